@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The passwords and keys the configurator needs to speak its file formats and its peers.
+// Each is a setting: the file "ZeKV510_keys.ini" in the data folder, section [KEYS], may
+// override it; otherwise the value every installation shares applies. Nothing logs them.
+namespace BuiltinSecrets {
+
+enum class Secret {
+    IniIntegrityKey,   // RC4 key of the program INI's integrity value
+    IniUnsignedMarker, // the [GENERALE] CRC value that asks the first read to sign the file
+};
+
+QString value(Secret secret);
+
+// Name of the key in [KEYS] for a secret.
+QString keyName(Secret secret);
+
+} // namespace BuiltinSecrets

@@ -1,0 +1,54 @@
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+
+class TestBase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dataFolderIsPrivateAndFollowsHome()
+    {
+        TestSupport::TempHome home;
+        const QString folder = Paths::dataFolder();
+        QCOMPARE(folder, QFileInfo(home.path()).canonicalFilePath());
+        const QString editor = Paths::dataFolderFor(QStringLiteral("Velmar20"));
+        QCOMPARE(editor, folder + QStringLiteral("/Velmar20"));
+        const auto perms = QFileInfo(editor).permissions();
+        QVERIFY(perms & QFileDevice::ReadOwner);
+        QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)));
+    }
+
+    void dataFolderFallsBackToXdg()
+    {
+        QTemporaryDir xdg;
+        const QByteArray oldHome = qgetenv("ZEKV510_HOME");
+        qunsetenv("ZEKV510_HOME");
+        qputenv("XDG_DATA_HOME", xdg.path().toLocal8Bit());
+        QCOMPARE(Paths::dataFolder(), QFileInfo(xdg.path()).canonicalFilePath() + QStringLiteral("/ZeKV510"));
+        if (!oldHome.isEmpty())
+            qputenv("ZEKV510_HOME", oldHome);
+    }
+
+    void scaledWaitEndsEarlyAndTimesOut()
+    {
+        Clock::setScale(0.01);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!Clock::waitFor(30000, [] { return false; })); // 30 s nominal, 0.3 s real
+        QVERIFY(t.elapsed() < 5000);
+        int calls = 0;
+        QVERIFY(Clock::waitFor(30000, [&] { return ++calls == 3; }));
+        bool cancelled = true;
+        QVERIFY(!Clock::waitFor(30000, [] { return false; }, [&] { return cancelled; }));
+        QCOMPARE(Clock::scaled(30000), qint64(300));
+        QCOMPARE(Clock::scaled(1), qint64(1));
+        Clock::setScale(1.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBase)
+#include "tst_base.moc"

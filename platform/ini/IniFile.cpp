@@ -1,0 +1,239 @@
+#include "platform/ini/IniFile.h"
+
+#include "platform/text/Ansi.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <vector>
+
+namespace {
+
+struct Line
+{
+    qsizetype start = 0; // first byte of the line
+    qsizetype end = 0;   // one past the last byte before the line end
+    qsizetype next = 0;  // first byte of the following line
+};
+
+std::vector<Line> splitLines(const QByteArray &data)
+{
+    std::vector<Line> lines;
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        qsizetype nl = data.indexOf('\n', pos);
+        Line l;
+        l.start = pos;
+        if (nl < 0) {
+            l.end = data.size();
+            l.next = data.size();
+        } else {
+            l.end = (nl > pos && data[nl - 1] == '\r') ? nl - 1 : nl;
+            l.next = nl + 1;
+        }
+        lines.push_back(l);
+        pos = l.next;
+    }
+    return lines;
+}
+
+QString lineText(const QByteArray &data, const Line &l)
+{
+    return Ansi::fromCp1252(data.mid(l.start, l.end - l.start));
+}
+
+// The section name when the line is a section header.
+std::optional<QString> sectionOf(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return std::nullopt;
+    return t.mid(1, close - 1).trimmed();
+}
+
+// Key and raw value of a "key=value" line.
+std::optional<std::pair<QString, QString>> keyValueOf(const QString &line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return std::nullopt;
+    return std::make_pair(line.left(eq).trimmed(), line.mid(eq + 1));
+}
+
+QString cleanValue(const QString &raw)
+{
+    QString v = raw.trimmed();
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct Found
+{
+    int sectionLine = -1; // index of the section header line
+    int lastLine = -1;    // last non-blank line of the section (the header when empty)
+    int keyLine = -1;
+};
+
+Found locate(const QByteArray &data, const std::vector<Line> &lines, const QString &section, const QString &key)
+{
+    Found f;
+    bool inSection = false;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const QString text = lineText(data, lines[i]);
+        if (auto s = sectionOf(text)) {
+            if (inSection)
+                break; // first matching section wins
+            if (sameName(*s, section)) {
+                inSection = true;
+                f.sectionLine = i;
+                f.lastLine = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!text.trimmed().isEmpty())
+            f.lastLine = i;
+        if (f.keyLine < 0 && !key.isEmpty()) {
+            if (auto kv = keyValueOf(text); kv && sameName(kv->first, key))
+                f.keyLine = i;
+        }
+    }
+    return f;
+}
+
+std::optional<QByteArray> readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &data)
+{
+    // A file without its owner's write bit is read-only, as the read-only attribute is on
+    // Windows: refused even for a super-user.
+    const QFileInfo info(path);
+    if (info.exists() && (!(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable()))
+        return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(data) != data.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+} // namespace
+
+std::optional<QString> IniFile::value(const QString &path, const QString &section, const QString &key)
+{
+    const auto data = readAll(path);
+    if (!data)
+        return std::nullopt;
+    const auto lines = splitLines(*data);
+    const Found f = locate(*data, lines, section, key);
+    if (f.keyLine < 0)
+        return std::nullopt;
+    return cleanValue(keyValueOf(lineText(*data, lines[f.keyLine]))->second);
+}
+
+QString IniFile::profileString(const QString &path, const QString &section, const QString &key, const QString &def,
+                               int bufferSize)
+{
+    const auto v = value(path, section, key);
+    if (!v)
+        return def.left(qMax(0, bufferSize - 1));
+    return v->left(qMax(0, bufferSize - 1));
+}
+
+bool IniFile::write(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    QByteArray data = readAll(path).value_or(QByteArray());
+    const auto lines = splitLines(data);
+    const Found f = locate(data, lines, section, key);
+    const QByteArray crlf("\r\n");
+
+    if (f.keyLine >= 0) {
+        const Line &l = lines[f.keyLine];
+        const QString existingKey = keyValueOf(lineText(data, l))->first;
+        data.replace(l.start, l.end - l.start, Ansi::toCp1252(existingKey + QLatin1Char('=') + value));
+        return writeAll(path, data);
+    }
+    const QByteArray newLine = Ansi::toCp1252(key + QLatin1Char('=') + value) + crlf;
+    if (f.sectionLine >= 0) {
+        const Line &last = lines[f.lastLine];
+        if (last.next == last.end) { // the section's last line has no line end (end of file)
+            data.append(crlf);
+            data.append(newLine);
+        } else {
+            data.insert(last.next, newLine);
+        }
+        return writeAll(path, data);
+    }
+    if (!data.isEmpty() && !data.endsWith('\n'))
+        data.append(crlf);
+    data.append(Ansi::toCp1252(QLatin1Char('[') + section + QLatin1Char(']')) + crlf);
+    data.append(newLine);
+    return writeAll(path, data);
+}
+
+bool IniFile::removeKey(const QString &path, const QString &section, const QString &key)
+{
+    auto data = readAll(path);
+    if (!data)
+        return true;
+    const auto lines = splitLines(*data);
+    const Found f = locate(*data, lines, section, key);
+    if (f.keyLine < 0)
+        return true;
+    const Line &l = lines[f.keyLine];
+    data->remove(l.start, l.next - l.start);
+    return writeAll(path, *data);
+}
+
+QStringList IniFile::sectionNames(const QString &path)
+{
+    QStringList names;
+    const auto data = readAll(path);
+    if (!data)
+        return names;
+    for (const Line &l : splitLines(*data))
+        if (auto s = sectionOf(lineText(*data, l)))
+            names.append(*s);
+    return names;
+}
+
+QStringList IniFile::keyNames(const QString &path, const QString &section)
+{
+    QStringList names;
+    const auto data = readAll(path);
+    if (!data)
+        return names;
+    bool inSection = false;
+    for (const Line &l : splitLines(*data)) {
+        const QString text = lineText(*data, l);
+        if (auto s = sectionOf(text)) {
+            if (inSection)
+                break;
+            inSection = sameName(*s, section);
+            continue;
+        }
+        if (inSection)
+            if (auto kv = keyValueOf(text); kv && !kv->first.isEmpty())
+                names.append(kv->first);
+    }
+    return names;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Helpers shared by the test programs.
+namespace TestSupport {
+
+// A private data folder for the duration of a test: sets ZEKV510_HOME and restores the old
+// value when it goes out of scope.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome &) = delete;
+    TempHome &operator=(const TempHome &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
+struct ToolResult
+{
+    int exitCode = -1; // -1 when the tool did not start or did not finish in time
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs an outside tool with a bounded wait (never hangs a test).
+ToolResult runTool(const QString &program, const QStringList &args, const QByteArray &input = QByteArray(),
+                   int timeoutMs = 30000, const QString &workingDir = QString());
+
+// True when the tool is on PATH.
+bool hasTool(const QString &program);
+
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &data);
+
+} // namespace TestSupport

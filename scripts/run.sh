@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the configurator ZeKV510. Arguments go to the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup-deps
+
+BUILD_DIR=${KV_RUN_BUILD_DIR:-build-run}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+
+if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then
+  echo "run.sh: the program ZeKV510 is not built yet (its start-up has not landed)." >&2
+  exit 1
+fi
+exec "$BUILD_DIR/bin/ZeKV510" "$@"
