@@ -182,7 +182,12 @@ bool OpenParser::build()
         // rather than sent as "21#3#-1".
         if (level.isEmpty() || iface.isEmpty())
             return false;
-        m_frame = QStringLiteral("*%1*%2*%3#%4#%5##").arg(m_who).arg(m_what).arg(m_where).arg(m_level).arg(m_interface);
+        m_frame = QStringLiteral("*%1*%2*%3#%4#%5##")
+                      .arg(m_who)
+                      .arg(m_what)
+                      .arg(m_where)
+                      .arg(m_level)
+                      .arg(m_interface);
     } else {
         m_frame = QStringLiteral("*%1*%2*%3##").arg(m_who).arg(m_what).arg(m_where);
     }

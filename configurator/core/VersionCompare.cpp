@@ -26,7 +26,8 @@ double numberOf(const QString &part)
 {
     const auto v = VbNumber::parse(part);
     if (!v)
-        throw AppError(AppError::TypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("compareVersions"));
+        throw AppError(AppError::TypeMismatch, QStringLiteral("Type mismatch"),
+                       QStringLiteral("compareVersions"));
     return *v;
 }
 
@@ -99,7 +100,8 @@ QString getCreatorSoftware(const QString &creator)
     const QString upper = creator.toUpper();
     if (upper == QLatin1String("KV510"))
         return QStringLiteral("ZeKV510 1.x");
-    if (upper == QLatin1String("W620") || upper == QLatin1String("W620V") || upper == QLatin1String("NXSERVER"))
+    if (upper == QLatin1String("W620") || upper == QLatin1String("W620V") ||
+        upper == QLatin1String("NXSERVER"))
         return QStringLiteral("Quenmar/Harvek");
     return creator;
 }

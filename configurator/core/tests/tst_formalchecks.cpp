@@ -212,7 +212,11 @@ private slots:
         QDir::setCurrent(dir.path());
         QVERIFY(QFile::exists(dir.path()));
         const QString existing = QStringLiteral("keep.tmp");
-        { QFile f(existing); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("data"); }
+        {
+            QFile f(existing);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("data");
+        }
         QVERIFY(isValidProjectName(QStringLiteral("keep"), 20));
         QVERIFY(isValidProjectName(QStringLiteral("other"), 20));
         QDir::setCurrent(old);
@@ -330,30 +334,39 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("riser") << "21" << "Address: 21 - Level: montante privato";
-        QTest::newRow("one digit") << "5" << "Address: 05 - Level: montante privato";
-        QTest::newRow("level 4 without interface") << "21#4" << "Address: 21 - Level: montante privato";
-        QTest::newRow("local bus") << "23#4#05" << "Address: 23 - Level: bus locale - Interface: 05";
-        QTest::newRow("local bus 12") << "23#4#12" << "Address: 23 - Level: bus locale - Interface: 12";
-        QTest::newRow("empty") << "" << "none";
-        QTest::newRow("bad") << "2x#4" << "none";
+        QTest::newRow("riser") << "21"
+                               << "Address: 21 - Level: montante privato";
+        QTest::newRow("one digit") << "5"
+                                   << "Address: 05 - Level: montante privato";
+        QTest::newRow("level 4 without interface") << "21#4"
+                                                   << "Address: 21 - Level: montante privato";
+        QTest::newRow("local bus") << "23#4#05"
+                                   << "Address: 23 - Level: bus locale - Interface: 05";
+        QTest::newRow("local bus 12") << "23#4#12"
+                                      << "Address: 23 - Level: bus locale - Interface: 12";
+        QTest::newRow("empty") << ""
+                               << "none";
+        QTest::newRow("bad") << "2x#4"
+                             << "none";
     }
 
     void busAddressDisplay()
     {
         QFETCH(QString, address);
-        QTEST(formatBusAddress(address, QStringLiteral("Address"), QStringLiteral("Level"), QStringLiteral("Interface"),
-                               QStringLiteral("none")),
+        QTEST(formatBusAddress(address, QStringLiteral("Address"), QStringLiteral("Level"),
+                               QStringLiteral("Interface"), QStringLiteral("none")),
               "expected");
     }
 
     void busAddressDisplayUsesTheLanguageTexts()
     {
         TextLookup::install([](int id, const QString &def) {
-            return id == 124 ? QStringLiteral("private riser") : id == 125 ? QStringLiteral("local bus") : def;
+            return id == 124   ? QStringLiteral("private riser")
+                   : id == 125 ? QStringLiteral("local bus")
+                               : def;
         });
-        QCOMPARE(formatBusAddress(QStringLiteral("21"), QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("I"),
-                                  QString()),
+        QCOMPARE(formatBusAddress(QStringLiteral("21"), QStringLiteral("A"), QStringLiteral("L"),
+                                  QStringLiteral("I"), QString()),
                  QStringLiteral("A: 21 - L: private riser"));
         QCOMPARE(formatBusAddress(QStringLiteral("21#4#7"), QStringLiteral("A"), QStringLiteral("L"),
                                   QStringLiteral("I"), QString()),

@@ -16,9 +16,28 @@
 namespace {
 
 const QStringList kSeeds = {
-    "*1*1*21##", "*1*1*21#4#12##", "*1*0*#5##", "*#13**16*1*2*3##*#*1##", "*#13**17*2*0##", "*#*1##", "*#*0##",
-    "*#13**20*3*1*5##", "21", "5", "21#4#12", "21#4", "4#12", "-1", "21##", "21#3*15*3,1", "21#4#05*0**5,0",
-    "21#3*0,0", "33#4#12*15*1*2*3,1", "2.1.5", "2.x.x", "3.X.X",
+    "*1*1*21##",
+    "*1*1*21#4#12##",
+    "*1*0*#5##",
+    "*#13**16*1*2*3##*#*1##",
+    "*#13**17*2*0##",
+    "*#*1##",
+    "*#*0##",
+    "*#13**20*3*1*5##",
+    "21",
+    "5",
+    "21#4#12",
+    "21#4",
+    "4#12",
+    "-1",
+    "21##",
+    "21#3*15*3,1",
+    "21#4#05*0**5,0",
+    "21#3*0,0",
+    "33#4#12*15*1*2*3,1",
+    "2.1.5",
+    "2.x.x",
+    "3.X.X",
 };
 
 class Fuzzer
@@ -89,10 +108,10 @@ private:
 
 // Formats the message only when the check fails: the sweep runs the checks hundreds of
 // thousands of times.
-#define CHECK(cond, input)                                                                                             \
-    do {                                                                                                               \
-        if (!(cond))                                                                                                   \
-            QFAIL(qPrintable(QStringLiteral("%1 fails for \"%2\"").arg(QLatin1String(#cond), input)));               \
+#define CHECK(cond, input)                                                                                   \
+    do {                                                                                                     \
+        if (!(cond))                                                                                         \
+            QFAIL(qPrintable(QStringLiteral("%1 fails for \"%2\"").arg(QLatin1String(#cond), input)));       \
     } while (false)
 
 bool isValidInterface(int v)
@@ -129,7 +148,8 @@ private slots:
                     open.isPointToPoint();
                     open.getWHERE(true);
                 }
-                const QString frame = open.buildOPENCmd(qint16(fuzz.below(12) - 1), qint16(fuzz.below(100) - 1), text);
+                const QString frame =
+                    open.buildOPENCmd(qint16(fuzz.below(12) - 1), qint16(fuzz.below(100) - 1), text);
                 if (!frame.isEmpty()) {
                     OpenParser back;
                     back.parseOPENCmd(frame, false);
@@ -141,11 +161,13 @@ private slots:
                     bus.parseDBXAddress(text, noDevice);
                     if (bus.isValid()) {
                         CHECK(bus.getDBXLevel() == 3 || bus.getDBXLevel() == 4, text);
-                        CHECK(bus.getInterfaceAddress() == -1 || isValidInterface(bus.getInterfaceAddress()), text);
+                        CHECK(bus.getInterfaceAddress() == -1 || isValidInterface(bus.getInterfaceAddress()),
+                              text);
                         CHECK(noDevice || isDigitsOnly(bus.getDeviceAddress()), text);
                     }
                 }
-                formatBusAddress(text, QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("I"), QString());
+                formatBusAddress(text, QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("I"),
+                                 QString());
 
                 CHECK(disp.setDispCmd(text) == text, text);
                 CHECK(disp.getDimmer() == 0 || disp.getDimmer() == 1, text);
@@ -155,7 +177,8 @@ private slots:
                     CHECK(disp.getDispCmd().contains(QLatin1String("#4#")), text);
                 }
             } catch (const std::exception &e) {
-                QFAIL(qPrintable(QStringLiteral("input \"%1\" raised: %2").arg(text, QString::fromUtf8(e.what()))));
+                QFAIL(qPrintable(
+                    QStringLiteral("input \"%1\" raised: %2").arg(text, QString::fromUtf8(e.what()))));
             }
 
             // These two report bad input as AppError by contract; nothing else may escape. Raising
@@ -163,7 +186,8 @@ private slots:
             if (done % 8 != 0)
                 continue;
             try {
-                buildActuatorString(text, text.left(2), text.mid(2, 2), text.mid(4), QStringLiteral("0"), text.right(1));
+                buildActuatorString(text, text.left(2), text.mid(2, 2), text.mid(4), QStringLiteral("0"),
+                                    text.right(1));
             } catch (const AppError &) {
             }
             try {
@@ -194,9 +218,9 @@ private slots:
             const int g[3] = {fuzz.below(3) == 0 ? 0 : fuzz.below(200), fuzz.below(2) * fuzz.below(200),
                               fuzz.below(2) * fuzz.below(200)};
             const int dimmer = fuzz.below(2);
-            const QString s = buildActuatorString(address, QString::number(pul), QString::number(g[0]),
-                                                  QString::number(g[1]), QString::number(g[2]),
-                                                  QString::number(dimmer));
+            const QString s =
+                buildActuatorString(address, QString::number(pul), QString::number(g[0]),
+                                    QString::number(g[1]), QString::number(g[2]), QString::number(dimmer));
             DispCmdParser p;
             p.setDispCmd(s);
             QCOMPARE(p.getDeviceAddress(), QString::number(device));
