@@ -84,7 +84,8 @@ void clsRC4::EncryptByte(QByteArray &bytes, const QString &keyText)
         if (k >= nextReport) {
             lastReported = int(std::floor(double(k) / double(n) * 100.0));
             emit Progress(lastReported);
-            nextReport = qsizetype(VbNumber::roundHalfEven(double(lastReported + 1) / 100.0 * double(n) + 1.0));
+            nextReport =
+                qsizetype(VbNumber::roundHalfEven(double(lastReported + 1) / 100.0 * double(n) + 1.0));
         }
         i = quint8(i + 1);
         j = quint8(j + s[i]);
@@ -123,7 +124,8 @@ QString clsRC4::EncodeArray64(const QByteArray &bytes)
     const qsizetype n = bytes.size();
     for (qsizetype k = 0; k < n; k += 3) {
         const qsizetype left = n - k;
-        const quint32 group = quint32(p[k]) << 16 | (left > 1 ? quint32(p[k + 1]) << 8 : 0u) | (left > 2 ? p[k + 2] : 0u);
+        const quint32 group =
+            quint32(p[k]) << 16 | (left > 1 ? quint32(p[k + 1]) << 8 : 0u) | (left > 2 ? p[k + 2] : 0u);
         plain += kAlphabet[(group >> 18) & 63];
         plain += kAlphabet[(group >> 12) & 63];
         plain += left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
@@ -187,8 +189,8 @@ QString clsRC4::Decode64(const QString &text)
     return Ansi::fromCp1252(DecodeArray64(text));
 }
 
-bool clsRC4::EncryptFile(const QString &source, const QString &destination, bool overwrite, const QString &keyText,
-                         bool outputBase64)
+bool clsRC4::EncryptFile(const QString &source, const QString &destination, bool overwrite,
+                         const QString &keyText, bool outputBase64)
 {
     try {
         if (!QFileInfo::exists(source) || (QFileInfo::exists(destination) && !overwrite))
@@ -204,8 +206,8 @@ bool clsRC4::EncryptFile(const QString &source, const QString &destination, bool
     }
 }
 
-bool clsRC4::DecryptFile(const QString &source, const QString &destination, bool overwrite, const QString &keyText,
-                         bool inputBase64)
+bool clsRC4::DecryptFile(const QString &source, const QString &destination, bool overwrite,
+                         const QString &keyText, bool inputBase64)
 {
     try {
         if (!QFileInfo::exists(source) || (QFileInfo::exists(destination) && !overwrite))

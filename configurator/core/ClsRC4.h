@@ -27,10 +27,10 @@ public:
 
     // Whole-file cipher; false when the source is missing or empty, when the destination exists
     // and overwrite is false, or on any failure.
-    bool EncryptFile(const QString &source, const QString &destination, bool overwrite, const QString &keyText,
-                     bool outputBase64);
-    bool DecryptFile(const QString &source, const QString &destination, bool overwrite, const QString &keyText,
-                     bool inputBase64);
+    bool EncryptFile(const QString &source, const QString &destination, bool overwrite,
+                     const QString &keyText, bool outputBase64);
+    bool DecryptFile(const QString &source, const QString &destination, bool overwrite,
+                     const QString &keyText, bool inputBase64);
 
     void DecryptByte(QByteArray &bytes, const QString &keyText);
     QString EncryptString(const QString &text, const QString &keyText, bool outputBase64);

@@ -38,9 +38,10 @@ QString crcKey()
 void showIniWarning()
 {
     if (gLangReady) {
-        MsgBox::show(coreText(114, QStringLiteral("Il file di inizializzazione \u00e8 alterato o corrotto, rieseguire "
-                                                  "l'installazione del software di configurazione")),
-                     MsgBox::Icon::Exclamation, MsgBox::Buttons::Ok, coreText(42, QStringLiteral("Attenzione")));
+        MsgBox::show(
+            coreText(114, QStringLiteral("Il file di inizializzazione \u00e8 alterato o corrotto, rieseguire "
+                                         "l'installazione del software di configurazione")),
+            MsgBox::Icon::Exclamation, MsgBox::Buttons::Ok, coreText(42, QStringLiteral("Attenzione")));
     } else {
         MsgBox::show(QStringLiteral("Corrupted or altered ini file, please reinstall application"),
                      MsgBox::Icon::Exclamation, MsgBox::Buttons::Ok, QStringLiteral("Error"));
@@ -74,8 +75,9 @@ QString getIniDigest(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(f.exists() ? 75 : 53,
-                       f.exists() ? QStringLiteral("Path/File access error") : QStringLiteral("File not found"), path);
+        throw AppError(
+            f.exists() ? 75 : 53,
+            f.exists() ? QStringLiteral("Path/File access error") : QStringLiteral("File not found"), path);
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw AppError(57, QStringLiteral("Device I/O error"), path);

@@ -6,9 +6,9 @@ namespace ProgramIni {
 
 const std::vector<Key> &keys()
 {
-    static const std::vector<Key> all = {Crc,         Debug,        ResClass,  XmlDef,
-                                         DebugSerial, DebugModem,   MaxWebPages, DefIpAddress,
-                                         DefNetmask,  DefRouter,    DefDnsPrimary, DefDnsSecondary};
+    static const std::vector<Key> all = {Crc,         Debug,      ResClass,      XmlDef,
+                                         DebugSerial, DebugModem, MaxWebPages,   DefIpAddress,
+                                         DefNetmask,  DefRouter,  DefDnsPrimary, DefDnsSecondary};
     return all;
 }
 

@@ -48,11 +48,14 @@ private slots:
         QTest::newRow("empty") << QString() << "d41d8cd98f00b204e9800998ecf8427e";
         QTest::newRow("abc") << "abc"
                              << "900150983cd24fb0d6963f7d28e17f72";
-        QTest::newRow("56 a, no padding byte") << QString(56, QLatin1Char('a')) << "959729528c4d3149aaed8b0aca8859bb";
-        QTest::newRow("57 a, standard") << QString(57, QLatin1Char('a')) << "652b906d60af96844ebd21b674f35e93";
-        QTest::newRow("121 a, tail dropped") << QString(121, QLatin1Char('a'))
-                                             << "5f2aa09b083787f31cfc627c7902789c";
-        QTest::newRow("128 a, standard") << QString(128, QLatin1Char('a')) << "e510683b3f5ffe4093d021808bc6ff70";
+        QTest::newRow("56 a, no padding byte")
+            << QString(56, QLatin1Char('a')) << "959729528c4d3149aaed8b0aca8859bb";
+        QTest::newRow("57 a, standard")
+            << QString(57, QLatin1Char('a')) << "652b906d60af96844ebd21b674f35e93";
+        QTest::newRow("121 a, tail dropped")
+            << QString(121, QLatin1Char('a')) << "5f2aa09b083787f31cfc627c7902789c";
+        QTest::newRow("128 a, standard")
+            << QString(128, QLatin1Char('a')) << "e510683b3f5ffe4093d021808bc6ff70";
     }
 
     void knownAnswers()

@@ -128,7 +128,8 @@ private slots:
     // The digest is MD5 of the lines without "CRC", joined; the value is RC4 + Base64 of it.
     void integrityValueMatchesOutsideTools()
     {
-        if (!TestSupport::hasTool(QStringLiteral("md5sum")) || !TestSupport::hasTool(QStringLiteral("openssl")))
+        if (!TestSupport::hasTool(QStringLiteral("md5sum")) ||
+            !TestSupport::hasTool(QStringLiteral("openssl")))
             QSKIP("md5sum or openssl missing");
         QVERIFY(TestSupport::writeFile(iniPath(), shippedIni()));
         const QByteArray joined = "[GENERALE]DEBUG=FALSERESCLASS=ZeKV510_0100LangENGXMLDEF=ZeKV510_0100XML"
@@ -141,9 +142,9 @@ private slots:
         const QByteArray key = BuiltinSecrets::value(BuiltinSecrets::Secret::IniIntegrityKey).toLatin1();
         const auto enc = TestSupport::runTool(
             QStringLiteral("openssl"),
-            {QStringLiteral("enc"), QStringLiteral("-rc4"), QStringLiteral("-provider"), QStringLiteral("legacy"),
-             QStringLiteral("-provider"), QStringLiteral("default"), QStringLiteral("-K"),
-             QString::fromLatin1((key + key).toHex()), QStringLiteral("-nosalt")},
+            {QStringLiteral("enc"), QStringLiteral("-rc4"), QStringLiteral("-provider"),
+             QStringLiteral("legacy"), QStringLiteral("-provider"), QStringLiteral("default"),
+             QStringLiteral("-K"), QString::fromLatin1((key + key).toHex()), QStringLiteral("-nosalt")},
             digest.toLatin1());
         QCOMPARE(enc.exitCode, 0);
         QCOMPARE(signIniDigest(digest), QString::fromLatin1(enc.out.toBase64()));
@@ -220,11 +221,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
-        QTest::newRow("comment with CRC added") << QByteArray("[WEBPAGES]")
-                                                << QByteArray("; the CRC line is ours\r\n[WEBPAGES]");
-        QTest::newRow("key holding CRC added") << QByteArray("[DEFAULTS]") << QByteArray("XCRCX=1\r\n[DEFAULTS]");
+        QTest::newRow("comment with CRC added")
+            << QByteArray("[WEBPAGES]") << QByteArray("; the CRC line is ours\r\n[WEBPAGES]");
+        QTest::newRow("key holding CRC added")
+            << QByteArray("[DEFAULTS]") << QByteArray("XCRCX=1\r\n[DEFAULTS]");
         QTest::newRow("blank line added") << QByteArray("[DEFAULTS]") << QByteArray("\r\n\r\n[DEFAULTS]");
-        QTest::newRow("blank line removed") << QByteArray("\r\n\r\n[WEBPAGES]") << QByteArray("\r\n[WEBPAGES]");
+        QTest::newRow("blank line removed")
+            << QByteArray("\r\n\r\n[WEBPAGES]") << QByteArray("\r\n[WEBPAGES]");
         QTest::newRow("LF alone for CR LF") << QByteArray("DEBUG=FALSE\r\n") << QByteArray("DEBUG=FALSE\n");
     }
 
@@ -241,12 +244,14 @@ private slots:
     void writeResignsWhateverTheFileHolds()
     {
         installSigned();
-        writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("ZeKV510_0100LangGER"));
+        writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"),
+                 QStringLiteral("ZeKV510_0100LangGER"));
         QVERIFY(readPasses());
         QCOMPARE(readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QString()),
                  QStringLiteral("ZeKV510_0100LangGER"));
         // A hand edit followed by a write is accepted: the write signs the file as it is.
-        QVERIFY(TestSupport::writeFile(iniPath(), replaced(TestSupport::readFile(iniPath()), "FALSE", "TRUE")));
+        QVERIFY(
+            TestSupport::writeFile(iniPath(), replaced(TestSupport::readFile(iniPath()), "FALSE", "TRUE")));
         writeIni(iniPath(), QStringLiteral("NEWSECTION"), QStringLiteral("NEWKEY"), QStringLiteral("v"));
         QVERIFY(readPasses());
         QVERIFY(readLogSwitch());
@@ -298,9 +303,11 @@ private slots:
     {
         installSigned();
         writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("DEBUG"), QString());
-        QCOMPARE(readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("DEBUG"), QStringLiteral("FALSE")),
-                 QStringLiteral("FALSE"));
-        const QString longValue = QString(300, QLatin1Char('v')).replace(250, 50, QString(50, QLatin1Char('w')));
+        QCOMPARE(
+            readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("DEBUG"), QStringLiteral("FALSE")),
+            QStringLiteral("FALSE"));
+        const QString longValue =
+            QString(300, QLatin1Char('v')).replace(250, 50, QString(50, QLatin1Char('w')));
         writeIni(iniPath(), QStringLiteral("DEFAULTS"), QStringLiteral("DEFVALUEDNSP"), longValue);
         QCOMPARE(readIni(iniPath(), QStringLiteral("DEFAULTS"), QStringLiteral("DEFVALUEDNSP"), QString()),
                  longValue.left(254));
@@ -318,7 +325,8 @@ private slots:
         QVERIFY(!gLogEnabled);
         QCOMPARE(int(MsgBox::shown().size()), 1);
         QCOMPARE(MsgBox::shown().front().title, QStringLiteral("Error"));
-        QCOMPARE(readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("dflt")),
+        QCOMPARE(readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"),
+                         QStringLiteral("dflt")),
                  QString());
         writeLog(QStringLiteral("[test] not written"));
         QVERIFY(QDir(m_home->path()).entryList({QStringLiteral("*.LOG")}).isEmpty());
@@ -326,7 +334,8 @@ private slots:
         MsgBox::clearShown();
         writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"),
                  ProgramIni::defaultOf(ProgramIni::ResClass));
-        writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("XMLDEF"), ProgramIni::defaultOf(ProgramIni::XmlDef));
+        writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("XMLDEF"),
+                 ProgramIni::defaultOf(ProgramIni::XmlDef));
         QVERIFY(MsgBox::shown().empty());
         QVERIFY(readPasses());
         QCOMPARE(IniFile::keyNames(iniPath(), QStringLiteral("GENERALE")),
@@ -353,7 +362,8 @@ private slots:
         QCOMPARE(TestSupport::readFile(path), replaced(bad, "DEBUG=FALSE", "DEBUG=TRUE")); // not re-signed
         QVERIFY(MsgBox::shown().empty());
         // An ordinary INI without the file gives the default.
-        QCOMPARE(readIni(path + QStringLiteral(".none"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")),
+        QCOMPARE(readIni(path + QStringLiteral(".none"), QStringLiteral("A"), QStringLiteral("B"),
+                         QStringLiteral("d")),
                  QStringLiteral("d"));
     }
 
@@ -377,15 +387,18 @@ private slots:
     {
         QFETCH(QByteArray, value);
         QFETCH(int, expected);
-        QVERIFY(TestSupport::writeFile(iniPath(), replaced(shippedIni(), "MAX_WEBPAGES=25", "MAX_WEBPAGES=" + value)));
-        QCOMPARE(int(::readIniInt(iniPath(), QStringLiteral("WEBPAGES"), QStringLiteral("MAX_WEBPAGES"), 10)), expected);
+        QVERIFY(TestSupport::writeFile(iniPath(),
+                                       replaced(shippedIni(), "MAX_WEBPAGES=25", "MAX_WEBPAGES=" + value)));
+        QCOMPARE(int(::readIniInt(iniPath(), QStringLiteral("WEBPAGES"), QStringLiteral("MAX_WEBPAGES"), 10)),
+                 expected);
         QVERIFY(MsgBox::shown().empty());
     }
 
     void readIniIntOnMissingProgramIni()
     {
         // The failed check gives "", which is no number: the caller's default.
-        QCOMPARE(int(::readIniInt(iniPath(), QStringLiteral("WEBPAGES"), QStringLiteral("MAX_WEBPAGES"), 10)), 10);
+        QCOMPARE(int(::readIniInt(iniPath(), QStringLiteral("WEBPAGES"), QStringLiteral("MAX_WEBPAGES"), 10)),
+                 10);
         QCOMPARE(int(MsgBox::shown().size()), 1);
     }
 
@@ -449,8 +462,9 @@ private slots:
         for (int i = 0; i < 400; ++i)
             big += "K" + QByteArray::number(i) + "=" + QByteArray(80, 'x') + "\r\n";
         QVERIFY(TestSupport::writeFile(iniPath(), big));
-        QCOMPARE(readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("d")),
-                 QString());
+        QCOMPARE(
+            readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("d")),
+            QString());
         QCOMPARE(int(MsgBox::shown().size()), 1);
         writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("DEBUG"), QStringLiteral("TRUE"));
         QCOMPARE(int(MsgBox::shown().size()), 2);
@@ -465,7 +479,8 @@ private slots:
                  QStringLiteral("10"));
         QCOMPARE(ProgramIni::defaultValue(QStringLiteral("DEFAULTS"), QStringLiteral("DEFVALUENETMASK")),
                  QStringLiteral("255.255.255.0"));
-        QCOMPARE(ProgramIni::defaultValue(QStringLiteral("MISC"), QStringLiteral("DEBUGMODEM")), QStringLiteral("FALSE"));
+        QCOMPARE(ProgramIni::defaultValue(QStringLiteral("MISC"), QStringLiteral("DEBUGMODEM")),
+                 QStringLiteral("FALSE"));
         QCOMPARE(ProgramIni::defaultValue(QStringLiteral("X"), QStringLiteral("Y")), QString());
         QCOMPARE(int(ProgramIni::keys().size()), 12);
         QVERIFY(iniPath().endsWith(QStringLiteral("/ZeKV510.ini")));

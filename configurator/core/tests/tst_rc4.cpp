@@ -30,12 +30,12 @@ QByteArray opensslRc4(const QByteArray &keyBytes, const QByteArray &data)
         k += keyBytes;
     if (k.size() != 16)
         return QByteArray();
-    const auto r = TestSupport::runTool(QStringLiteral("openssl"),
-                                        {QStringLiteral("enc"), QStringLiteral("-rc4"), QStringLiteral("-provider"),
-                                         QStringLiteral("legacy"), QStringLiteral("-provider"),
-                                         QStringLiteral("default"), QStringLiteral("-K"),
-                                         QString::fromLatin1(k.toHex()), QStringLiteral("-nosalt")},
-                                        data);
+    const auto r = TestSupport::runTool(
+        QStringLiteral("openssl"),
+        {QStringLiteral("enc"), QStringLiteral("-rc4"), QStringLiteral("-provider"), QStringLiteral("legacy"),
+         QStringLiteral("-provider"), QStringLiteral("default"), QStringLiteral("-K"),
+         QString::fromLatin1(k.toHex()), QStringLiteral("-nosalt")},
+        data);
     return r.exitCode == 0 ? r.out : QByteArray();
 }
 
@@ -51,10 +51,12 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("stream");
         QTest::newRow("40-bit") << QByteArray("0102030405") << QByteArray("b2396305f03dc027ccc3524a0a1118a8");
-        QTest::newRow("64-bit") << QByteArray("0102030405060708") << QByteArray("97ab8a1bf0afb96132f2f67258da15a8");
+        QTest::newRow("64-bit") << QByteArray("0102030405060708")
+                                << QByteArray("97ab8a1bf0afb96132f2f67258da15a8");
         QTest::newRow("128-bit") << QByteArray("0102030405060708090a0b0c0d0e0f10")
                                  << QByteArray("9ac7cc9a609d1ef7b2932899cde41b97");
-        QTest::newRow("40-bit c2") << QByteArray("833222772a") << QByteArray("80ad97bdc973df8a2e879e92a497efda");
+        QTest::newRow("40-bit c2") << QByteArray("833222772a")
+                                   << QByteArray("80ad97bdc973df8a2e879e92a497efda");
     }
 
     void rfc6229()
@@ -91,7 +93,8 @@ private slots:
         rc4.EncryptByte(bytes, Ansi::fromCp1252(key));
         QCOMPARE(bytes.toHex(), expected.toHex());
         // The text form gives the same bytes, one character per byte.
-        QCOMPARE(Ansi::toCp1252(rc4.EncryptString(Ansi::fromCp1252(plain), Ansi::fromCp1252(key), false)), expected);
+        QCOMPARE(Ansi::toCp1252(rc4.EncryptString(Ansi::fromCp1252(plain), Ansi::fromCp1252(key), false)),
+                 expected);
     }
 
     void keystreamRestartsAndKeyRule()
@@ -124,7 +127,8 @@ private slots:
         QByteArray bytes = pattern(100);
         rc4.EncryptByte(bytes, QString());
         QCOMPARE(bytes, pattern(100));
-        QCOMPARE(rc4.EncryptString(QStringLiteral("plain text"), QString(), false), QStringLiteral("plain text"));
+        QCOMPARE(rc4.EncryptString(QStringLiteral("plain text"), QString(), false),
+                 QStringLiteral("plain text"));
         QVERIFY_THROWS_EXCEPTION(AppError, rc4.setKey(QStringLiteral("x")), rc4.setKey(QString()));
     }
 
