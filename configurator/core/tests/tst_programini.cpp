@@ -471,6 +471,20 @@ private slots:
         QVERIFY(TestSupport::readFile(iniPath()).contains("\r\nDEBUG=TRUE\r\n")); // the write itself stays
     }
 
+    void workingFoldersRemovedOnExit()
+    {
+        const QString data = Paths::dataFolder();
+        for (const char *name : {"~tmp", "system", "tmpFW", "keep"})
+            QVERIFY(QDir().mkpath(data + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("/sub")));
+        QVERIFY(TestSupport::writeFile(data + QStringLiteral("/system/conf.xml"), "<configuratore/>"));
+        QVERIFY(TestSupport::writeFile(iniPath(), shippedIni()));
+        removeWorkingFolders();
+        for (const char *name : {"~tmp", "system", "tmpFW"})
+            QVERIFY(!QFileInfo::exists(data + QLatin1Char('/') + QLatin1String(name)));
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/keep/sub")));
+        QVERIFY(QFileInfo::exists(iniPath()));
+    }
+
     void keyTable()
     {
         QCOMPARE(ProgramIni::defaultValue(QStringLiteral("generale"), QStringLiteral("resclass")),
