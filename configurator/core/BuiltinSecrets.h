@@ -8,8 +8,10 @@
 namespace BuiltinSecrets {
 
 enum class Secret {
-    IniIntegrityKey,   // RC4 key of the program INI's integrity value
-    IniUnsignedMarker, // the [GENERALE] CRC value that asks the first read to sign the file
+    IniIntegrityKey,     // RC4 key of the program INI's integrity value
+    IniUnsignedMarker,   // the [GENERALE] CRC value that asks the first read to sign the file
+    ArchivePassword,     // project archive, "conf.zip" and the inner archive of a service pack
+    ServicePackPassword, // outer archive of a service pack
 };
 
 QString value(Secret secret);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Small services the archive operations need from the core. Each stands in, in this one place,
+// for the shared procedure of the general module (text lookup by id, INI reading, working
+// folders) until that is available to this module.
+namespace ArchiveSupport {
+
+// The text of a message by id; for now its default (Italian) text.
+QString text(qint32 id, const QString &defaultText);
+
+// An INI value as readIni gives it: the default when the file, the section or the key is
+// missing or the value is empty.
+QString readIni(const QString &path, const QString &section, const QString &key, const QString &defaultValue);
+
+// The full path of a working folder ("system", "tmpFW", ...) in the data folder.
+QString workFolder(const QString &name);
+
+// Makes the working folder exist and hold no files.
+void createWorkFolder(const QString &name);
+
+// Deletes the files directly in the working folder (the folder itself stays).
+void clearWorkFolder(const QString &name);
+
+// The path of the file of that name in the folder, the name matched without letter case (an
+// exact match first); an empty text when there is none.
+QString findFile(const QString &folder, const QString &name);
+
+} // namespace ArchiveSupport
