@@ -1,6 +1,7 @@
 #include "configurator/project/ArchiveSupport.h"
 
 #include "configurator/core/Log.h"
+#include "configurator/core/TextLookup.h"
 #include "platform/base/Paths.h"
 #include "platform/ini/IniFile.h"
 
@@ -12,8 +13,7 @@ namespace ArchiveSupport {
 
 QString text(qint32 id, const QString &defaultText)
 {
-    Q_UNUSED(id);
-    return defaultText;
+    return TextLookup::text(id, defaultText);
 }
 
 QString readIni(const QString &path, const QString &section, const QString &key, const QString &defaultValue)

@@ -7,7 +7,7 @@
 // folders) until that is available to this module.
 namespace ArchiveSupport {
 
-// The text of a message by id; for now its default (Italian) text.
+// The text of a message by id: the installed lookup's, else the default (Italian) text.
 QString text(qint32 id, const QString &defaultText);
 
 // An INI value as readIni gives it: the default when the file, the section or the key is
