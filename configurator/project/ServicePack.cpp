@@ -27,7 +27,7 @@ const QString kTmpFw = QStringLiteral("tmpFW");
 
 QString defaultChooser(QWidget *owner, const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(owner, title, QString(), filter, nullptr, QFileDialog::ReadOnly);
+    return QFileDialog::getOpenFileName(owner, title, QString(), filter);
 }
 
 FirmwareFileChooser &chooser()

@@ -26,7 +26,7 @@ static const QByteArray kRelease = "[KERNEL]\r\nKERNEL1=2\r\nKERNEL2=6\r\nKERNEL
                                    "[GENERAL]\r\nTYPE_UPGRADE=FULL\r\n";
 
 // What goes into a service pack; the defaults make a good one.
-struct PackSpec
+struct PackRecipe
 {
     QByteArray info = "[VERSION]\r\n[FW_VER]=030100\r\n";
     QByteArray release = kRelease;
@@ -39,7 +39,7 @@ struct PackSpec
     QMap<QString, QString> spelledAs; // inner entries written under another spelling
 };
 
-using PackChange = std::function<void(PackSpec &)>;
+using PackChange = std::function<void(PackRecipe &)>;
 
 namespace {
 
@@ -68,7 +68,7 @@ bool zip(const QString &password, const QString &archive, const QStringList &fil
 }
 
 // A service pack built with Info-ZIP, as the maker's tools write one.
-QString makePack(const QString &dir, const PackSpec &spec)
+QString makePack(const QString &dir, const PackRecipe &recipe)
 {
     const QString inner = dir + QStringLiteral("/inner");
     QDir().mkpath(inner);
@@ -76,40 +76,40 @@ QString makePack(const QString &dir, const PackSpec &spec)
     QDir().mkpath(app);
     writeFile(app + QStringLiteral("/kzweb.bin"), randomBytes(30000, 1));
     QMap<QString, QByteArray> files;
-    files[QStringLiteral("info_rel.txt")] = spec.release;
+    files[QStringLiteral("info_rel.txt")] = recipe.release;
     files[QStringLiteral("HEADER_kzweb_app.TXT")] =
         "REDBOOT HEADER\r\nLENGTH=30000\r\n" + QByteArray(64, '\0');
     files[QStringLiteral("zImage")] = randomBytes(50000, 2);
     files[QStringLiteral("kzweb_only.gz")] = randomBytes(20000, 3);
     QStringList paths;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (spec.omit.contains(it.key()))
+        if (recipe.omit.contains(it.key()))
             continue;
-        const QString path = inner + QLatin1Char('/') + spec.spelledAs.value(it.key(), it.key());
+        const QString path = inner + QLatin1Char('/') + recipe.spelledAs.value(it.key(), it.key());
         writeFile(path, it.value());
         paths << path;
     }
-    if (!spec.omit.contains(QStringLiteral("kzweb_app.zip"))) {
+    if (!recipe.omit.contains(QStringLiteral("kzweb_app.zip"))) {
         const QString appZip =
             inner + QLatin1Char('/') +
-            spec.spelledAs.value(QStringLiteral("kzweb_app.zip"), QStringLiteral("kzweb_app.zip"));
+            recipe.spelledAs.value(QStringLiteral("kzweb_app.zip"), QStringLiteral("kzweb_app.zip"));
         if (!zip(QString(), appZip, {app + QStringLiteral("/kzweb.bin")}))
             return QString();
         paths << appZip;
     }
     QStringList outerFiles;
-    if (spec.withInner) {
-        const QString innerZip = dir + QLatin1Char('/') + spec.innerName;
-        if (!zip(spec.innerPassword, innerZip, paths))
+    if (recipe.withInner) {
+        const QString innerZip = dir + QLatin1Char('/') + recipe.innerName;
+        if (!zip(recipe.innerPassword, innerZip, paths))
             return QString();
         outerFiles << innerZip;
     }
-    if (spec.withInfo) {
-        writeFile(dir + QStringLiteral("/info.txt"), spec.info);
+    if (recipe.withInfo) {
+        writeFile(dir + QStringLiteral("/info.txt"), recipe.info);
         outerFiles.prepend(dir + QStringLiteral("/info.txt"));
     }
     const QString pack = dir + QStringLiteral("/pack.fwz");
-    if (!zip(spec.outerPassword, pack, outerFiles))
+    if (!zip(recipe.outerPassword, pack, outerFiles))
         return QString();
     return pack;
 }
@@ -176,9 +176,9 @@ private slots:
         QFETCH(Spellings, spelledAs);
         TestSupport::TempHome home;
         QTemporaryDir src;
-        PackSpec spec;
-        spec.spelledAs = spelledAs;
-        const QString pack = makePack(src.path(), spec);
+        PackRecipe recipe;
+        recipe.spelledAs = spelledAs;
+        const QString pack = makePack(src.path(), recipe);
         QVERIFY(!pack.isEmpty());
         QDir().mkpath(tmpFw());
         writeFile(tmpFw() + QStringLiteral("/left.over"), "from an earlier pack");
@@ -252,9 +252,9 @@ private slots:
         QFETCH(QString, stored);
         TestSupport::TempHome home;
         QTemporaryDir src;
-        PackSpec spec;
-        spec.info = info;
-        const QString pack = makePack(src.path(), spec);
+        PackRecipe recipe;
+        recipe.info = info;
+        const QString pack = makePack(src.path(), recipe);
         QVERIFY(!pack.isEmpty());
         storePreviousPack();
         gNoCheck = noCheck;
@@ -293,10 +293,10 @@ private slots:
         QFETCH(QString, type);
         TestSupport::TempHome home;
         QTemporaryDir src;
-        PackSpec spec;
-        spec.release = kRelease;
-        spec.release.replace("TYPE_UPGRADE=FULL\r\n", line);
-        const QString pack = makePack(src.path(), spec);
+        PackRecipe recipe;
+        recipe.release = kRelease;
+        recipe.release.replace("TYPE_UPGRADE=FULL\r\n", line);
+        const QString pack = makePack(src.path(), recipe);
         QVERIFY(!pack.isEmpty());
         setUpgradeType(QStringLiteral("INCREMENTAL"), src.path());
         if (type == QLatin1String("1"))
@@ -329,9 +329,9 @@ private slots:
     {
         TestSupport::TempHome home;
         QTemporaryDir src;
-        PackSpec spec;
-        spec.release = "[GENERAL]\r\nTYPE_UPGRADE=FULL\r\n";
-        QVERIFY(loadError(makePack(src.path(), spec)).number() == 0);
+        PackRecipe recipe;
+        recipe.release = "[GENERAL]\r\nTYPE_UPGRADE=FULL\r\n";
+        QVERIFY(loadError(makePack(src.path(), recipe)).number() == 0);
         QCOMPARE(getKernelVersionSP(), QStringLiteral(".."));
         QCOMPARE(getKernelVersionSP_PXA(), QStringLiteral(".."));
         QCOMPARE(getEtlinuxVersionSP(), QStringLiteral(".."));
@@ -346,24 +346,24 @@ private slots:
         const QString missing = QStringLiteral("nel file di aggiornamento firmware non esiste il file: ");
         using Change = PackChange;
         QTest::newRow("wrong outer password")
-            << Change([](PackSpec &s) { s.outerPassword = QStringLiteral("rq384"); }) << 32 << format;
-        QTest::newRow("no info.txt") << Change([](PackSpec &s) { s.withInfo = false; }) << 33
+            << Change([](PackRecipe &s) { s.outerPassword = QStringLiteral("rq384"); }) << 32 << format;
+        QTest::newRow("no info.txt") << Change([](PackRecipe &s) { s.withInfo = false; }) << 33
                                      << QStringLiteral("uno o più componenti del file mancanti");
         QTest::newRow("wrong inner password")
-            << Change([](PackSpec &s) { s.innerPassword = QStringLiteral("RQ384"); }) << 34 << format;
-        QTest::newRow("no inner archive") << Change([](PackSpec &s) { s.withInner = false; }) << 34 << format;
+            << Change([](PackRecipe &s) { s.innerPassword = QStringLiteral("RQ384"); }) << 34 << format;
+        QTest::newRow("no inner archive") << Change([](PackRecipe &s) { s.withInner = false; }) << 34 << format;
         QTest::newRow("inner archive named like the description")
-            << Change([](PackSpec &s) { s.innerName = QStringLiteral("myinfo.txt"); }) << 34 << format;
+            << Change([](PackRecipe &s) { s.innerName = QStringLiteral("myinfo.txt"); }) << 34 << format;
         QTest::newRow("no kzweb_app.zip")
-            << Change([](PackSpec &s) { s.omit << QStringLiteral("kzweb_app.zip"); }) << 999
+            << Change([](PackRecipe &s) { s.omit << QStringLiteral("kzweb_app.zip"); }) << 999
             << missing + QStringLiteral("kzweb_app.zip");
-        QTest::newRow("no zImage") << Change([](PackSpec &s) { s.omit << QStringLiteral("zImage"); }) << 999
+        QTest::newRow("no zImage") << Change([](PackRecipe &s) { s.omit << QStringLiteral("zImage"); }) << 999
                                    << missing + QStringLiteral("zImage");
         QTest::newRow("no kzweb_only.gz")
-            << Change([](PackSpec &s) { s.omit << QStringLiteral("kzweb_only.gz"); }) << 999
+            << Change([](PackRecipe &s) { s.omit << QStringLiteral("kzweb_only.gz"); }) << 999
             << missing + QStringLiteral("kzweb_only.gz");
         QTest::newRow("no header for the image")
-            << Change([](PackSpec &s) { s.omit << QStringLiteral("HEADER_kzweb_app.TXT"); }) << 999
+            << Change([](PackRecipe &s) { s.omit << QStringLiteral("HEADER_kzweb_app.TXT"); }) << 999
             << QStringLiteral("errore durante l'elaborazione del file BuildKzweb_REDBOOT");
     }
     void brokenPacks()
@@ -373,9 +373,9 @@ private slots:
         QFETCH(QString, description);
         TestSupport::TempHome home;
         QTemporaryDir src;
-        PackSpec spec;
-        change(spec);
-        const QString pack = makePack(src.path(), spec);
+        PackRecipe recipe;
+        change(recipe);
+        const QString pack = makePack(src.path(), recipe);
         QVERIFY(!pack.isEmpty());
         QDir().mkpath(tmpFw());
         writeFile(tmpFw() + QStringLiteral("/left.over"), "x");
@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(everything(tmpFw()), QStringList{QStringLiteral("kept")});
         QCOMPARE(getFirmwareVersionSP(), QStringLiteral("9.9.9"));
 
-        PackSpec bad;
+        PackRecipe bad;
         bad.outerPassword = QStringLiteral("nope");
         chosen = makePack(src.path(), bad);
         QVERIFY(!openFirmware(nullptr));
@@ -430,7 +430,7 @@ private slots:
         QCOMPARE(MsgBox::shown()[0].icon, MsgBox::Icon::Exclamation);
 
         QTemporaryDir good;
-        chosen = makePack(good.path(), PackSpec{});
+        chosen = makePack(good.path(), PackRecipe{});
         QVERIFY(openFirmware(nullptr));
         QCOMPARE(MsgBox::shown().size(), size_t(1));
         QCOMPARE(getFirmwareVersionSP(), QStringLiteral("3.1.0"));
