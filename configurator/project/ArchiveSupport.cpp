@@ -3,7 +3,6 @@
 #include "configurator/core/Log.h"
 #include "configurator/core/TextLookup.h"
 #include "platform/base/Paths.h"
-#include "platform/ini/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +13,6 @@ namespace ArchiveSupport {
 QString text(qint32 id, const QString &defaultText)
 {
     return TextLookup::text(id, defaultText);
-}
-
-QString readIni(const QString &path, const QString &section, const QString &key, const QString &defaultValue)
-{
-    const QString value = IniFile::profileString(path, section, key, QString(), 255);
-    return value.isEmpty() ? defaultValue : value;
 }
 
 QString workFolder(const QString &name)

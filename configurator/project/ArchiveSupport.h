@@ -3,16 +3,12 @@
 #include <QString>
 
 // Small services the archive operations need from the core. Each stands in, in this one place,
-// for the shared procedure of the general module (text lookup by id, INI reading, working
-// folders) until that is available to this module.
+// for the shared procedure of the general module (text lookup by id, working folders) until that is available
+// to this module.
 namespace ArchiveSupport {
 
 // The text of a message by id: the installed lookup's, else the default (Italian) text.
 QString text(qint32 id, const QString &defaultText);
-
-// An INI value as readIni gives it: the default when the file, the section or the key is
-// missing or the value is empty.
-QString readIni(const QString &path, const QString &section, const QString &key, const QString &defaultValue);
 
 // The full path of a working folder ("system", "tmpFW", ...) in the data folder.
 QString workFolder(const QString &name);

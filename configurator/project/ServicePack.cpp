@@ -1,8 +1,10 @@
 #include "configurator/project/ServicePack.h"
 
 #include "configurator/core/BuiltinSecrets.h"
+#include "configurator/core/GeneralMod.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/Log.h"
+#include "configurator/core/VersionCompare.h"
 #include "configurator/project/ArchiveSupport.h"
 #include "configurator/project/BootImage.h"
 #include "configurator/project/VersionStore.h"
@@ -63,10 +65,11 @@ QString versionOfFirmwareLine(const QString &line)
     return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision);
 }
 
-// True when the package's firmware is older than this controller generation ("2.x.x").
+// True when the package's firmware is older than this controller generation: the pattern
+// "2.x.x" compares newer.
 bool firmwareTooOld(const QString &version)
 {
-    return VbNumber::cLng(version.section(QLatin1Char('.'), 0, 0)) < 2;
+    return compareVersions(QStringLiteral("2.x.x"), version, -1) == 0;
 }
 
 // Reads every firmware line of "info.txt": each is stored and checked in turn. A package
@@ -145,7 +148,7 @@ QString versionFromIni(const QString &path, const QString &section, const QStrin
 {
     QStringList parts;
     for (int i = 1; i <= 3; ++i)
-        parts << ArchiveSupport::readIni(path, section, key + QString::number(i), QString());
+        parts << readIni(path, section, key + QString::number(i), QString());
     return parts.join(QLatin1Char('.'));
 }
 
@@ -243,9 +246,9 @@ bool validateFrwContent()
 bool readUpgradeType(const QString &path)
 {
     try {
-        const QString value = ArchiveSupport::readIni(path, QStringLiteral("GENERAL"),
-                                                      QStringLiteral("TYPE_UPGRADE"), QStringLiteral("FULL"))
-                                  .toUpper();
+        const QString value =
+            readIni(path, QStringLiteral("GENERAL"), QStringLiteral("TYPE_UPGRADE"), QStringLiteral("FULL"))
+                .toUpper();
         if (value == QLatin1String("INCREMENTAL")) {
             gUpgradeType = 1;
             return true;

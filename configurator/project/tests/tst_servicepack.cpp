@@ -351,7 +351,8 @@ private slots:
                                      << QStringLiteral("uno o più componenti del file mancanti");
         QTest::newRow("wrong inner password")
             << Change([](PackRecipe &s) { s.innerPassword = QStringLiteral("RQ384"); }) << 34 << format;
-        QTest::newRow("no inner archive") << Change([](PackRecipe &s) { s.withInner = false; }) << 34 << format;
+        QTest::newRow("no inner archive")
+            << Change([](PackRecipe &s) { s.withInner = false; }) << 34 << format;
         QTest::newRow("inner archive named like the description")
             << Change([](PackRecipe &s) { s.innerName = QStringLiteral("myinfo.txt"); }) << 34 << format;
         QTest::newRow("no kzweb_app.zip")
