@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Small services the archive operations need from the core. Each stands in, in this one place,
-// for the shared procedure of the general module (text lookup by id, working folders) until that is available
-// to this module.
+// Small services the archive operations need from the core: text lookup by id and the working
+// folders. They stand in, in this one place, for the general module's shared procedures until
+// those are available to this module.
 namespace ArchiveSupport {
 
 // The text of a message by id: the installed lookup's, else the default (Italian) text.
