@@ -191,17 +191,17 @@ bool parseStrings(const std::string &path, std::vector<Entry> &entries)
     return ok;
 }
 
-bool parseXml(const std::string &spec, std::vector<Entry> &entries)
+bool parseXml(const std::string &argument, std::vector<Entry> &entries)
 {
-    const std::size_t eq = spec.find('=');
+    const std::size_t eq = argument.find('=');
     std::int32_t id = 0;
-    if (eq == std::string::npos || !parseId(spec.substr(0, eq), id)) {
-        std::cerr << "--xml " << spec << ": expected <id>=<file>\n";
+    if (eq == std::string::npos || !parseId(argument.substr(0, eq), id)) {
+        std::cerr << "--xml " << argument << ": expected <id>=<file>\n";
         return false;
     }
     std::string data;
-    if (!readFile(spec.substr(eq + 1), data)) {
-        std::cerr << spec.substr(eq + 1) << ": cannot read\n";
+    if (!readFile(argument.substr(eq + 1), data)) {
+        std::cerr << argument.substr(eq + 1) << ": cannot read\n";
         return false;
     }
     for (const Entry &e : entries) {
