@@ -10,13 +10,15 @@ const ResourceString *find(const ResourceString *entries, qsizetype count, qint3
     if (!entries || count <= 0)
         return nullptr;
     const ResourceString *end = entries + count;
-    const ResourceString *it =
-        std::lower_bound(entries, end, id, [](const ResourceString &e, qint32 wanted) { return e.id < wanted; });
+    const ResourceString *it = std::lower_bound(
+        entries, end, id, [](const ResourceString &e, qint32 wanted) { return e.id < wanted; });
     return (it != end && it->id == id) ? it : nullptr;
 }
 } // namespace
 
-Resource::Resource(const ResourceTable &table, const QString &language) : m_table(table), m_language(language) {}
+Resource::Resource(const ResourceTable &table, const QString &language) : m_table(table), m_language(language)
+{
+}
 
 QString Resource::GetString(qint32 id) const
 {
@@ -52,8 +54,8 @@ QString Resource::languageName(const QString &code)
         const char *code;
         const char16_t *name;
     } names[] = {
-        {"ITA", u"Italiano"}, {"FRA", u"Français"},   {"ENG", u"English"},  {"SPA", u"Español"},
-        {"FIA", u"Nederlands"}, {"GER", u"Deutsch"}, {"POR", u"Português"},
+        {"ITA", u"Italiano"},   {"FRA", u"Français"}, {"ENG", u"English"},   {"SPA", u"Español"},
+        {"FIA", u"Nederlands"}, {"GER", u"Deutsch"},  {"POR", u"Português"},
     };
     for (const auto &n : names) {
         if (code == QLatin1String(n.code))

@@ -51,7 +51,8 @@ std::shared_ptr<IResource> bindLibrary(const QString &name)
         const QString file = LibraryNames::fileInProgramFolder(name);
         if (file.isEmpty() || !registerDll(file))
             return nullptr;
-        std::shared_ptr<IResource> object = ComponentFactory::create<IResource>(name + QStringLiteral(".resource"));
+        std::shared_ptr<IResource> object =
+            ComponentFactory::create<IResource>(name + QStringLiteral(".resource"));
         if (!object)
             return nullptr;
         object->Version();
@@ -125,9 +126,9 @@ void buildLanguageMenu()
     LanguageMenu menu;
     try {
         const QDir folder(Paths::programFolder());
-        const QStringList files =
-            folder.entryList({kPrefix + QStringLiteral("0100") + QStringLiteral("Lang*") + LibraryNames::suffix()},
-                             QDir::Files, QDir::Name | QDir::IgnoreCase);
+        const QStringList files = folder.entryList(
+            {kPrefix + QStringLiteral("0100") + QStringLiteral("Lang*") + LibraryNames::suffix()},
+            QDir::Files, QDir::Name | QDir::IgnoreCase);
         for (const QString &file : files) {
             LanguageMenuEntry entry;
             try {
@@ -166,9 +167,8 @@ QString getText(qint32 id, const QString &defaultText)
     if (!t.endsWith(kNoString))
         return t;
     // The Italian library is created afresh for each miss and never registered from here.
-    const std::shared_ptr<IResource> italian =
-        ComponentFactory::create<IResource>(kPrefix + QStringLiteral("0100") + QStringLiteral("Lang") +
-                                            QStringLiteral("ita.resource"));
+    const std::shared_ptr<IResource> italian = ComponentFactory::create<IResource>(
+        kPrefix + QStringLiteral("0100") + QStringLiteral("Lang") + QStringLiteral("ita.resource"));
     if (!italian)
         return prefixMissing + defaultText;
     t = prefixFound + italian->GetString(id);

@@ -261,9 +261,9 @@ std::string source(std::vector<Entry> strings, std::vector<Entry> xml)
         out << "};\n";
     }
     out << "} // namespace\n\n"
-        << "extern const ResourceTable kResourceTable = {"
-        << (strings.empty() ? "nullptr" : "kStrings") << ", " << strings.size() << ", "
-        << (xml.empty() ? "nullptr" : "kXml") << ", " << xml.size() << "};\n";
+        << "extern const ResourceTable kResourceTable = {" << (strings.empty() ? "nullptr" : "kStrings")
+        << ", " << strings.size() << ", " << (xml.empty() ? "nullptr" : "kXml") << ", " << xml.size()
+        << "};\n";
     return out.str();
 }
 

@@ -47,8 +47,8 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("language");
-        const QStringList names = {QStringLiteral("Italiano"), QStringLiteral("Français"),
-                                   QStringLiteral("English"),  QStringLiteral("Español"),
+        const QStringList names = {QStringLiteral("Italiano"),   QStringLiteral("Français"),
+                                   QStringLiteral("English"),    QStringLiteral("Español"),
                                    QStringLiteral("Nederlands"), QStringLiteral("Deutsch"),
                                    QStringLiteral("Português")};
         for (int i = 0; i < kCodes.size(); ++i)
@@ -82,8 +82,9 @@ private slots:
         for (const QString &code : kCodes) {
             const std::shared_ptr<IResource> r = bind(code);
             QVERIFY(r);
-            QCOMPARE(r->GetString(4174), code == QLatin1String("ITA") ? QStringLiteral("Tempo rimanente (sec)")
-                                                                      : QStringLiteral("NOSTRING"));
+            QCOMPARE(r->GetString(4174), code == QLatin1String("ITA")
+                                             ? QStringLiteral("Tempo rimanente (sec)")
+                                             : QStringLiteral("NOSTRING"));
         }
     }
 
@@ -116,7 +117,8 @@ private slots:
         const std::shared_ptr<IResource> eng = bind(QStringLiteral("ENG"));
         QVERIFY(eng);
         QCOMPARE(eng->GetString(9001),
-                 QStringLiteral("Line one\r\nLine two\nTab:\tBack\\slash \"quoted\" ?? é € ") + QString::fromUtf8("😀"));
+                 QStringLiteral("Line one\r\nLine two\nTab:\tBack\\slash \"quoted\" ?? é € ") +
+                     QString::fromUtf8("😀"));
         QCOMPARE(eng->GetString(13), QStringLiteral("OK"));
         const std::shared_ptr<IResource> fra = bind(QStringLiteral("FRA"));
         QVERIFY(fra);
@@ -163,7 +165,8 @@ private slots:
         QTemporaryDir dir;
         const QString tsv = dir.filePath(QStringLiteral("strings.tsv"));
         const QString out = dir.filePath(QStringLiteral("table.cpp"));
-        QVERIFY(TestSupport::writeFile(tsv, "\xEF\xBB\xBF# heading\r\n\r\n   \n0\t[Main Form]\r\n13\t\n#9\tX\n"));
+        QVERIFY(
+            TestSupport::writeFile(tsv, "\xEF\xBB\xBF# heading\r\n\r\n   \n0\t[Main Form]\r\n13\t\n#9\tX\n"));
         const TestSupport::ToolResult r =
             TestSupport::runTool(QStringLiteral(KV_RESGEN), {"--out", out, "--strings", tsv});
         QCOMPARE(r.exitCode, 0);

@@ -53,7 +53,8 @@ void *ComponentFactory::createObject(const QString &identifier, const char *inte
         const QString path = ComponentRegistry::libraryFor(identifier);
         // The registry is a plain user file: its path must still name that very library in
         // the program folder.
-        if (QFileInfo(path).fileName().compare(libraryName + LibraryNames::suffix(), Qt::CaseInsensitive) != 0)
+        if (QFileInfo(path).fileName().compare(libraryName + LibraryNames::suffix(), Qt::CaseInsensitive) !=
+            0)
             return nullptr;
         library = openLoadable(path);
         if (!library)

@@ -18,8 +18,7 @@ class ComponentFactory
 public:
     // A new object offering interface T (an interface of platform/components/interfaces), or
     // nothing. The object keeps its library loaded for as long as it lives.
-    template <class T>
-    static std::shared_ptr<T> create(const QString &identifier)
+    template <class T> static std::shared_ptr<T> create(const QString &identifier)
     {
         std::shared_ptr<PluginLibrary> library;
         void *object = createObject(identifier, T::kInterfaceId, library);

@@ -12,7 +12,8 @@ QString ComponentRegistry::filePath()
 
 bool ComponentRegistry::add(const QString &identifier, const QString &libraryPath)
 {
-    if (identifier.isEmpty() || identifier.contains(QLatin1Char('=')) || identifier.contains(QLatin1Char('\n')))
+    if (identifier.isEmpty() || identifier.contains(QLatin1Char('=')) ||
+        identifier.contains(QLatin1Char('\n')))
         return false;
     return IniFile::write(filePath(), QLatin1String(kSection), identifier, libraryPath);
 }

@@ -14,7 +14,8 @@ QString PluginServer::libraryPath(const void *anchor)
     return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
 }
 
-int PluginServer::registerClasses(const QString &libraryName, const QStringList &classNames, const void *anchor)
+int PluginServer::registerClasses(const QString &libraryName, const QStringList &classNames,
+                                  const void *anchor)
 {
     const QString path = libraryPath(anchor);
     if (path.isEmpty())

@@ -42,7 +42,8 @@ std::optional<QString> resclass()
 
 void setResclass(const QString &value)
 {
-    QVERIFY(IniFile::write(ProgramIni::path(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), value));
+    QVERIFY(
+        IniFile::write(ProgramIni::path(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), value));
 }
 
 bool realTablesPresent(const QStringList &codes)
@@ -63,7 +64,8 @@ bool loadedFrom(const QString &folder)
 bool copyPlugins(const QString &from, const QString &to, const QStringList &names)
 {
     for (const QString &n : names) {
-        if (!QFile::copy(Paths::join(from, n + QStringLiteral(".so")), Paths::join(to, n + QStringLiteral(".so"))))
+        if (!QFile::copy(Paths::join(from, n + QStringLiteral(".so")),
+                         Paths::join(to, n + QStringLiteral(".so"))))
             return false;
     }
     return true;
@@ -113,9 +115,8 @@ private slots:
             QTest::addRow("%s: LangENG", set) << folder << QStringLiteral("LangENG") << lib("ENG") << true;
             QTest::addRow("%s: POR", set) << folder << QStringLiteral("POR") << lib("POR") << true;
             QTest::addRow("%s: full name", set) << folder << lib("GER") << lib("GER") << false;
-            QTest::addRow("%s: other case", set)
-                << folder << QStringLiteral("ZeKV510_0100Langfia") << QStringLiteral("ZeKV510_0100Langfia")
-                << false;
+            QTest::addRow("%s: other case", set) << folder << QStringLiteral("ZeKV510_0100Langfia")
+                                                 << QStringLiteral("ZeKV510_0100Langfia") << false;
         }
     }
     void bindsTheLibraryOfTheSetting()
@@ -139,7 +140,8 @@ private slots:
         if (!rewritten)
             QCOMPARE(TestSupport::readFile(ProgramIni::path()), before);
         const QByteArray log = TestSupport::readFile(Log::pathFor(QDate::currentDate()));
-        const QByteArray step = value == kMissing || value.isEmpty() ? "[instanceLangRes] 1..." : "[instanceLangRes] 2...";
+        const QByteArray step =
+            value == kMissing || value.isEmpty() ? "[instanceLangRes] 1..." : "[instanceLangRes] 2...";
         QCOMPARE(log.contains(step), rewritten);
         QCOMPARE(log.contains(step + " ok"), rewritten);
     }
@@ -158,8 +160,9 @@ private slots:
         setResclass(QStringLiteral("ZeKV510_0100LangXYZ"));
         QString message;
         QVERIFY(!instanceLangRes(message));
-        QCOMPARE(message, QStringLiteral("Local language library \"ZeKV510_0100LangXYZ.so\" not found, please "
-                                         "reinstall application"));
+        QCOMPARE(message,
+                 QStringLiteral("Local language library \"ZeKV510_0100LangXYZ.so\" not found, please "
+                                "reinstall application"));
         QVERIFY(!gLangRes);
         QVERIFY(gLangLibName.isEmpty());
         // "XYZ" alone is completed to the full name first.
@@ -200,8 +203,10 @@ private slots:
         QVERIFY(!gLangRes);
 
         // Registry entries that point outside are refused as well.
-        QVERIFY(ComponentRegistry::add(lib("ENG") + QStringLiteral(".Resource"), Paths::join(other, lib("ENG") + ".so")));
-        QVERIFY(ComponentRegistry::add(lib("ITA") + QStringLiteral(".Resource"), Paths::join(other, lib("ITA") + ".so")));
+        QVERIFY(ComponentRegistry::add(lib("ENG") + QStringLiteral(".Resource"),
+                                       Paths::join(other, lib("ENG") + ".so")));
+        QVERIFY(ComponentRegistry::add(lib("ITA") + QStringLiteral(".Resource"),
+                                       Paths::join(other, lib("ITA") + ".so")));
         QCOMPARE(getText(13, QStringLiteral("dflt")), QStringLiteral("dflt"));
         buildLanguageMenu();
         QCOMPARE(gLanguageMenu.startItems.size(), 1); // the copy in the program folder
@@ -219,7 +224,8 @@ private slots:
         for (const QString &folder : {kTestFolder, kRealFolder}) {
             const char *set = folder == kRealFolder ? "real" : "test";
             QTest::addRow("%s: found, id mode", set) << folder << true << 13 << "13-OK";
-            QTest::addRow("%s: only in Italian, id mode", set) << folder << true << 4174 << "4174-Tempo rimanente (sec)";
+            QTest::addRow("%s: only in Italian, id mode", set)
+                << folder << true << 4174 << "4174-Tempo rimanente (sec)";
             QTest::addRow("%s: nowhere, id mode", set) << folder << true << 39 << "39" + missing + "Errore";
             QTest::addRow("%s: found", set) << folder << false << 13 << "OK";
             QTest::addRow("%s: only in Italian", set) << folder << false << 4174 << "Tempo rimanente (sec)";
@@ -269,7 +275,8 @@ private slots:
         names.removeOne(lib("FRA"));
         QVERIFY(copyPlugins(kTestFolder, prog.path(), names));
         QVERIFY(TestSupport::writeFile(prog.filePath(lib("FRA") + QStringLiteral(".so")), "not a library"));
-        QVERIFY(TestSupport::writeFile(prog.filePath(QStringLiteral("ZeKV510_0100LangENG.txt")), "not listed"));
+        QVERIFY(
+            TestSupport::writeFile(prog.filePath(QStringLiteral("ZeKV510_0100LangENG.txt")), "not listed"));
         Paths::setProgramFolder(prog.path());
         gLangLibName = QStringLiteral("zekv510_0100langger");
 
@@ -277,7 +284,8 @@ private slots:
 
         QVERIFY(gLangReady);
         const QStringList order = {"ENG", "FIA", "FRA", "GER", "ITA", "POR", "SPA"};
-        const QStringList captions = {"English", "Nederlands", "", "Deutsch", "Italiano", "Português", "Español"};
+        const QStringList captions = {"English",  "Nederlands", "",       "Deutsch",
+                                      "Italiano", "Português",  "Español"};
         QCOMPARE(gLanguageMenu.mainEntries.size(), 7);
         for (int i = 0; i < 7; ++i) {
             const LanguageMenuEntry &e = gLanguageMenu.mainEntries.at(i);
@@ -317,9 +325,10 @@ private slots:
         Paths::setProgramFolder(kTestFolder);
         QString message;
         QVERIFY2(instanceXMLRes(message), qPrintable(message));
-        QCOMPARE(IniFile::value(ProgramIni::path(), "GENERALE", "XMLDEF").value_or("?"), QStringLiteral("ZeKV510_0100XML"));
-        QCOMPARE(getXMLText(101), Ansi::fromCp1252(TestSupport::readFile(QStringLiteral(KV_SOURCE_DIR
-                                                                           "/languages/tests/data/template.xml"))));
+        QCOMPARE(IniFile::value(ProgramIni::path(), "GENERALE", "XMLDEF").value_or("?"),
+                 QStringLiteral("ZeKV510_0100XML"));
+        QCOMPARE(getXMLText(101), Ansi::fromCp1252(TestSupport::readFile(
+                                      QStringLiteral(KV_SOURCE_DIR "/languages/tests/data/template.xml"))));
         QVERIFY(getXMLText(101).contains(QStringLiteral("Café €")));
         QCOMPARE(getXMLText(102), QString());
 
@@ -327,7 +336,8 @@ private slots:
         gXmlRes.reset();
         QVERIFY(IniFile::write(ProgramIni::path(), "GENERALE", "XMLDEF", "XML"));
         QVERIFY(instanceXMLRes(message));
-        QCOMPARE(IniFile::value(ProgramIni::path(), "GENERALE", "XMLDEF").value_or("?"), QStringLiteral("ZeKV510_0100XML"));
+        QCOMPARE(IniFile::value(ProgramIni::path(), "GENERALE", "XMLDEF").value_or("?"),
+                 QStringLiteral("ZeKV510_0100XML"));
     }
 
     void xmlDefinitionsAbsent()
@@ -336,8 +346,9 @@ private slots:
         Paths::setProgramFolder(empty.path());
         QString message;
         QVERIFY(!instanceXMLRes(message));
-        QCOMPARE(message, QStringLiteral("XML Definitions library \"ZeKV510_0100XML.so\" not found, please reinstall "
-                                         "application"));
+        QCOMPARE(message,
+                 QStringLiteral("XML Definitions library \"ZeKV510_0100XML.so\" not found, please reinstall "
+                                "application"));
         QVERIFY(!gXmlRes);
         QCOMPARE(getXMLText(101), QString());
     }
@@ -350,7 +361,8 @@ private slots:
         QTest::addColumn<bool>("changed");
         QTest::newRow("no") << int(MsgBox::Answer::No) << false << -1 << false;
         QTest::newRow("yes") << int(MsgBox::Answer::Yes) << false << -1 << true;
-        QTest::newRow("yes, unsaved changes, no question installed") << int(MsgBox::Answer::Yes) << true << -1 << false;
+        QTest::newRow("yes, unsaved changes, no question installed")
+            << int(MsgBox::Answer::Yes) << true << -1 << false;
         QTest::newRow("yes, unsaved changes, saved") << int(MsgBox::Answer::Yes) << true << 1 << true;
         QTest::newRow("yes, unsaved changes, cancelled") << int(MsgBox::Answer::Yes) << true << 0 << false;
         QTest::newRow("no, unsaved changes") << int(MsgBox::Answer::No) << true << 1 << false;
@@ -385,8 +397,9 @@ private slots:
         QCOMPARE(asked, answer == int(MsgBox::Answer::Yes) && hook >= 0 ? 1 : 0);
         QCOMPARE(MsgBox::shown().size(), size_t(1));
         const MsgBox::Shown &box = MsgBox::shown().front();
-        QCOMPARE(box.text, QStringLiteral("In order to change the language of applic. it is necess. to end it and "
-                                          "restart it.\r\nDo you want change the lang.?"));
+        QCOMPARE(box.text,
+                 QStringLiteral("In order to change the language of applic. it is necess. to end it and "
+                                "restart it.\r\nDo you want change the lang.?"));
         QCOMPARE(box.title, QStringLiteral("Please note"));
         QCOMPARE(box.icon, MsgBox::Icon::Question);
         QCOMPARE(box.buttons, MsgBox::Buttons::YesNo);

@@ -105,11 +105,11 @@ private slots:
         const QString id = kEcho + QStringLiteral(".Resource");
 
         const QStringList bad = {
-            copy,                                                               // another folder
-            elsewhere.path() + QStringLiteral("/../") + QFileInfo(elsewhere.path()).fileName() + QStringLiteral("/") +
-                kEcho + QStringLiteral(".so"),                                  // dot-dot back out
-            pluginFile(kBlocking),                                              // another library
-            kEcho + QStringLiteral(".so"),                                      // relative
+            copy, // another folder
+            elsewhere.path() + QStringLiteral("/../") + QFileInfo(elsewhere.path()).fileName() +
+                QStringLiteral("/") + kEcho + QStringLiteral(".so"), // dot-dot back out
+            pluginFile(kBlocking),                                   // another library
+            kEcho + QStringLiteral(".so"),                           // relative
         };
         for (const QString &path : bad) {
             QVERIFY(ComponentRegistry::add(id, path));
