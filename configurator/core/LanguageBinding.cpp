@@ -1,9 +1,13 @@
 #include "configurator/core/LanguageBinding.h"
 
+#include "configurator/core/ExitApp.h"
+#include "configurator/core/GeneralMod.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/LanguageMenu.h"
 #include "configurator/core/Log.h"
-#include "configurator/core/TemporaryFoundationStubs.h"
+#include "configurator/core/ProgramIni.h"
+#include "configurator/core/TextLookup.h"
+#include "configurator/core/TextProvider.h"
 #include "platform/base/Paths.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/components/LibraryNames.h"
@@ -94,6 +98,9 @@ bool instanceLangRes(QString &message)
     }
     gLangRes = std::move(object);
     gLangLibName = name;
+    // The core helpers' own texts (the INI warning, bus-level names) come from here from now on.
+    setTextProvider(&getText);
+    TextLookup::install(&getText);
     return true;
 }
 

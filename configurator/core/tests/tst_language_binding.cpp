@@ -1,8 +1,11 @@
+#include "configurator/core/ExitApp.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/LanguageMenu.h"
 #include "configurator/core/Log.h"
-#include "configurator/core/TemporaryFoundationStubs.h"
+#include "configurator/core/ProgramIni.h"
+#include "configurator/core/TextLookup.h"
+#include "configurator/core/TextProvider.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/components/ComponentRegistry.h"
@@ -139,6 +142,8 @@ private slots:
         QCOMPARE(*resclass(), rewritten ? bound : value);
         if (!rewritten)
             QCOMPARE(TestSupport::readFile(ProgramIni::path()), before);
+        else // written through the program-INI writer, which signs the file
+            QVERIFY(IniFile::value(ProgramIni::path(), "GENERALE", "CRC").value_or(QString()).size() == 44);
         const QByteArray log = TestSupport::readFile(Log::pathFor(QDate::currentDate()));
         const QByteArray step =
             value == kMissing || value.isEmpty() ? "[instanceLangRes] 1..." : "[instanceLangRes] 2...";
@@ -153,6 +158,18 @@ private slots:
         QVERIFY(instanceLangRes(message));
         QCOMPARE(gLangRes->Language(), QStringLiteral("Español"));
         QCOMPARE(gLangLibName.right(3), QStringLiteral("SPA"));
+    }
+
+    // The core's own messages (the INI warning among them) take their texts from the binding.
+    void coreTextsComeFromTheBoundLibrary()
+    {
+        Paths::setProgramFolder(kTestFolder);
+        setResclass(QStringLiteral("LangENG"));
+        QString message;
+        QVERIFY(instanceLangRes(message));
+        QCOMPARE(coreText(15, QStringLiteral("Attenzione")), QStringLiteral("Please note"));
+        QCOMPARE(TextLookup::text(16, QStringLiteral("Errore")), QStringLiteral("Error"));
+        QCOMPARE(coreText(39, QStringLiteral("Errore")), QStringLiteral("Errore"));
     }
 
     void absentLibrary()
