@@ -6,7 +6,6 @@
 #include "configurator/core/LanguageMenu.h"
 #include "configurator/core/Log.h"
 #include "configurator/core/ProgramIni.h"
-#include "configurator/core/TextLookup.h"
 #include "configurator/core/TextProvider.h"
 #include "platform/base/Paths.h"
 #include "platform/components/ComponentFactory.h"
@@ -100,7 +99,6 @@ bool instanceLangRes(QString &message)
     gLangLibName = name;
     // The core helpers' own texts (the INI warning, bus-level names) come from here from now on.
     setTextProvider(&getText);
-    TextLookup::install(&getText);
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "configurator/core/LanguageMenu.h"
 #include "configurator/core/Log.h"
 #include "configurator/core/ProgramIni.h"
-#include "configurator/core/TextLookup.h"
 #include "configurator/core/TextProvider.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
@@ -168,7 +167,7 @@ private slots:
         QString message;
         QVERIFY(instanceLangRes(message));
         QCOMPARE(coreText(15, QStringLiteral("Attenzione")), QStringLiteral("Please note"));
-        QCOMPARE(TextLookup::text(16, QStringLiteral("Errore")), QStringLiteral("Error"));
+        QCOMPARE(coreText(16, QStringLiteral("Errore")), QStringLiteral("Error"));
         QCOMPARE(coreText(39, QStringLiteral("Errore")), QStringLiteral("Errore"));
     }
 
