@@ -1,0 +1,111 @@
+// The one wait window of the long operations.
+#include "configurator/project/PrjMngHooks.h"
+#include "configurator/project/PrjMngMod.h"
+#include "platform/ui/frmWait.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <memory>
+
+namespace {
+
+struct WaitState
+{
+    QPointer<QWidget> owner; // gWaitOwner
+    bool hidePanels = false; // gWaitHidePanels
+    bool cursorSet = false;
+    std::unique_ptr<frmWait> window;
+};
+
+WaitState &state()
+{
+    static WaitState s;
+    return s;
+}
+
+bool haveWidgets()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+bool isMainWindow(QWidget *w)
+{
+    return w && w == PrjMngHooks::mainWindow();
+}
+
+void setPanelsVisible(bool visible)
+{
+    if (const auto &hook = PrjMngHooks::hooks().setPanelsVisible)
+        hook(visible);
+}
+
+// Gives a window back what an earlier wait window took from it.
+void releaseOwner(QWidget *owner, bool hidePanels)
+{
+    owner->setEnabled(true);
+    if (isMainWindow(owner) && hidePanels)
+        setPanelsVisible(true);
+}
+
+} // namespace
+
+void showWaitWindow(const QString &text, QWidget *owner, bool hidePanels)
+{
+    WaitState &s = state();
+    // A second wait window over another owner must not leave the first owner disabled.
+    if (haveWidgets() && s.owner && s.owner.data() != owner)
+        releaseOwner(s.owner.data(), s.hidePanels);
+    s.owner = owner;
+    s.hidePanels = hidePanels;
+    if (!haveWidgets())
+        return;
+    try {
+        if (s.cursorSet)
+            QApplication::changeOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        s.cursorSet = true;
+        if (owner) {
+            owner->setEnabled(false);
+            if (isMainWindow(owner) && hidePanels)
+                setPanelsVisible(false);
+        }
+        if (!s.window)
+            s.window = std::make_unique<frmWait>();
+        s.window->lblOpe->setText(text);
+        s.window->showOver(owner);
+        QCoreApplication::processEvents();
+    } catch (...) {
+        // The notice is a courtesy: the operation goes on without it.
+    }
+}
+
+void hideWaitWindow(bool reshowOwner)
+{
+    WaitState &s = state();
+    if (!haveWidgets())
+        return;
+    try {
+        if (s.cursorSet)
+            QApplication::restoreOverrideCursor();
+        s.cursorSet = false;
+        if (QWidget *owner = s.owner.data()) {
+            releaseOwner(owner, s.hidePanels);
+            if (reshowOwner) {
+                owner->show();
+                owner->raise();
+                owner->activateWindow();
+            }
+        }
+        s.window.reset();
+        QCoreApplication::processEvents();
+    } catch (...) {
+    }
+}
+
+QString waitWindowText()
+{
+    const WaitState &s = state();
+    return s.window ? s.window->lblOpe->text() : QString();
+}
