@@ -278,12 +278,9 @@ XmlNode XMLManager::getNodeByIndex(int index) const
     return {};
 }
 
-bool XMLManager::isInStore(XmlNode node) const
+bool XMLManager::owns(const XmlNode &node) const
 {
-    for (XmlNode n = node; n; n = n.parent())
-        if (n == m_store)
-            return true;
-    return false;
+    return node && node.root() == static_cast<const pugi::xml_node &>(*m_doc);
 }
 
 XmlNode XMLManager::appendChild(XmlNode parent, XmlNode child)

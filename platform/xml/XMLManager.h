@@ -59,6 +59,8 @@ public:
     QString getNodeStr(const QString &path) const;
     XmlNode getNodeByIndex(int index) const;
 
+    // True when the node belongs to this document (in the tree or detached).
+    bool owns(const XmlNode &node) const;
     // True when the document has no root element.
     bool isEmpty() const { return !getRootElement(); }
     // The bytes save() writes (the cleaned, encoded file content).
@@ -95,8 +97,6 @@ public:
 private:
     void reset();
     bool parse(const QString &text);
-    XmlNode detachedStore() const { return m_store; }
-    bool isInStore(XmlNode node) const;
     template <typename Visit> void walkPath(const QString &path, Visit visit) const;
 
     std::unique_ptr<pugi::xml_document> m_doc;
