@@ -14,7 +14,7 @@
 class AddressUsageTable
 {
 public:
-    static constexpr int kColumns = 100; // 0..99
+    static constexpr int kColumns = 100;  // 0..99
     static constexpr int kAddresses = 99; // 1..99
 
     void clear();

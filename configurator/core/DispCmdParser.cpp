@@ -36,7 +36,8 @@ QString DispCmdParser::setDispCmd(const QString &cmd)
 {
     m_cmd = cmd;
     if (!parseAddress())
-        logQuietly(QStringLiteral("[DispCmdParser][parseAddress] error during address parsing; cmd = ") + cmd);
+        logQuietly(QStringLiteral("[DispCmdParser][parseAddress] error during address parsing; cmd = ") +
+                   cmd);
     if (!parsePUL())
         logQuietly(QStringLiteral("[DispCmdParser][parsePUL] error during PUL parsing; cmd = ") + cmd);
     parseGroups(); // a fault here is not logged
@@ -49,9 +50,10 @@ bool DispCmdParser::parseAddress()
     m_a = midAt(m_cmd, 1, 1);
     m_pl = midAt(m_cmd, 2, 1);
     const QString levelChar = midAt(m_cmd, 4, 1);
-    m_level = (!levelChar.isEmpty() && levelChar.at(0) >= QLatin1Char('0') && levelChar.at(0) <= QLatin1Char('9'))
-                  ? qint16(levelChar.at(0).digitValue())
-                  : qint16(3);
+    m_level =
+        (!levelChar.isEmpty() && levelChar.at(0) >= QLatin1Char('0') && levelChar.at(0) <= QLatin1Char('9'))
+            ? qint16(levelChar.at(0).digitValue())
+            : qint16(3);
     if (m_level != 4) {
         m_interface = -1;
         m_address = m_cmd.left(2);

@@ -1,7 +1,7 @@
 #include "configurator/core/FormalChecksMod.h"
 
 #include "configurator/core/DBXAddressParser.h"
-#include "configurator/core/TextLookup.h"
+#include "configurator/core/TextProvider.h"
 #include "platform/base/AppError.h"
 #include "platform/text/Ansi.h"
 #include "platform/text/VbNumber.h"
@@ -31,8 +31,7 @@ bool isBusAddressValue(const QString &text, int low)
     return v && *v >= low && *v <= 99 && *v % 10 != 0;
 }
 
-template <typename T>
-bool isOneOf(std::optional<T> v, std::initializer_list<T> allowed)
+template <typename T> bool isOneOf(std::optional<T> v, std::initializer_list<T> allowed)
 {
     return v && std::find(allowed.begin(), allowed.end(), *v) != allowed.end();
 }
@@ -322,13 +321,14 @@ QString formatBusAddress(const QString &address, const QString &addressLabel, co
         parser.parseDBXAddress(address, false);
         if (!parser.isValid())
             return defaultText;
-        QString text = addressLabel + QStringLiteral(": ") + parser.getDeviceAddress() + QStringLiteral(" - ") +
-                       levelLabel + QStringLiteral(": ");
+        QString text = addressLabel + QStringLiteral(": ") + parser.getDeviceAddress() +
+                       QStringLiteral(" - ") + levelLabel + QStringLiteral(": ");
         if (!parser.hasInterface())
-            return text + TextLookup::text(124, QStringLiteral("montante privato"));
+            return text + coreText(124, QStringLiteral("montante privato"));
         const qint16 iface = parser.getInterfaceAddress();
-        return text + TextLookup::text(125, QStringLiteral("bus locale")) + QStringLiteral(" - ") + interfaceLabel +
-               QStringLiteral(": ") + (iface < 10 ? QStringLiteral("0") : QString()) + QString::number(iface);
+        return text + coreText(125, QStringLiteral("bus locale")) + QStringLiteral(" - ") +
+               interfaceLabel + QStringLiteral(": ") + (iface < 10 ? QStringLiteral("0") : QString()) +
+               QString::number(iface);
     } catch (const std::exception &) {
         return defaultText;
     }

@@ -13,13 +13,13 @@ bool isDigitsOnly(const QString &text);           // not empty, every character 
 bool isDigitsText(const QString &text);           // same as isDigitsOnly
 bool isDigitsIgnoringHashes(const QString &text); // one leading "#" and then a trailing "##" set aside
 bool isDigitsMax6(const QString &text);
-bool isDigit(const QString &text);                // 0..9 as a 16-bit number
+bool isDigit(const QString &text); // 0..9 as a 16-bit number
 
 // Bus values.
-bool isValidLevel(const QString &text);           // 3 or 4
-bool isValidScenarioAddress(const QString &text); // 1..99, not a multiple of 10
-bool isValidInterfaceAddress(const QString &text);// 1..99, not a multiple of 10
-bool isValidDeviceAddress(const QString &text);   // 11..99, not a multiple of 10
+bool isValidLevel(const QString &text);            // 3 or 4
+bool isValidScenarioAddress(const QString &text);  // 1..99, not a multiple of 10
+bool isValidInterfaceAddress(const QString &text); // 1..99, not a multiple of 10
+bool isValidDeviceAddress(const QString &text);    // 11..99, not a multiple of 10
 
 // Document fields.
 bool isRange0To6(const QString &text);

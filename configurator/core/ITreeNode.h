@@ -28,7 +28,7 @@ public:
                            bool &recalculate) = 0;
     // True when the page is valid. With showErrors the page marks bad items and clears good
     // ones; without, it only answers. Callers pass an empty message.
-    virtual bool doCrossChecks(bool showErrors, const QString &message) = 0;
+    virtual bool doCrossChecks(bool showErrors, const QString &message = QString()) = 0;
     // Opens the page's own dialog for an item with a button editor; true when the value changed.
     virtual bool customEdit(PropertyItem *item) = 0;
     // Writes one item's value into the project document.

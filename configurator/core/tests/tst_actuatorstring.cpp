@@ -15,14 +15,17 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pushbutton, group 1, dimmer") << QStringList{"21", "1", "3", "0", "0", "1"} << "21#3*15*3,1";
-        QTest::newRow("local bus, group 2 only") << QStringList{"21#4#05", "0", "0", "5", "0", "0"} << "21#4#05*0**5,0";
+        QTest::newRow("pushbutton, group 1, dimmer")
+            << QStringList{"21", "1", "3", "0", "0", "1"} << "21#3*15*3,1";
+        QTest::newRow("local bus, group 2 only")
+            << QStringList{"21#4#05", "0", "0", "5", "0", "0"} << "21#4#05*0**5,0";
         QTest::newRow("no groups") << QStringList{"21", "0", "0", "0", "0", "0"} << "21#3*0,0";
         QTest::newRow("pushbutton 15 is not 1") << QStringList{"21", "15", "0", "0", "0", "0"} << "21#3*0,0";
         QTest::newRow("all groups") << QStringList{"11", "1", "1", "2", "3", "0"} << "11#3*15*1*2*3,0";
         QTest::newRow("group 3 only") << QStringList{"11", "0", "0", "0", "7", "1"} << "11#3*0***7,1";
         QTest::newRow("negative group is none") << QStringList{"11", "0", "-2", "0", "0", "0"} << "11#3*0,0";
-        QTest::newRow("explicit riser untouched") << QStringList{"21#3", "0", "4", "0", "0", "0"} << "21#3*0*4,0";
+        QTest::newRow("explicit riser untouched")
+            << QStringList{"21#3", "0", "4", "0", "0", "0"} << "21#3*0*4,0";
     }
 
     void build()
@@ -62,20 +65,41 @@ private slots:
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<int>("dimmer");
 
-        QTest::newRow("riser pushbutton")
-            << "21#3*15*3,1" << "2" << "1" << "21" << 3 << -1 << "15" << QStringList{"3", "0", "0"} << 1;
+        QTest::newRow("riser pushbutton") << "21#3*15*3,1"
+                                          << "2"
+                                          << "1"
+                                          << "21" << 3 << -1 << "15" << QStringList{"3", "0", "0"} << 1;
         // The address reports the interface without its leading zero, as a bus address does.
-        QTest::newRow("local bus")
-            << "21#4#05*0**5,0" << "2" << "1" << "21#4#5" << 4 << 5 << "0" << QStringList{"0", "5", "0"} << 0;
+        QTest::newRow("local bus") << "21#4#05*0**5,0"
+                                   << "2"
+                                   << "1"
+                                   << "21#4#5" << 4 << 5 << "0" << QStringList{"0", "5", "0"} << 0;
         QTest::newRow("local bus pushbutton all groups")
-            << "33#4#12*15*1*2*3,1" << "3" << "3" << "33#4#12" << 4 << 12 << "15" << QStringList{"1", "2", "3"} << 1;
+            << "33#4#12*15*1*2*3,1"
+            << "3"
+            << "3"
+            << "33#4#12" << 4 << 12 << "15" << QStringList{"1", "2", "3"} << 1;
         QTest::newRow("no groups after pushbutton")
-            << "21#3*15,1" << "2" << "1" << "21" << 3 << -1 << "15" << QStringList{"0", "0", "0"} << 1;
-        QTest::newRow("no groups") << "21#3*0,0" << "2" << "1" << "21" << 3 << -1 << "0" << QStringList{"0", "0", "0"} << 0;
-        QTest::newRow("device only") << "23" << "2" << "3" << "23" << 3 << -1 << "0" << QStringList{"0", "0", "0"} << 0;
-        QTest::newRow("empty") << "" << "" << "" << "" << 3 << -1 << "0" << QStringList{"0", "0", "0"} << 0;
-        QTest::newRow("bad group keeps earlier")
-            << "21#3*0*4*x*9,1" << "2" << "1" << "21" << 3 << -1 << "0" << QStringList{"4", "0", "0"} << 1;
+            << "21#3*15,1"
+            << "2"
+            << "1"
+            << "21" << 3 << -1 << "15" << QStringList{"0", "0", "0"} << 1;
+        QTest::newRow("no groups") << "21#3*0,0"
+                                   << "2"
+                                   << "1"
+                                   << "21" << 3 << -1 << "0" << QStringList{"0", "0", "0"} << 0;
+        QTest::newRow("device only") << "23"
+                                     << "2"
+                                     << "3"
+                                     << "23" << 3 << -1 << "0" << QStringList{"0", "0", "0"} << 0;
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "" << 3 << -1 << "0" << QStringList{"0", "0", "0"} << 0;
+        QTest::newRow("bad group keeps earlier") << "21#3*0*4*x*9,1"
+                                                 << "2"
+                                                 << "1"
+                                                 << "21" << 3 << -1 << "0" << QStringList{"4", "0", "0"} << 1;
     }
 
     void read()
@@ -116,8 +140,8 @@ private slots:
         gLogEnabled = false;
         const QString log = QString::fromLatin1(TestSupport::readFile(Log::pathFor(QDate::currentDate())));
         QCOMPARE(log.count(QStringLiteral("[DispCmdParser]")), 1);
-        QVERIFY(log.contains(QStringLiteral(
-            "[DispCmdParser][parseAddress] error during address parsing; cmd = 21#4#xx*0,0")));
+        QVERIFY(log.contains(
+            QStringLiteral("[DispCmdParser][parseAddress] error during address parsing; cmd = 21#4#xx*0,0")));
         // The failed step keeps its earlier values.
         p.setDispCmd(QStringLiteral("21#4#05*0,0"));
         p.setDispCmd(QStringLiteral("31#4#*0,0"));

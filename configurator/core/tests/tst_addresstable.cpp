@@ -123,8 +123,9 @@ private slots:
         QFETCH(int, level);
         QFETCH(QString, iface);
         QFETCH(int, kind);
-        QTEST(errorNumber([&] { setAddressUsage(qint16(address), qint16(level), iface, kAddressInUse, kind); }),
-              "error");
+        QTEST(
+            errorNumber([&] { setAddressUsage(qint16(address), qint16(level), iface, kAddressInUse, kind); }),
+            "error");
         QTEST(errorNumber([&] { getAddressUsage(qint16(address), qint16(level), iface); }), "error");
         for (int c = 0; c < 100; ++c)
             for (int a = 1; a <= 99; ++a)
@@ -139,17 +140,20 @@ private slots:
 
     void actuatorOnTheRiser()
     {
-        QCOMPARE(allocActuatorAddress(0, 11, kUsageDevice, true, QStringLiteral("05*12")), QStringLiteral("11"));
+        QCOMPARE(allocActuatorAddress(0, 11, kUsageDevice, true, QStringLiteral("05*12")),
+                 QStringLiteral("11"));
         QCOMPARE(allocActuatorAddress(0, 1, kUsageInterface, false, std::nullopt), QStringLiteral("1"));
     }
 
     void actuatorBehindTheFirstInterfaceWithRoom()
     {
         markWholeColumn(0);
-        QCOMPARE(allocActuatorAddress(0, 11, kUsageDevice, true, QStringLiteral("05*12")), QStringLiteral("11#4#05"));
+        QCOMPARE(allocActuatorAddress(0, 11, kUsageDevice, true, QStringLiteral("05*12")),
+                 QStringLiteral("11#4#05"));
         QCOMPARE(gAddressTable.mark(5, 11), kAddressInUse);
         markWholeColumn(5);
-        QCOMPARE(allocActuatorAddress(0, 11, kUsageDevice, true, QStringLiteral("05*12")), QStringLiteral("11#4#12"));
+        QCOMPARE(allocActuatorAddress(0, 11, kUsageDevice, true, QStringLiteral("05*12")),
+                 QStringLiteral("11#4#12"));
         QCOMPARE(gAddressTable.mark(12, 11), kAddressInUse);
     }
 

@@ -22,7 +22,8 @@ public:
     void initLabels() override { m_caption = QStringLiteral("Clock"); }
     NodeTypeClass &getNodeAttributes() override { return m_node; }
     void drawNode() override {}
-    void afterEdit(PropertyItem *, QVariant &newValue, const QVariant &, bool &cancel, bool &recalculate) override
+    void afterEdit(PropertyItem *, QVariant &newValue, const QVariant &, bool &cancel,
+                   bool &recalculate) override
     {
         cancel = newValue.toString().isEmpty();
         recalculate = !cancel;
