@@ -4,7 +4,7 @@
 
 #include "configurator/core/AddressUsageTable.h"
 #include "configurator/core/DBXAddressParser.h"
-#include "configurator/core/TextLookup.h"
+#include "configurator/core/TextProvider.h"
 #include "platform/base/AppError.h"
 #include "platform/text/VbNumber.h"
 
@@ -243,7 +243,7 @@ QString HarvekXMLManager::scanAddress(qint16 address, qint16 level, QString &int
         const QStringList entries = XMLManager::text(livello4).split(QLatin1Char('*'));
         const qsizetype p = entries.indexOf(wanted);
         if (p >= 0)
-            return TextLookup::text(1224, QStringLiteral("Indirizzo non valido, in conflitto con l'indirizzo "
+            return coreText(1224, QStringLiteral("Indirizzo non valido, in conflitto con l'indirizzo "
                                                          "dell'interfaccia: ")) +
                    QString::number(p + 1);
     }
@@ -262,7 +262,7 @@ QString HarvekXMLManager::scanAddress(qint16 address, qint16 level, QString &int
             conflict = parts[2].section(QLatin1Char('*'), 0, 0) == interfaceText && parts[0] == wanted;
         }
         if (conflict)
-            return TextLookup::text(1225, QStringLiteral("Indirizzo non valido, in conflitto con l'indirizzo "
+            return coreText(1225, QStringLiteral("Indirizzo non valido, in conflitto con l'indirizzo "
                                                          "dell'attuatore: ")) +
                    name.mid(4);
     }
