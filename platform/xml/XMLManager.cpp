@@ -85,8 +85,8 @@ bool XMLManager::parse(const QString &text)
             return false;
         hasRoot = hasRoot || c.type() == pugi::node_element;
     }
-    if (!hasRoot)
-        return false;
+    if (!hasRoot || declaredEncoding(*doc) == XmlCodec::Encoding::Unknown)
+        return false; // a document we could not write back in its own encoding
     m_doc = std::move(doc);
     m_store = m_doc->append_child(kStoreName);
     return true;

@@ -138,7 +138,7 @@ private slots:
                           "<a>&l2;</a>")
             << true;
         QTest::newRow("bad utf-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE8</a>") << false;
-        QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"EBCDIC\"?><a/>") << false;
+        QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"EBCDIC\"?><a/>") << true;
     }
     void malformedLeavesEmpty()
     {
