@@ -5,7 +5,7 @@
 //
 // Usage: bench_projectdoc [iterations]   (default 50)
 #include "configurator/project/HarvekXMLManager.h"
-#include "xmldefs/XmlDefsResource.h"
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -40,7 +40,9 @@ GenericItemList maximalActuators()
 
 void buildMaximal(HarvekXMLManager &doc)
 {
-    doc.loadXML(XmlDefsResource().GetXML(XmlDefsResource::kProjectTemplateId));
+    QFile templateFile(QStringLiteral(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml"));
+    templateFile.open(QIODevice::ReadOnly);
+    doc.loadXML(QString::fromLatin1(templateFile.readAll()));
     doc.setProjectName(QString::fromUtf8("Progetto pi\xC3\xB9 grande"));
     doc.setInterfaces({"01", "02", "03", "04", "05", "06", "07", "08", "09", "11", ""});
     doc.setActuators(maximalActuators());

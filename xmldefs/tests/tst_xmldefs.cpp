@@ -1,5 +1,7 @@
+#include "platform/base/Paths.h"
+#include "platform/components/ComponentFactory.h"
+#include "platform/components/interfaces/IResource.h"
 #include "platform/testsupport/TestSupport.h"
-#include "xmldefs/XmlDefsResource.h"
 
 #include <QTest>
 #include <QXmlStreamReader>
@@ -7,13 +9,26 @@
 class TestXmlDefs : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<TestSupport::TempHome> m_home;
+    std::shared_ptr<IResource> m_res;
 
 private slots:
+    void initTestCase()
+    {
+        m_home = std::make_unique<TestSupport::TempHome>();
+        Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
+        QVERIFY(ComponentFactory::registerServer(Paths::join(Paths::programFolder(), "ZeKV510_0100XML.so"), 10000));
+        m_res = ComponentFactory::create<IResource>(QStringLiteral("ZeKV510_0100XML.resource"));
+        QVERIFY(m_res);
+    }
+
+    void cleanupTestCase() { m_res.reset(); }
+
     void templateIsTheShippedFile()
     {
         const QByteArray file = TestSupport::readFile(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml");
         QVERIFY(!file.isEmpty());
-        const QString xml = XmlDefsResource().GetXML(101);
+        const QString xml = m_res->GetXML(101);
         QCOMPARE(xml, QString::fromLatin1(file));
         // Plain ASCII: the same text whichever single-byte code page reads it.
         for (char c : file)
@@ -36,19 +51,17 @@ private slots:
     void markers()
     {
         QFETCH(int, id);
-        XmlDefsResource r;
-        QCOMPARE(r.GetXML(id), QString("NOXML"));
-        QCOMPARE(r.GetString(id), QString("NOSTRING"));
-        QVERIFY(!r.GetPicture(id).isValid());
+        QCOMPARE(m_res->GetXML(id), QString("NOXML"));
+        QCOMPARE(m_res->GetString(id), QString("NOSTRING"));
+        QVERIFY(m_res->GetPicture(id).isNull());
     }
 
     void version()
     {
-        XmlDefsResource r;
-        QCOMPARE(r.Version(), QString("1.0.0"));
-        QCOMPARE(r.MajVersion(), 1);
-        QCOMPARE(r.MinVersion(), 0);
-        QCOMPARE(r.RevVersion(), 0);
+        QCOMPARE(m_res->Version(), QString("1.0.0"));
+        QCOMPARE(m_res->MajVersion(), 1);
+        QCOMPARE(m_res->MinVersion(), 0);
+        QCOMPARE(m_res->RevVersion(), 0);
     }
 };
 
