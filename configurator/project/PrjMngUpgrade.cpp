@@ -63,7 +63,6 @@ void extractArchive(const QString &archivePath, const QString &staging)
     UnzipControl unzip;
     resetUnzipControl(unzip);
     log(QStringLiteral("zip inited OK"));
-    Paths::makePrivateFolder(staging);
     unzip.props.NoDirectoryNamesFlag = true;
     unzip.props.DecryptFlag = true;
     unzip.props.DecryptCode = BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword);
@@ -200,6 +199,8 @@ qint32 upgradeProject(const QString &stagingFolderName, QString &path, QWidget *
     const QString staging = ArchiveSupport::workFolder(stagingFolderName);
     qint32 layout = LayoutCurrent;
     QString fileToConvert;
+    // Without the caller's clearing the folder may not exist yet; it is private in any case.
+    Paths::makePrivateFolder(staging);
 
     if (QFileInfo(path).suffix().toUpper() == QLatin1String("WWS")) {
         fileToConvert = path;

@@ -1,5 +1,6 @@
 // Opening, upgrading and saving projects against Info-ZIP archives.
 #include "configurator/core/BuiltinSecrets.h"
+#include "configurator/core/EditorLaunch.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/Log.h"
 #include "configurator/project/ArchiveSupport.h"
@@ -575,7 +576,6 @@ private slots:
             QCOMPARE(MsgBox::shown()[0].icon, MsgBox::Icon::Exclamation);
         }
         QVERIFY(fx.mainWindow.isEnabled());
-        Paths::setProgramFolder(QString());
     }
 
     // Without the editor a converted project with scenarios cannot be opened.
@@ -715,6 +715,25 @@ private slots:
         QCOMPARE(QDir(fx.home()).entryList({QStringLiteral("*villa*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("villa.wwz")});
         QVERIFY(fx.mainWindow.isEnabled());
+    }
+
+    // The scenario editor's caption names the open project.
+    void editorGetsProjectName()
+    {
+        Fixture fx;
+        const QString archive = fx.file(QStringLiteral("villa.wwz"));
+        QVERIFY(makeArchive(archive, {{"conf.xml", villaConf()}}));
+        QVERIFY(fx.openChosen(archive));
+        Paths::setProgramFolder(kFakeEditorFolder);
+        QVERIFY(ComponentFactory::registerServer(kFakeEditorFolder + QStringLiteral("/Velmar20.so"), 10000));
+        qputenv("KV_FAKE_EDITOR_LOG", QFile::encodeName(fx.file(QStringLiteral("editor.log"))));
+
+        editScenarios(&fx.mainWindow);
+
+        qunsetenv("KV_FAKE_EDITOR_LOG");
+        QVERIFY(QString::fromUtf8(readFile(fx.file(QStringLiteral("editor.log"))))
+                    .contains(QString::fromUtf8("ProjectName ZeKV510 - Villa Rossi - citt\u00e0\n")));
+        QVERIFY(MsgBox::shown().empty());
     }
 
     // The firmware wizard reopens the current file.
