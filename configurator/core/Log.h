@@ -18,6 +18,8 @@ QString lineFor(const QDateTime &when, const QString &text);
 QString pathFor(const QDate &day);
 // The program's version as the log shows it ("2.0.63").
 QString versionText();
+// writeLog at a given moment: the line goes to the file of that moment's day.
+void writeAt(const QDateTime &when, const QString &text);
 // A line in the log's layout appended to any file, whatever the switch (the print-file export
 // keeps its own error record this way). Throws AppError when the file cannot be written.
 void appendLine(const QString &path, const QString &text);

@@ -1,0 +1,161 @@
+#include "configurator/core/Globals.h"
+#include "configurator/core/Log.h"
+#include "configurator/devicelink/EthernetManager.h"
+#include "configurator/devicelink/LinkUtils.h"
+#include "configurator/devicelink/ModemManager.h"
+#include "configurator/devicelink/RS232Manager.h"
+#include "configurator/devicelink/UUTools.h"
+#include "platform/base/AppError.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray pattern(int length, int seed)
+{
+    QByteArray b(length, '\0');
+    for (int i = 0; i < length; ++i)
+        b[i] = char((i * 53 + seed * 7 + (i >> 5)) & 0xff);
+    return b;
+}
+
+// sharutils' encoding of the bytes (traditional, "`" for zero).
+QString uuencode(const QByteArray &bytes)
+{
+    const auto r = TestSupport::runTool(QStringLiteral("uuencode"), {QStringLiteral("conf.zip")}, bytes);
+    return r.exitCode == 0 ? QString::fromLatin1(r.out) : QString();
+}
+
+} // namespace
+
+class TestDeviceLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void decodesWhatUuencodeWrites_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("lineEnd");
+        QTest::addColumn<QString>("before");
+        for (int len : {0, 1, 2, 3, 44, 45, 46, 1000, 20000})
+            QTest::addRow("%d LF", len) << len << QStringLiteral("\n") << QString();
+        QTest::newRow("1000 CR LF, prompt before")
+            << 1000 << QStringLiteral("\r\n") << QStringLiteral(":)\r\n");
+        QTest::newRow("777 CR") << 777 << QStringLiteral("\r") << QStringLiteral("noise\r");
+    }
+
+    void decodesWhatUuencodeWrites()
+    {
+        if (!TestSupport::hasTool(QStringLiteral("uuencode")))
+            QSKIP("sharutils not installed");
+        QFETCH(int, length);
+        QFETCH(QString, lineEnd);
+        QFETCH(QString, before);
+        const QByteArray bytes = pattern(length, length);
+        QString text = uuencode(bytes);
+        QVERIFY(text.startsWith(QStringLiteral("begin ")));
+        text.replace(QLatin1Char('\n'), lineEnd);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("conf.zip"));
+        UUTools uu;
+        qint64 written = -1;
+        uu.ProgressiveDecode(before + text, target, written);
+        QCOMPARE(written, qint64(length));
+        QCOMPARE(TestSupport::readFile(target), bytes);
+        QVERIFY(decodeUUChunk(before + text, target));
+    }
+
+    void malformedTextFails_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no begin") << QStringLiteral("#0V%T\n`\nend\n");
+        QTest::newRow("no end") << QStringLiteral("begin 644 x\n#0V%T\n`\n");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("short line") << QStringLiteral("begin 644 x\nM0V%T\n`\nend\n");
+        QTest::newRow("bad character") << QStringLiteral("begin 644 x\n#0v%T\n`\nend\n");
+    }
+
+    void malformedTextFails()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out"));
+        UUTools uu;
+        qint64 written = 0;
+        QVERIFY_THROWS_EXCEPTION(AppError, uu.ProgressiveDecode(text, target, written));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void knownLine()
+    {
+        // "Cat" as every uuencoder writes it.
+        QCOMPARE(UUTools::decode(QStringLiteral("begin 644 cat.txt\n#0V%T\n`\nend\n")), QByteArray("Cat"));
+    }
+
+    void decodeUUChunkReportsFailure()
+    {
+        TestSupport::TempHome home;
+        const QString good = QStringLiteral("begin 644 x\n#0V%T\n`\nend\n");
+        // Writing fails: the target folder does not exist.
+        const QString unwritable = home.file(QStringLiteral("no/such/folder/out"));
+        gLogEnabled = false;
+        QVERIFY(!decodeUUChunk(good, unwritable));
+        QVERIFY(QDir(home.path()).entryList({QStringLiteral("*.LOG")}).isEmpty());
+        gLogEnabled = true;
+        QVERIFY(!decodeUUChunk(QStringLiteral("no uuencoded text"), home.file(QStringLiteral("out"))));
+        gLogEnabled = false;
+        const QByteArray log = TestSupport::readFile(Log::pathFor(QDate::currentDate()));
+        QCOMPARE(log.count('\n'), 1);
+        QVERIFY(log.contains("\terrore in uudecodestringtofile: uuencoded text without \"begin\" line\r\n"));
+        QVERIFY(decodeUUChunk(good, home.file(QStringLiteral("out"))));
+        QCOMPARE(TestSupport::readFile(home.file(QStringLiteral("out"))), QByteArray("Cat"));
+    }
+
+    void linkBusy()
+    {
+        QVERIFY(!isLinkBusy(nullptr, nullptr, nullptr));
+        RS232Manager serial;
+        ModemManager modem;
+        EthernetManager tcp;
+        QCOMPARE(serial.getOpenPort(), qint16(-1));
+        QVERIFY(!isLinkBusy(&serial, nullptr, nullptr));
+        QVERIFY(!isLinkBusy(&serial, &modem, &tcp));
+        serial.setPortOpen(3);
+        QCOMPARE(serial.getOpenPort(), qint16(3));
+        QVERIFY(isLinkBusy(&serial, nullptr, nullptr));
+        serial.setPortClosed();
+        QCOMPARE(serial.getOpenPort(), qint16(-1));
+        modem.setConnected(true);
+        QVERIFY(isLinkBusy(nullptr, &modem, nullptr));
+        QVERIFY(isLinkBusy(&serial, &modem, &tcp));
+        modem.setConnected(false);
+        QVERIFY(!isLinkBusy(&serial, &modem, &tcp));
+    }
+
+    void tcpBusyInEveryStateButClosed_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("busy");
+        const char *names[] = {"closed",         "open",          "listening",  "connection pending",
+                               "resolving host", "host resolved", "connecting", "connected",
+                               "closing",        "error"};
+        for (int s = 0; s <= int(EthernetManager::TcpState::Error); ++s)
+            QTest::newRow(names[s]) << s << (s != 0);
+    }
+
+    void tcpBusyInEveryStateButClosed()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, busy);
+        EthernetManager tcp;
+        tcp.setState(EthernetManager::TcpState(state));
+        QCOMPARE(tcp.isBusy(), busy);
+        QCOMPARE(isLinkBusy(nullptr, nullptr, &tcp), busy);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeviceLink)
+#include "tst_devicelink.moc"
