@@ -1,6 +1,6 @@
 #include "configurator/app/SessionEnd.h"
 
-#include "configurator/core/PendingLinks.h"
+#include "configurator/core/ExitApp.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

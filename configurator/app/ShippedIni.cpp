@@ -1,6 +1,6 @@
 #include "configurator/app/ShippedIni.h"
 
-#include "configurator/core/PendingLinks.h"
+#include "configurator/core/ProgramIni.h"
 #include "platform/base/Paths.h"
 
 #include <QFile>

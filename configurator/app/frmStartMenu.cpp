@@ -4,12 +4,14 @@
 #include "configurator/app/StartupTrace.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/IconCache.h"
+#include "configurator/core/ExitApp.h"
 #include "configurator/core/PendingLinks.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/wizards/frmDowConf.h"
 #include "configurator/wizards/frmUplCon.h"
 #include "configurator/wizards/frmUpdFw.h"
+#include "platform/base/Paths.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
@@ -30,7 +32,7 @@ std::unique_ptr<frmStartMenu> &slot()
 
 QIcon startIcon(const QString &file)
 {
-    return QIcon(iconsFolder() + file);
+    return QIcon(Paths::join(Paths::programFolder(), QStringLiteral("resource/icons_16/") + file));
 }
 
 template <typename Button> Button *makeButton(QWidget *parent, const char *name, const QString &icon)

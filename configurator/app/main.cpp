@@ -6,7 +6,7 @@
 #include "configurator/app/SingleInstance.h"
 #include "configurator/app/StartupTrace.h"
 #include "configurator/app/frmSplash.h"
-#include "configurator/core/PendingLinks.h"
+#include "configurator/core/ExitApp.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/wizards/frmUpdFw.h"

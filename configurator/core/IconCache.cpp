@@ -3,7 +3,6 @@
 #include "configurator/core/CoreWindows.h"
 #include "configurator/core/KeyedImageList.h"
 #include "platform/base/AppError.h"
-#include "platform/base/Paths.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -34,24 +33,7 @@ KeyedImageList &gridList()
     return c.gridImageList ? *c.gridImageList : spareGridList();
 }
 
-QString folderFor(int folder)
-{
-    switch (folder) {
-    case 0:
-        return gIconsPath;
-    case 1:
-        return gIconsPath2;
-    default:
-        return QString();
-    }
-}
-
 } // namespace
-
-QString iconsFolder()
-{
-    return Paths::join(Paths::programFolder(), QStringLiteral("resource/icons_16/"));
-}
 
 QPixmap loadPictureFile(const QString &path)
 {
@@ -69,7 +51,7 @@ void loadIcon(const QString &fileName, const QString &key, KeyedImageList &list,
 {
     if (list.contains(key))
         return;
-    list.add(key, loadPictureFile(folderFor(folder) + fileName));
+    list.add(key, loadPictureFile(iconFilePath(fileName, qint16(folder))));
 }
 
 QPixmap getIconPicture(const QString &fileName, const QString &key)

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "configurator/core/IconPaths.h"
+
 #include <QPixmap>
 #include <QString>
 
 class KeyedImageList;
 
-// The icon folder: the program folder followed by "/resource/icons_16/". Both are set when the
-// main window loads; a folder selector of 0 picks gIconsPath, 1 gIconsPath2, anything else no
-// folder (the file name alone).
-inline QString gIconsPath;
-inline QString gIconsPath2;
-
-// The icon folder of this installation (what the main window's load stores in gIconsPath).
-QString iconsFolder();
+// Icons by key. The icon folders are gIconsPath and gIconsPath2 (IconPaths.h), set when the
+// main window loads.
 
 // Loads the picture file into the image list under the key unless the key is there already.
 // A missing or unreadable file raises AppError to the caller.

@@ -1,6 +1,6 @@
 #include "configurator/core/MessageBoxTimeout.h"
 
-#include "configurator/core/PendingLinks.h"
+#include "configurator/core/TextProvider.h"
 #include "platform/base/Clock.h"
 #include "platform/text/VbNumber.h"
 

@@ -4,7 +4,10 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/IconCache.h"
 #include "configurator/core/Log.h"
+#include "configurator/core/ExitApp.h"
+#include "configurator/core/GeneralMod.h"
 #include "configurator/core/PendingLinks.h"
+#include "configurator/core/ProgramIni.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -74,8 +77,7 @@ void frmMain::formLoad()
     const qint16 pages =
         readIniInt(ProgramIni::path(), QStringLiteral("WEBPAGES"), QStringLiteral("MAX_WEBPAGES"), 10);
     gMaxWebPages = pages < 1 ? 1 : pages;
-    gIconsPath = iconsFolder();
-    gIconsPath2 = gIconsPath;
+    initIconsPaths();
     writeLog(QStringLiteral("[Form_Load] ok"));
 }
 

@@ -25,8 +25,7 @@ private slots:
     {
         // The icons drawn by the build.
         Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
-        gIconsPath = iconsFolder();
-        gIconsPath2 = gIconsPath;
+        initIconsPaths();
         CoreWindows::setMainWindowAccess([this] {
             return CoreWindows::MainWindowControls{&m_main, &m_grid, &m_tip, &m_msg};
         });
