@@ -10,6 +10,10 @@ namespace BuiltinSecrets {
 enum class Secret {
     IniIntegrityKey,   // RC4 key of the program INI's integrity value
     IniUnsignedMarker, // the [GENERALE] CRC value that asks the first read to sign the file
+    // Project archive, "conf.zip" and the inner archive of a service pack.
+    ArchivePassword,
+    // Outer archive of a service pack.
+    ServicePackPassword,
 };
 
 QString value(Secret secret);

@@ -1,7 +1,7 @@
 #include "configurator/core/FormalChecksMod.h"
 
 #include "configurator/core/DBXAddressParser.h"
-#include "configurator/core/TextLookup.h"
+#include "configurator/core/TextProvider.h"
 #include "platform/base/AppError.h"
 #include "platform/text/Ansi.h"
 #include "platform/text/VbNumber.h"
@@ -324,9 +324,9 @@ QString formatBusAddress(const QString &address, const QString &addressLabel, co
         QString text = addressLabel + QStringLiteral(": ") + parser.getDeviceAddress() +
                        QStringLiteral(" - ") + levelLabel + QStringLiteral(": ");
         if (!parser.hasInterface())
-            return text + TextLookup::text(124, QStringLiteral("montante privato"));
+            return text + coreText(124, QStringLiteral("montante privato"));
         const qint16 iface = parser.getInterfaceAddress();
-        return text + TextLookup::text(125, QStringLiteral("bus locale")) + QStringLiteral(" - ") +
+        return text + coreText(125, QStringLiteral("bus locale")) + QStringLiteral(" - ") +
                interfaceLabel + QStringLiteral(": ") + (iface < 10 ? QStringLiteral("0") : QString()) +
                QString::number(iface);
     } catch (const std::exception &) {

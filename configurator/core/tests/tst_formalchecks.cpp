@@ -1,5 +1,5 @@
 #include "configurator/core/FormalChecksMod.h"
-#include "configurator/core/TextLookup.h"
+#include "configurator/core/TextProvider.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -360,7 +360,7 @@ private slots:
 
     void busAddressDisplayUsesTheLanguageTexts()
     {
-        TextLookup::install([](int id, const QString &def) {
+        setTextProvider([](int id, const QString &def) {
             return id == 124   ? QStringLiteral("private riser")
                    : id == 125 ? QStringLiteral("local bus")
                                : def;
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(formatBusAddress(QStringLiteral("21#4#7"), QStringLiteral("A"), QStringLiteral("L"),
                                   QStringLiteral("I"), QString()),
                  QStringLiteral("A: 21 - L: local bus - I: 07"));
-        TextLookup::install(nullptr);
+        setTextProvider(nullptr);
     }
 };
 

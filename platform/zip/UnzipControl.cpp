@@ -1,0 +1,410 @@
+#include "platform/zip/UnzipControl.h"
+
+#include "platform/text/Ansi.h"
+#include "platform/zip/ZipResult.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+qint64 gMaxEntrySize = UnzipControl::kDefaultMaxEntrySize;
+qint64 gMaxTotalSize = UnzipControl::kDefaultMaxTotalSize;
+
+struct ArchiveDiscarder
+{
+    void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveDiscarder>;
+
+struct EntryCloser
+{
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
+
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { close(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    bool close()
+    {
+        if (m_fd < 0)
+            return true;
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// CRC-32 (ISO 3309), the checksum every zip entry carries.
+constexpr std::array<quint32, 256> makeCrcTable()
+{
+    std::array<quint32, 256> table{};
+    for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+constexpr std::array<quint32, 256> kCrcTable = makeCrcTable();
+
+quint32 crc32Update(quint32 crc, const char *data, size_t size)
+{
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i)
+        crc = kCrcTable[(crc ^ static_cast<unsigned char>(data[i])) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+ArchivePtr openArchive(const QString &path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    int error = 0;
+    return ArchivePtr(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+}
+
+bool isSymlinkEntry(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
+        return false;
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+int openErrorCode(zip_t *archive)
+{
+    switch (zip_error_code_zip(zip_get_error(archive))) {
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_NOPASSWD:
+        return ZipResult::WrongPassword;
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return ZipResult::Unsupported;
+    default:
+        return ZipResult::DamagedEntry;
+    }
+}
+
+bool writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The files of one extraction: written under temporary names in the destination, renamed to
+// their names only when every entry was read whole; anything else is removed again.
+class StagedFiles
+{
+public:
+    explicit StagedFiles(int dirFd) : m_dir(dirFd) {}
+    ~StagedFiles()
+    {
+        if (!m_committed)
+            rollBack();
+    }
+    StagedFiles(const StagedFiles &) = delete;
+    StagedFiles &operator=(const StagedFiles &) = delete;
+
+    // A new private file; -1 when none can be made.
+    int createTemp(QByteArray &name)
+    {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            name = ".kvunzip-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+            const int fd =
+                ::openat(m_dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                m_temps.push_back(name);
+                return fd;
+            }
+            if (errno != EEXIST)
+                return -1;
+        }
+        return -1;
+    }
+
+    void setFinalName(const QByteArray &temp, const QByteArray &finalName)
+    {
+        m_finals.push_back({temp, finalName});
+    }
+
+    bool commit()
+    {
+        for (const auto &[temp, finalName] : m_finals) {
+            // rename replaces a link of that name itself; it never writes through it.
+            if (::renameat(m_dir, temp.constData(), m_dir, finalName.constData()) != 0)
+                return false;
+            m_placed.push_back(finalName);
+            m_temps.erase(std::remove(m_temps.begin(), m_temps.end(), temp), m_temps.end());
+        }
+        m_committed = true;
+        return true;
+    }
+
+private:
+    void rollBack()
+    {
+        for (const QByteArray &name : m_temps)
+            ::unlinkat(m_dir, name.constData(), 0);
+        for (const QByteArray &name : m_placed)
+            ::unlinkat(m_dir, name.constData(), 0);
+    }
+
+    int m_dir;
+    std::vector<QByteArray> m_temps;
+    std::vector<std::pair<QByteArray, QByteArray>> m_finals;
+    std::vector<QByteArray> m_placed;
+    bool m_committed = false;
+};
+
+struct ExtractContext
+{
+    zip_t *archive = nullptr;
+    const char *password = nullptr;
+    int dirFd = -1;
+    qint64 total = 0;
+    StagedFiles *staged = nullptr;
+};
+
+int readEntryTo(zip_file_t *entry, int fd, const zip_stat_t &st, ExtractContext &ctx)
+{
+    std::vector<char> buffer(64 * 1024);
+    quint32 crc = 0;
+    qint64 size = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+        if (n < 0)
+            return ZipResult::DamagedEntry;
+        if (n == 0)
+            break;
+        size += n;
+        ctx.total += n;
+        if (static_cast<zip_uint64_t>(size) > st.size)
+            return ZipResult::DamagedEntry;
+        if (size > gMaxEntrySize || ctx.total > gMaxTotalSize)
+            return ZipResult::TooLarge;
+        crc = crc32Update(crc, buffer.data(), static_cast<size_t>(n));
+        if (!writeAll(fd, buffer.data(), static_cast<size_t>(n)))
+            return ZipResult::WriteFailed;
+    }
+    if (static_cast<zip_uint64_t>(size) != st.size || crc != st.crc)
+        return ZipResult::DamagedEntry;
+    return ZipResult::Ok;
+}
+
+int extractEntry(zip_uint64_t index, const QString &bare, ExtractContext &ctx)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(ctx.archive, index, 0, &st) != 0)
+        return ZipResult::DamagedEntry;
+    if ((st.valid & ZIP_STAT_SIZE) == 0 || (st.valid & ZIP_STAT_CRC) == 0)
+        return ZipResult::DamagedEntry;
+    if (st.size > static_cast<zip_uint64_t>(gMaxEntrySize) ||
+        st.size > static_cast<zip_uint64_t>(gMaxTotalSize - ctx.total))
+        return ZipResult::TooLarge;
+
+    EntryPtr entry(zip_fopen_index_encrypted(ctx.archive, index, 0, ctx.password));
+    if (!entry)
+        return openErrorCode(ctx.archive);
+
+    QByteArray tempName;
+    Fd fd(ctx.staged->createTemp(tempName));
+    if (fd.get() < 0)
+        return ZipResult::WriteFailed;
+    const int rc = readEntryTo(entry.get(), fd.get(), st, ctx);
+    if (rc != ZipResult::Ok)
+        return rc;
+    if (!fd.close())
+        return ZipResult::WriteFailed;
+    ctx.staged->setFinalName(tempName, QFile::encodeName(bare));
+    return ZipResult::Ok;
+}
+
+bool matchesFilespec(const QString &filespec, const QString &bare)
+{
+    if (filespec.isEmpty() || filespec == QLatin1String("*"))
+        return true;
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(filespec),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(bare).hasMatch();
+}
+
+} // namespace
+
+void UnzipControl::reset()
+{
+    props = Settings{};
+}
+
+int UnzipControl::run(int action)
+{
+    props.ActionDZ = action;
+    switch (action) {
+    case ActionList:
+        props.errorCode = list();
+        break;
+    case ActionEntryInfo:
+        props.errorCode = entryInfo();
+        break;
+    case ActionExtract:
+        props.errorCode = extract();
+        break;
+    default:
+        props.errorCode = ZipResult::BadArguments;
+        break;
+    }
+    return props.errorCode;
+}
+
+void UnzipControl::setSizeLimits(qint64 maxEntrySize, qint64 maxTotalSize)
+{
+    gMaxEntrySize = maxEntrySize;
+    gMaxTotalSize = maxTotalSize;
+}
+
+qint64 UnzipControl::maxEntrySize()
+{
+    return gMaxEntrySize;
+}
+
+qint64 UnzipControl::maxTotalSize()
+{
+    return gMaxTotalSize;
+}
+
+QString UnzipControl::bareName(const QString &entryName)
+{
+    const QString bare = entryName.mid(entryName.lastIndexOf(QLatin1Char('/')) + 1);
+    if (bare.isEmpty() || bare == QLatin1String(".") || bare == QLatin1String(".."))
+        return QString();
+    if (bare.contains(QLatin1Char('\\')) || bare.contains(QChar(0)))
+        return QString();
+    return bare;
+}
+
+int UnzipControl::list()
+{
+    props.ReturnCount = 0;
+    ArchivePtr archive = openArchive(props.ZIPFile);
+    if (!archive)
+        return props.ZIPFile.isEmpty() ? ZipResult::BadArguments : ZipResult::ArchiveOpenFailed;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0 || count > std::numeric_limits<int>::max())
+        return ZipResult::ArchiveOpenFailed;
+    props.ReturnCount = static_cast<int>(count);
+    return ZipResult::Ok;
+}
+
+int UnzipControl::entryInfo()
+{
+    ArchivePtr archive = openArchive(props.ZIPFile);
+    if (!archive)
+        return props.ZIPFile.isEmpty() ? ZipResult::BadArguments : ZipResult::ArchiveOpenFailed;
+    if (props.UnZIPIndex < 0 || props.UnZIPIndex >= zip_get_num_entries(archive.get(), 0))
+        return ZipResult::IndexOutOfRange;
+    const auto index = static_cast<zip_uint64_t>(props.UnZIPIndex);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive.get(), index, 0, &st) != 0)
+        return ZipResult::DamagedEntry;
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(archive.get(), index, 0, &opsys, &attributes);
+    const char *name = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
+    props.zi_FileName = name ? QString::fromUtf8(name) : QString();
+    props.zi_index = props.UnZIPIndex;
+    props.zi_oSize = static_cast<qint64>(st.size);
+    props.zi_cSize = static_cast<qint64>(st.comp_size);
+    props.zi_crc_32 = st.crc;
+    props.zi_cMethod = st.comp_method;
+    props.zi_attr = attributes;
+    props.zi_cPathType = 0;
+    props.zi_DateTime =
+        QDateTime::fromSecsSinceEpoch(st.mtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return ZipResult::Ok;
+}
+
+int UnzipControl::extract()
+{
+    if (props.ZIPFile.isEmpty() || props.Destination.isEmpty())
+        return ZipResult::BadArguments;
+    ArchivePtr archive = openArchive(props.ZIPFile);
+    if (!archive)
+        return ZipResult::ArchiveOpenFailed;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0)
+        return ZipResult::ArchiveOpenFailed;
+    if (props.UnZIPIndex >= count)
+        return ZipResult::IndexOutOfRange;
+
+    if (!QDir().mkpath(props.Destination))
+        return ZipResult::WriteFailed;
+    Fd dir(::open(QFile::encodeName(props.Destination).constData(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (dir.get() < 0)
+        return ZipResult::WriteFailed;
+
+    const QByteArray password = Ansi::toCp1252(props.DecryptCode);
+    StagedFiles staged(dir.get());
+    ExtractContext ctx;
+    ctx.archive = archive.get();
+    ctx.password = props.DecryptFlag && !password.isEmpty() ? password.constData() : nullptr;
+    ctx.dirFd = dir.get();
+    ctx.staged = &staged;
+
+    const zip_int64_t first = props.UnZIPIndex >= 0 ? props.UnZIPIndex : 0;
+    const zip_int64_t last = props.UnZIPIndex >= 0 ? props.UnZIPIndex : count - 1;
+    for (zip_int64_t i = first; i <= last; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char *rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
+        if (!rawName)
+            return ZipResult::DamagedEntry;
+        const QString name = QString::fromUtf8(rawName);
+        if (name.endsWith(QLatin1Char('/')))
+            continue; // a directory entry: flat extraction has nothing to write
+        if (isSymlinkEntry(archive.get(), index))
+            return ZipResult::UnsafeEntry;
+        const QString bare = bareName(name);
+        if (bare.isEmpty())
+            return ZipResult::UnsafeEntry;
+        if (props.UnZIPIndex < 0 && !matchesFilespec(props.Filespec, bare))
+            continue;
+        const int rc = extractEntry(index, bare, ctx);
+        if (rc != ZipResult::Ok)
+            return rc;
+    }
+    return staged.commit() ? ZipResult::Ok : ZipResult::WriteFailed;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The unzip control: a set of named properties and an action that runs on them. Callers reset
+// the control, set the few properties their operation needs, start the action and read
+// errorCode (0 = success).
+//
+// Actions:
+// - list (1): ReturnCount = the number of entries;
+// - entry information (7): the zi_ properties of the entry at UnZIPIndex;
+// - extract (8): the entry at UnZIPIndex, or with UnZIPIndex -1 every entry whose name matches
+//   Filespec ("*" or empty: all), into Destination, with DecryptCode when DecryptFlag is set.
+//
+// Extraction is always flat: an entry is written under the last part of its name, replacing a
+// file of that name; directory entries are skipped. An entry whose bare name is empty, ".",
+// "..", or still holds a separator ("\"), and a symbolic-link entry, fail the operation. No
+// link is ever followed or created: files are written under temporary names and renamed into
+// place, which replaces a link of the same name instead of writing through it. Every entry is
+// read to its end and its CRC checked before any file of the operation is put in place; on any
+// failure no file of the operation is left behind. Sizes are capped per entry and in total.
+//
+// The other properties are kept for callers that set them and have no effect.
+class UnzipControl
+{
+public:
+    // Every property with its reset value.
+    struct Settings
+    {
+        int ActionDZ = 0;
+        bool BackgroundProcessFlag = true;
+        bool ConvertLFtoCRLFFlag = false;
+        QString DecryptCode;
+        bool DecryptFlag = false;
+        QString Destination;
+        bool DiagnosticFlag = false;
+        int errorCode = 0;
+        QString Filespec;
+        bool FreshenFlag = false;
+        bool MajorStatusFlag = true;
+        bool MessageCallbackFlag = true;
+        bool MinorStatusFlag = true;
+        bool NoDirectoryItemsFlag = true;
+        bool NoDirectoryNamesFlag = true;
+        bool OverwriteFlag = false;
+        bool QuietFlag = false;
+        bool RecurseFlag = true;
+        int ReturnCount = 0;
+        QString ReturnString;
+        bool TestFlag = false;
+        int UnZIPIndex = -1;
+        int UnZipSubOptions = 2;
+        bool UpdateFlag = false;
+        quint32 zi_attr = 0;
+        int zi_cMethod = 0;
+        int zi_cPathType = 0;
+        quint32 zi_crc_32 = 0;
+        qint64 zi_cSize = 0;
+        QString zi_DateTime;
+        QString zi_FileName;
+        int zi_index = 0;
+        qint64 zi_oSize = 0;
+        QString ZIPFile;
+        bool RenameCallbackFlag = false;
+        QString ExtProgTitle;
+        qint64 UnZIPStringSize = 0;
+        qint64 UnZIPStringOffset = 0;
+        qint64 MemoryBlock = 0;
+        qint64 MemoryBlockSize = 0;
+        qint64 StartingOffset = 0;
+        bool AllQuiet = true;
+    };
+
+    static constexpr int ActionList = 1;
+    static constexpr int ActionEntryInfo = 7;
+    static constexpr int ActionExtract = 8;
+
+    // Default caps of one extraction.
+    static constexpr qint64 kDefaultMaxEntrySize = qint64(512) * 1024 * 1024;
+    static constexpr qint64 kDefaultMaxTotalSize = qint64(2) * 1024 * 1024 * 1024;
+
+    Settings props;
+
+    // Back to the reset values.
+    void reset();
+
+    // Sets ActionDZ to the action and runs it to its end; returns errorCode.
+    int run(int action);
+
+    int errorCode() const { return props.errorCode; }
+
+    // Size caps for the extractions of every control (tests lower them).
+    static void setSizeLimits(qint64 maxEntrySize, qint64 maxTotalSize);
+    static qint64 maxEntrySize();
+    static qint64 maxTotalSize();
+
+    // The name an entry is extracted under, or an empty text when it cannot be one.
+    static QString bareName(const QString &entryName);
+
+private:
+    int list();
+    int entryInfo();
+    int extract();
+};

@@ -1,0 +1,408 @@
+#include "platform/testsupport/TestSupport.h"
+#include "platform/zip/UnzipControl.h"
+#include "platform/zip/ZipArchive.h"
+#include "platform/zip/ZipControl.h"
+#include "platform/zip/ZipResult.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::readFile;
+using TestSupport::runTool;
+using TestSupport::writeFile;
+
+namespace {
+
+QStringList everything(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = static_cast<char>(gen.bounded(256));
+    return data;
+}
+
+// Sample files: text, a compressible block, random bytes and an empty file.
+QStringList writeSamples(const QString &dir)
+{
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("conf.xml"), QByteArray("<?xml version=\"1.0\"?>\r\n<root>\r\n</root>\r\n")},
+        {QStringLiteral("big.txt"), QByteArray(300000, 'a') + "tail"},
+        {QStringLiteral("random.bin"), randomBytes(70000, 7)},
+        {QStringLiteral("empty"), QByteArray()},
+    };
+    QStringList paths;
+    for (const auto &[name, data] : files) {
+        const QString path = dir + QLatin1Char('/') + name;
+        writeFile(path, data);
+        paths << path;
+    }
+    return paths;
+}
+
+void compareFolders(const QString &expected, const QString &actual)
+{
+    const QStringList names = everything(expected);
+    QCOMPARE(everything(actual), names);
+    for (const QString &name : names)
+        QCOMPARE(readFile(actual + QLatin1Char('/') + name), readFile(expected + QLatin1Char('/') + name));
+}
+
+// A zip archive written by Python's zipfile module from (name, data, unix mode) triples.
+bool pythonZip(const QString &archive, const QString &script)
+{
+    const QString program = QStringLiteral("import sys, zipfile\n"
+                                           "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                           "def add(name, data, mode=0o100644):\n"
+                                           "    i = zipfile.ZipInfo(name)\n"
+                                           "    i.create_system = 3\n"
+                                           "    i.external_attr = mode << 16\n"
+                                           "    z.writestr(i, data)\n") +
+                            script + QStringLiteral("\nz.close()\n");
+    const auto r = runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, archive});
+    return r.exitCode == 0;
+}
+
+} // namespace
+
+class TestZip : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(TestSupport::hasTool(QStringLiteral("zip")) && TestSupport::hasTool(QStringLiteral("unzip")),
+                 "Info-ZIP zip and unzip are needed");
+    }
+
+    void writtenArchivesPassInfoZip_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("level 5, password") << 5 << QStringLiteral("quorvel");
+        QTest::newRow("level 9, password") << 9 << QStringLiteral("RQ384");
+        QTest::newRow("stored, password") << 0 << QStringLiteral("p@ss w0rd");
+        QTest::newRow("level 5, plain") << 5 << QString();
+    }
+    void writtenArchivesPassInfoZip()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, password);
+        QTemporaryDir src, out;
+        const QStringList files = writeSamples(src.path());
+        const QString archive = out.filePath(QStringLiteral("a.zip"));
+        QCOMPARE(ZipArchive::create(archive, files, level, password), int(ZipResult::Ok));
+        QCOMPARE(everything(out.path()), QStringList{QStringLiteral("a.zip")}); // no temporary left
+
+        QStringList pw;
+        if (!password.isEmpty())
+            pw << QStringLiteral("-P") << password;
+        const auto test = runTool(QStringLiteral("unzip"), pw + QStringList{QStringLiteral("-t"), archive});
+        QVERIFY2(test.exitCode == 0, test.out + test.err);
+
+        const QByteArray info = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-v"), archive}).out;
+        const int encrypted = info.count("security status:                           encrypted");
+        QCOMPARE(encrypted, password.isEmpty() ? 0 : int(files.size()));
+        QCOMPARE(info.count(level == 0 ? "compression method:                             none (stored)"
+                                       : "compression method:                             deflated"),
+                 int(files.size()));
+
+        QTemporaryDir unzipped;
+        const auto x =
+            runTool(QStringLiteral("unzip"),
+                    pw + QStringList{QStringLiteral("-q"), archive, QStringLiteral("-d"), unzipped.path()});
+        QCOMPARE(x.exitCode, 0);
+        compareFolders(src.path(), unzipped.path());
+
+        QStringList names;
+        QCOMPARE(ZipArchive::list(archive, names), int(ZipResult::Ok));
+        QCOMPARE(names, (QStringList{QStringLiteral("conf.xml"), QStringLiteral("big.txt"),
+                                     QStringLiteral("random.bin"), QStringLiteral("empty")}));
+    }
+
+    void infoZipArchivesExtractIdentically_data()
+    {
+        QTest::addColumn<QStringList>("zipArgs");
+        QTest::addColumn<bool>("fromStdin");
+        QTest::newRow("deflated") << QStringList{QStringLiteral("-P"), QStringLiteral("pw")} << false;
+        QTest::newRow("stored") << QStringList{QStringLiteral("-0"), QStringLiteral("-P"),
+                                               QStringLiteral("pw")}
+                                << false;
+        QTest::newRow("data descriptor from stdin")
+            << QStringList{QStringLiteral("-P"), QStringLiteral("pw")} << true;
+        QTest::newRow("plain") << QStringList{} << false;
+    }
+    void infoZipArchivesExtractIdentically()
+    {
+        QFETCH(QStringList, zipArgs);
+        QFETCH(bool, fromStdin);
+        QTemporaryDir src, ours, theirs;
+        const QString archive = src.filePath(QStringLiteral("in.zip"));
+        if (fromStdin) {
+            const auto r = runTool(QStringLiteral("zip"),
+                                   zipArgs + QStringList{QStringLiteral("-q"), archive, QStringLiteral("-")},
+                                   "x\n" + randomBytes(5000, 3));
+            QCOMPARE(r.exitCode, 0);
+        } else {
+            QTemporaryDir files;
+            writeSamples(files.path());
+            QStringList args = zipArgs + QStringList{QStringLiteral("-q"), QStringLiteral("-j"), archive};
+            for (const QString &n : everything(files.path()))
+                args << files.filePath(n);
+            QCOMPARE(runTool(QStringLiteral("zip"), args).exitCode, 0);
+        }
+        const QString password = zipArgs.contains(QStringLiteral("-P")) ? QStringLiteral("pw") : QString();
+        QCOMPARE(ZipArchive::extractAll(archive, ours.path(), password), int(ZipResult::Ok));
+
+        QStringList pw;
+        if (!password.isEmpty())
+            pw << QStringLiteral("-P") << password;
+        QCOMPARE(runTool(QStringLiteral("unzip"),
+                         pw + QStringList{QStringLiteral("-q"), archive, QStringLiteral("-d"), theirs.path()})
+                     .exitCode,
+                 0);
+        QVERIFY(!everything(theirs.path()).isEmpty());
+        compareFolders(theirs.path(), ours.path());
+    }
+
+    // The one-byte password check of traditional encryption lets about one wrong password in
+    // 256 through; the entry then decrypts to garbage. Whatever happens, nothing is written.
+    void wrongPasswordNeverWritesAFile_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<int>("level");
+        QTest::newRow("Info-ZIP stored") << QStringLiteral("zip") << 0;
+        QTest::newRow("Info-ZIP deflated") << QStringLiteral("zip") << 6;
+        QTest::newRow("ours stored") << QStringLiteral("ours") << 0;
+        QTest::newRow("ours deflated") << QStringLiteral("ours") << 5;
+    }
+    void wrongPasswordNeverWritesAFile()
+    {
+        QFETCH(QString, maker);
+        QFETCH(int, level);
+        QTemporaryDir src, out;
+        const QString file = src.filePath(QStringLiteral("payload.txt"));
+        writeFile(file, QByteArray(200000, 'k') + randomBytes(1000, 11));
+        const QString archive = src.filePath(QStringLiteral("a.zip"));
+        if (maker == QLatin1String("zip")) {
+            QCOMPARE(runTool(QStringLiteral("zip"),
+                             {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-%1").arg(level),
+                              QStringLiteral("-P"), QStringLiteral("right"), archive, file})
+                         .exitCode,
+                     0);
+        } else {
+            QCOMPARE(ZipArchive::create(archive, {file}, level, QStringLiteral("right")), int(ZipResult::Ok));
+        }
+
+        int checkPassed = 0;
+        const int tries = 3000;
+        for (int i = 0; i < tries; ++i) {
+            const int rc = ZipArchive::extractAll(archive, out.path(), QStringLiteral("wrong%1").arg(i));
+            if (rc == ZipResult::DamagedEntry)
+                ++checkPassed;
+            else
+                QCOMPARE(rc, int(ZipResult::WrongPassword));
+            QVERIFY2(everything(out.path()).isEmpty(), qPrintable(QStringLiteral("try %1").arg(i)));
+        }
+        qInfo("%s: %d of %d wrong passwords passed the header check", qPrintable(maker), checkPassed, tries);
+        QVERIFY(checkPassed >= 1);
+        QCOMPARE(ZipArchive::extractAll(archive, out.path(), QString()), int(ZipResult::WrongPassword));
+        QVERIFY(everything(out.path()).isEmpty());
+        QCOMPARE(ZipArchive::extractAll(archive, out.path(), QStringLiteral("right")), int(ZipResult::Ok));
+        QCOMPARE(readFile(out.filePath(QStringLiteral("payload.txt"))), readFile(file));
+    }
+
+    void hostileEntriesStayInside_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("written");
+        const QString traversal =
+            QStringLiteral("add('../x', b'x')\nadd('/etc/y', b'y')\nadd('a/../../z', b'z')\n"
+                           "add('dir/', b'', 0o40755)\n");
+        QTest::newRow("traversal names become bare names")
+            << traversal << int(ZipResult::Ok)
+            << QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+        QTest::newRow("a link fails the whole extraction")
+            << traversal + QStringLiteral("add('link', b'/etc/passwd', 0o120777)\n")
+            << int(ZipResult::UnsafeEntry) << QStringList{};
+        QTest::newRow("dot-dot") << QStringLiteral("add('ok', b'1')\nadd('a/..', b'2')\n")
+                                 << int(ZipResult::UnsafeEntry) << QStringList{};
+        QTest::newRow("dot") << QStringLiteral("add('.', b'2')\n") << int(ZipResult::UnsafeEntry)
+                             << QStringList{};
+        QTest::newRow("backslash") << QStringLiteral("add('ok', b'1')\nadd('..\\\\evil', b'2')\n")
+                                   << int(ZipResult::UnsafeEntry) << QStringList{};
+    }
+    void hostileEntriesStayInside()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, result);
+        QFETCH(QStringList, written);
+        QTemporaryDir root;
+        const QString target = root.filePath(QStringLiteral("a/b"));
+        QVERIFY(QDir().mkpath(target));
+        const QString archive = root.filePath(QStringLiteral("hostile.zip"));
+        QVERIFY(pythonZip(archive, script));
+        const QStringList rootBefore = everything(root.path());
+
+        QCOMPARE(ZipArchive::extractAll(archive, target), result);
+        QCOMPARE(everything(target), written);
+        QCOMPARE(everything(root.path()), rootBefore);
+        QCOMPARE(everything(root.filePath(QStringLiteral("a"))), QStringList{QStringLiteral("b")});
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/etc/y")) || readFile(QStringLiteral("/etc/y")) != "y");
+        for (const QString &name : written)
+            QVERIFY(QFileInfo(target + QLatin1Char('/') + name).isFile());
+    }
+
+    void neverWritesThroughALink()
+    {
+        QTemporaryDir root;
+        const QString target = root.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(target));
+        const QString outside = root.filePath(QStringLiteral("outside.txt"));
+        writeFile(outside, "keep me");
+        QVERIFY(QFile::link(outside, target + QStringLiteral("/x")));
+        const QString archive = root.filePath(QStringLiteral("x.zip"));
+        QVERIFY(pythonZip(archive, QStringLiteral("add('x', b'new content')\n")));
+
+        QCOMPARE(ZipArchive::extractAll(archive, target), int(ZipResult::Ok));
+        QCOMPARE(readFile(outside), QByteArray("keep me"));
+        const QFileInfo x(target + QStringLiteral("/x"));
+        QVERIFY(!x.isSymLink());
+        QCOMPARE(readFile(x.filePath()), QByteArray("new content"));
+
+        // A destination that is itself a link is refused.
+        const QString linkedDir = root.filePath(QStringLiteral("linked"));
+        QVERIFY(QFile::link(target, linkedDir));
+        QCOMPARE(ZipArchive::extractAll(archive, linkedDir), int(ZipResult::WriteFailed));
+    }
+
+    void failureLeavesNoFileBehind_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("damaged second entry") << QStringLiteral("damage");
+        QTest::newRow("entry above the cap") << QStringLiteral("entry cap");
+        QTest::newRow("total above the cap") << QStringLiteral("total cap");
+    }
+    void failureLeavesNoFileBehind()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir src, out;
+        writeFile(src.filePath(QStringLiteral("first")), QByteArray(1000, '1'));
+        writeFile(src.filePath(QStringLiteral("second")), randomBytes(3000, 5));
+        writeFile(out.filePath(QStringLiteral("first")), "older file");
+        const QString archive = src.filePath(QStringLiteral("a.zip"));
+        QCOMPARE(ZipArchive::create(
+                     archive, {src.filePath(QStringLiteral("first")), src.filePath(QStringLiteral("second"))},
+                     0, QString()),
+                 int(ZipResult::Ok));
+        int expected = ZipResult::TooLarge;
+        if (fault == QLatin1String("damage")) {
+            QByteArray bytes = readFile(archive);
+            const qsizetype at = bytes.indexOf(readFile(src.filePath(QStringLiteral("second"))).left(64));
+            QVERIFY(at > 0);
+            bytes[at + 1500] = static_cast<char>(bytes[at + 1500] ^ 0x55);
+            writeFile(archive, bytes);
+            expected = ZipResult::DamagedEntry;
+        } else if (fault == QLatin1String("entry cap")) {
+            UnzipControl::setSizeLimits(2000, 1000000);
+        } else {
+            UnzipControl::setSizeLimits(10000, 3500);
+        }
+        const int rc = ZipArchive::extractAll(archive, out.path());
+        UnzipControl::setSizeLimits(UnzipControl::kDefaultMaxEntrySize, UnzipControl::kDefaultMaxTotalSize);
+        QCOMPARE(rc, expected);
+        QCOMPARE(everything(out.path()), QStringList{QStringLiteral("first")});
+        QCOMPARE(readFile(out.filePath(QStringLiteral("first"))), QByteArray("older file"));
+    }
+
+    void notAnArchive()
+    {
+        QTemporaryDir dir;
+        const QString bogus = dir.filePath(QStringLiteral("bogus.zip"));
+        writeFile(bogus, "this is not a zip archive");
+        QStringList names;
+        QCOMPARE(ZipArchive::list(bogus, names), int(ZipResult::ArchiveOpenFailed));
+        QCOMPARE(ZipArchive::extractAll(bogus, dir.filePath(QStringLiteral("out"))),
+                 int(ZipResult::ArchiveOpenFailed));
+        QCOMPARE(ZipArchive::extractAll(dir.filePath(QStringLiteral("missing.zip")), dir.path()),
+                 int(ZipResult::ArchiveOpenFailed));
+    }
+
+    // A control used with a password and reset writes and reads plain archives afterwards.
+    void resetClearsTheLastOperation()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("one")), "1");
+        writeFile(dir.filePath(QStringLiteral("two")), "2");
+        const QString archive = dir.filePath(QStringLiteral("a.zip"));
+        ZipControl zip;
+        zip.reset();
+        zip.props.ZIPFile = archive;
+        zip.props.EncryptFlag = true;
+        zip.props.EncryptCode = QStringLiteral("secret");
+        zip.props.NoDirectoryNamesFlag = true;
+        zip.props.ItemList = QLatin1Char('"') + dir.filePath(QStringLiteral("one")) + QLatin1Char('"');
+        QCOMPARE(zip.run(ZipControl::ActionAdd), int(ZipResult::Ok));
+        zip.props.ItemList = QStringLiteral("\"%1\"").arg(archive);
+        QCOMPARE(zip.run(ZipControl::ActionAdd), int(ZipResult::SourceFileFailed)); // never itself
+        zip.reset();
+        QVERIFY(zip.props.ItemList.isEmpty() && zip.props.ZIPFile.isEmpty() &&
+                zip.props.EncryptCode.isEmpty());
+        QVERIFY(!zip.props.EncryptFlag && !zip.props.NoDirectoryNamesFlag);
+        QCOMPARE(zip.props.CompressionFactor, 5);
+        QCOMPARE(zip.errorCode(), 0);
+        zip.props.ZIPFile = archive;
+        zip.props.NoDirectoryNamesFlag = true;
+        zip.props.ItemList = QLatin1Char('"') + dir.filePath(QStringLiteral("two")) + QLatin1Char('"');
+        QCOMPARE(zip.run(ZipControl::ActionAdd), int(ZipResult::Ok));
+        const QByteArray info = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-v"), archive}).out;
+        QCOMPARE(info.count("security status:                           encrypted"), 1);
+        QCOMPARE(info.count("security status:                           not encrypted"), 1);
+
+        UnzipControl unzip;
+        unzip.reset();
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = dir.filePath(QStringLiteral("out"));
+        unzip.props.DecryptFlag = true;
+        unzip.props.DecryptCode = QStringLiteral("secret");
+        unzip.props.UnZIPIndex = 0;
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
+        QCOMPARE(everything(unzip.props.Destination), QStringList{QStringLiteral("one")});
+        unzip.reset();
+        QVERIFY(unzip.props.ZIPFile.isEmpty() && unzip.props.DecryptCode.isEmpty() &&
+                !unzip.props.DecryptFlag);
+        QVERIFY(unzip.props.NoDirectoryNamesFlag);
+        QCOMPARE(unzip.props.UnZIPIndex, -1);
+        QCOMPARE(unzip.props.errorCode, 0);
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = dir.filePath(QStringLiteral("out2"));
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::WrongPassword)); // "one" needs it
+        QVERIFY(everything(unzip.props.Destination).isEmpty());
+        unzip.props.UnZIPIndex = 1;
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
+        QCOMPARE(everything(unzip.props.Destination), QStringList{QStringLiteral("two")});
+        unzip.props.UnZIPIndex = 2;
+        QCOMPARE(unzip.run(UnzipControl::ActionEntryInfo), int(ZipResult::IndexOutOfRange));
+    }
+
+    void itemListSplitting()
+    {
+        QCOMPARE(ZipControl::splitItemList(QStringLiteral("\"/a b/c\" \"/d\" /e  ")),
+                 (QStringList{QStringLiteral("/a b/c"), QStringLiteral("/d"), QStringLiteral("/e")}));
+        QVERIFY(ZipControl::splitItemList(QStringLiteral("  \"\" ")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZip)
+#include "tst_zip.moc"
