@@ -1,7 +1,7 @@
 #include "configurator/project/ArchiveSupport.h"
 
 #include "configurator/core/Log.h"
-#include "configurator/core/TextLookup.h"
+#include "configurator/core/TextProvider.h"
 #include "platform/base/Paths.h"
 
 #include <QDir>
@@ -12,7 +12,7 @@ namespace ArchiveSupport {
 
 QString text(qint32 id, const QString &defaultText)
 {
-    return TextLookup::text(id, defaultText);
+    return coreText(id, defaultText);
 }
 
 QString workFolder(const QString &name)
