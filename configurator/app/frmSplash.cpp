@@ -8,7 +8,7 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/GeneralMod.h"
-#include "configurator/core/PendingLinks.h"
+#include "configurator/core/LanguageBinding.h"
 #include "configurator/core/ProgramIni.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"

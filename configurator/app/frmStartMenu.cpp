@@ -5,9 +5,12 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/IconCache.h"
 #include "configurator/core/ExitApp.h"
+#include "configurator/core/LanguageBinding.h"
+#include "configurator/core/LanguageMenu.h"
 #include "configurator/core/PendingLinks.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/mainwindow/frmMain.h"
+#include "configurator/project/ServicePack.h"
 #include "configurator/wizards/frmDowConf.h"
 #include "configurator/wizards/frmUplCon.h"
 #include "configurator/wizards/frmUpdFw.h"
@@ -126,8 +129,11 @@ void frmStartMenu::formLoad()
     clearPrjModified();
     // The main window is loaded hidden while the start menu shows; its language band is one of
     // the two menus the language list fills.
-    frmMain::instance();
+    frmMain &mainWindow = frmMain::instance();
     buildLanguageMenu();
+    mainWindow.applyLanguageMenu(gLanguageMenu.mainEntries);
+    for (const LanguageMenuEntry &item : gLanguageMenu.startItems)
+        addLanguageItem(item.caption, item.tag, item.ticked);
     setCaptions();
     qCInfo(lcStartup) << "start menu loaded";
 }
@@ -190,9 +196,14 @@ void frmStartMenu::download()
 
 void frmStartMenu::firmwareUpdate()
 {
+    // The device model (initConfigurator) comes with the main window's project pages.
     ClearTmpFolder(QStringLiteral("tmpFW"), false);
-    // Reading a service pack comes with the project storage; the wizard is shown only after it.
-    notAvailable(firmwareUpdButton->text());
+    if (!openFirmware(this))
+        return;
+    hide();
+    frmUpdFw &w = frmUpdFw::instance();
+    w.setParent(this);
+    w.showModeless();
 }
 
 void frmStartMenu::endApplication()

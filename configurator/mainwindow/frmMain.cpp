@@ -6,7 +6,7 @@
 #include "configurator/core/Log.h"
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/GeneralMod.h"
-#include "configurator/core/PendingLinks.h"
+#include "configurator/core/LanguageBinding.h"
 #include "configurator/core/ProgramIni.h"
 
 #include <QCloseEvent>
@@ -79,6 +79,18 @@ void frmMain::formLoad()
     gMaxWebPages = pages < 1 ? 1 : pages;
     initIconsPaths();
     writeLog(QStringLiteral("[Form_Load] ok"));
+}
+
+void frmMain::applyLanguageMenu(const QList<LanguageMenuEntry> &entries)
+{
+    for (int i = 0; i < langEntryCount(); ++i) {
+        LangTool &tool = langEntry(i);
+        const bool filled = i < entries.size();
+        tool.visible = filled && entries[i].visible;
+        tool.tag = filled ? entries[i].tag : QString();
+        tool.caption = filled ? entries[i].caption : QString();
+        tool.ticked = filled && entries[i].ticked;
+    }
 }
 
 void frmMain::closeByProgram()

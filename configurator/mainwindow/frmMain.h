@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/core/KeyedImageList.h"
+#include "configurator/core/LanguageMenu.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -37,6 +38,9 @@ public:
     QString windowCaption() const;
 
     LangTool &langEntry(int position) { return m_lang.at(size_t(position)); }
+    // Takes the language list's main-menu entries by position; a position beyond them stays
+    // hidden. More library files than prepared entries are not shown.
+    void applyLanguageMenu(const QList<LanguageMenuEntry> &entries);
     int langEntryCount() const { return int(m_lang.size()); }
 
     KeyedImageList ImageList1;  // tool pictures by tool name

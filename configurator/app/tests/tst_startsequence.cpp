@@ -7,6 +7,7 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/ProgramIni.h"
 #include "configurator/mainwindow/frmMain.h"
+#include "configurator/project/ServicePack.h"
 #include "platform/base/Paths.h"
 #include "platform/ini/IniFile.h"
 #include "platform/testsupport/TestSupport.h"
@@ -224,10 +225,19 @@ private slots:
         menu.downloadButton->click();
         QCOMPARE(MsgBox::shown().size(), size_t(3));
         QVERIFY(menu.isVisible());
+        // Firmware: "tmpFW" is emptied before the service pack is asked for; a cancelled
+        // choice leaves the start menu shown.
         TestSupport::writeFile(home.file(QStringLiteral("tmpFW/old.img")), "x");
+        int asked = 0;
+        setFirmwareFileChooser([&](QWidget *, const QString &, const QString &) {
+            ++asked;
+            return QString();
+        });
         menu.firmwareUpdButton->click();
+        QCOMPARE(asked, 1);
         QVERIFY(!QFileInfo::exists(home.file(QStringLiteral("tmpFW/old.img"))));
         QVERIFY(menu.isVisible());
+        setFirmwareFileChooser({});
 
         // End application: the start menu unloads, the exit routine runs.
         try {
