@@ -4,6 +4,7 @@
 #include "configurator/app/frmStartMenu.h"
 #include "configurator/core/BuiltinSecrets.h"
 #include "configurator/core/ExitApp.h"
+#include "configurator/core/GeneralMod.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/ProgramIni.h"
 #include "configurator/mainwindow/frmMain.h"
@@ -68,6 +69,8 @@ private slots:
     }
     void cleanupTestCase()
     {
+        frmStartMenu::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmMain::unload();
         MsgBox::setTestMode(false);
     }
@@ -179,6 +182,27 @@ private slots:
         QVERIFY(!gStartupDone);
     }
 
+    void missingLanguageLibraryEndsTheFirstTick()
+    {
+        TestSupport::TempHome home;
+        writeUnsignedIni();
+        auto splash = std::make_unique<frmSplash>(QString());
+        IniFile::write(ProgramIni::path(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"),
+                       QStringLiteral("ZeKV510_0100LangXYZ"));
+        rebuildCRC();
+        try {
+            splash->timerTick();
+            QFAIL("the program did not end");
+        } catch (const EndedAtOnce &) {
+        }
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QVERIFY(MsgBox::shown().front().text.startsWith(
+            QStringLiteral("Local language library \"ZeKV510_0100LangXYZ")));
+        QVERIFY(MsgBox::shown().front().icon == MsgBox::Icon::Critical);
+        QCOMPARE(MsgBox::shown().front().title, QStringLiteral("ZeKV510"));
+        QVERIFY(!frmStartMenu::exists());
+    }
+
     void firstTickHandsOverToTheStartMenu()
     {
         TestSupport::TempHome home;
@@ -204,13 +228,27 @@ private slots:
         QTRY_VERIFY(splash.isNull()); // the start form unloaded itself
         gLogEnabled = false;
 
-        // The start menu as the Part lays it out: seven buttons, the menu's title.
+        // The start menu in the bound language (Italian here), its language list with one
+        // item per library, the bound one ticked; the main window's band likewise.
         QCOMPARE(menu.objectName(), QStringLiteral("frmStartMenu"));
-        QCOMPARE(menu.windowTitle(), QStringLiteral("ZeKV510 - "));
-        QVERIFY(menu.languageButton->menu());
-        menu.addLanguageItem(QStringLiteral("English"), QStringLiteral("ZeKV510_0100LangENG"), true);
-        QCOMPARE(menu.languageMenu()->actions().size(), 1);
-        QVERIFY(menu.languageMenu()->actions().first()->isChecked());
+        QCOMPARE(menu.windowTitle(), QStringLiteral("ZeKV510 - Menu iniziale"));
+        QCOMPARE(menu.newPrjButton->text(), QStringLiteral("Crea nuovo progetto"));
+        QCOMPARE(menu.languageButton->text(), QStringLiteral("Lingua"));
+        const QList<QAction *> items = menu.languageMenu()->actions();
+        QCOMPARE(items.size(), 7);
+        int ticked = 0;
+        for (QAction *a : items) {
+            QVERIFY(a->data().toString().startsWith(QStringLiteral("ZeKV510_0100Lang")));
+            if (a->isChecked()) {
+                ++ticked;
+                QCOMPARE(a->data().toString(), QStringLiteral("ZeKV510_0100LangITA"));
+            }
+        }
+        QCOMPARE(ticked, 1);
+        int shownEntries = 0;
+        for (int i = 0; i < frmMain::instance().langEntryCount(); ++i)
+            shownEntries += frmMain::instance().langEntry(i).visible ? 1 : 0;
+        QCOMPARE(shownEntries, 7);
 
         // A command whose window is not there yet says so; the start menu stays.
         MsgBox::clearShown();
