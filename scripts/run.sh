@@ -10,7 +10,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then
-  echo "run.sh: the program ZeKV510 is not built yet (its start-up has not landed)." >&2
+  echo "run.sh: the program ZeKV510 was not built." >&2
   exit 1
 fi
 exec "$BUILD_DIR/bin/ZeKV510" "$@"
