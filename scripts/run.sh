@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the configurator ZeKV510. Arguments go to the program.
 set -euo pipefail
+CALLER_DIR=$PWD
 cd "$(dirname "$0")/.."
 
 scripts/setup-deps
@@ -13,4 +14,7 @@ if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then
   echo "run.sh: the program ZeKV510 was not built." >&2
   exit 1
 fi
-exec "$BUILD_DIR/bin/ZeKV510" "$@"
+PROGRAM=$(cd "$BUILD_DIR/bin" && pwd)/ZeKV510
+# The program runs in the caller's directory ("/GETVER" writes its "ver.txt" there).
+cd "$CALLER_DIR"
+exec "$PROGRAM" "$@"
