@@ -8,7 +8,8 @@
 // run is taken over.
 namespace SingleInstance {
 
-// True when this process now holds the lock; false when another live process holds it.
+// False when another running instance holds the lock; true otherwise (also when the lock
+// cannot be made at all, e.g. in a read-only data folder).
 bool acquire();
 void release();
 QString lockPath();

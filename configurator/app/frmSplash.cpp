@@ -10,6 +10,7 @@
 #include "configurator/core/GeneralMod.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/ProgramIni.h"
+#include "platform/base/AppError.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/MsgBox.h"
@@ -148,7 +149,13 @@ void frmSplash::formLoad(const QString &commandLine)
     gNoCheck = hasCmdSwitch(commandLine, QStringLiteral("NOCHECK"));
 
     if (hasCmdSwitch(commandLine, QStringLiteral("REBUILDCRC"))) {
-        rebuildCRC();
+        try {
+            rebuildCRC();
+        } catch (const AppError &e) {
+            // A program INI that cannot be read cannot be signed: say so rather than crash.
+            const QString where = e.source().isEmpty() ? QString() : QStringLiteral(": ") + e.source();
+            MsgBox::show(e.description() + where, MsgBox::Icon::Critical, MsgBox::Buttons::Ok, gProgramName);
+        }
         exitApp();
     }
 

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +162,24 @@ private slots:
         QVERIFY(box.icon == MsgBox::Icon::None);
         QVERIFY(box.buttons == MsgBox::Buttons::Ok);
         QCOMPARE(storedCrc().size(), 44);
+    }
+
+    // No program INI and no installation copy to put in place: nothing to sign, said so.
+    void rebuildCrcWithoutAnIni()
+    {
+        TestSupport::TempHome home;
+        QTemporaryDir emptyProgramFolder;
+        Paths::setProgramFolder(emptyProgramFolder.path());
+        try {
+            frmSplash splash(QStringLiteral("/REBUILDCRC"));
+            QFAIL("the program did not end");
+        } catch (const ExitCalled &) {
+        }
+        Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QVERIFY(MsgBox::shown().front().text.startsWith(QStringLiteral("File not found: ")));
+        QVERIFY(MsgBox::shown().front().icon == MsgBox::Icon::Critical);
+        QVERIFY(!QFileInfo::exists(ProgramIni::path()));
     }
 
     void damagedIniEndsTheFirstTick()

@@ -165,6 +165,23 @@ private slots:
         QCOMPARE(first.finish(), 0);
     }
 
+    // A crashed instance leaves its lock and its working folders: the next start takes over.
+    void crashedInstanceDoesNotBlock()
+    {
+        QTemporaryDir home;
+        {
+            Run crashed(home.path(), {});
+            QVERIFY(crashed.waitFor(kStartMenuShown));
+            QVERIFY(TestSupport::writeFile(home.filePath(QStringLiteral("system/conf.xml")), "left"));
+        } // killed
+        QVERIFY(QFileInfo::exists(home.filePath(QStringLiteral("ZeKV510.lock"))));
+        Run next(home.path(), {});
+        QVERIFY2(next.waitFor(kStartMenuShown), next.trace().constData());
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("system/conf.xml"))));
+        next.endSession();
+        QCOMPARE(next.finish(), 0);
+    }
+
     void handEditedIniStopsWithTheWarning()
     {
         QTemporaryDir home;
