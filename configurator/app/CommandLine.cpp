@@ -12,14 +12,16 @@ QString text(const QStringList &arguments)
 QString paramHelpText(const QString &programName)
 {
     const QString breakLine = QStringLiteral("\r\n\r\n");
-    return QStringLiteral("/NOCHECK : Tutti i vincoli (validazione FW, validazione HW, NO downgrade FW, etc) sono "
-                          "bypassati. Questa particolare procedura deve essere usata SOLO dalle persone autorizzate "
-                          "(progettisti, collaudo, etc). ") +
+    return QStringLiteral(
+               "/NOCHECK : Tutti i vincoli (validazione FW, validazione HW, NO downgrade FW, etc) sono "
+               "bypassati. Questa particolare procedura deve essere usata SOLO dalle persone autorizzate "
+               "(progettisti, collaudo, etc). ") +
            breakLine + QStringLiteral("/REBUILDCRC : Esegue un rebuild del CRC del file ") + programName +
            QStringLiteral(".ini per consentire la modifica del file stesso.") + breakLine +
-           QStringLiteral("/textID : Di fianco ad ogni string di testo si visualizzerà l\u2019ID delle stringhe, il "
-                          "simbolo (§) significa che la string non è stata trovata nel dizionario relativo alla "
-                          "lingua scelta.  ") +
+           QStringLiteral(
+               "/textID : Di fianco ad ogni string di testo si visualizzerà l\u2019ID delle stringhe, il "
+               "simbolo (§) significa che la string non è stata trovata nel dizionario relativo alla "
+               "lingua scelta.  ") +
            breakLine + QStringLiteral("/PARAM : Mostra questa finestra prima di avviare il programma.");
 }
 

@@ -43,7 +43,9 @@ void install()
         if (!anyWindowShown())
             exitApp();
     });
-    struct sigaction sa {};
+    struct sigaction sa
+    {
+    };
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -52,4 +54,3 @@ void install()
 }
 
 } // namespace SessionEnd
-

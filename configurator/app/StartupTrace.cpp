@@ -21,8 +21,8 @@ protected:
             auto *w = static_cast<QWidget *>(watched);
             if (w->isWindow()) {
                 const auto *box = qobject_cast<QMessageBox *>(w);
-                qCInfo(lcStartup).noquote() << "window shown:" << w->objectName() << "|" << w->windowTitle() << "|"
-                                            << (box ? box->text() : QString());
+                qCInfo(lcStartup).noquote() << "window shown:" << w->objectName() << "|" << w->windowTitle()
+                                            << "|" << (box ? box->text() : QString());
             }
         }
         return false;

@@ -5,9 +5,9 @@
 #include "configurator/app/SingleInstance.h"
 #include "configurator/app/StartupTrace.h"
 #include "configurator/app/frmStartMenu.h"
-#include "configurator/core/Globals.h"
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/GeneralMod.h"
+#include "configurator/core/Globals.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/ProgramIni.h"
 #include "platform/base/AppError.h"
@@ -76,14 +76,16 @@ void frmSplash::buildControls()
     setPalette(pal);
 
     Image1 = new QLabel(this);
-    Image1->setPixmap(QPixmap(Paths::join(Paths::programFolder(), QStringLiteral("resource/images/splash.png"))));
+    Image1->setPixmap(
+        QPixmap(Paths::join(Paths::programFolder(), QStringLiteral("resource/images/splash.png"))));
     for (QLabel *&l : Label1)
         l = new QLabel(this);
     Label1[1]->setText(QStringLiteral("Version"));
     Label1[2]->setText(QStringLiteral("Build"));
     Label2 = new QLabel(this);
     lblBuild = new QLabel(this);
-    Label3 = new QLabel(QStringLiteral("Setup, transfer and firmware update of the scenario controller"), this);
+    Label3 =
+        new QLabel(QStringLiteral("Setup, transfer and firmware update of the scenario controller"), this);
     Label3->setStyleSheet(QStringLiteral("color: #555;"));
 
     QFont big = font();
@@ -144,7 +146,8 @@ void frmSplash::formLoad(const QString &commandLine)
     }
 
     if (hasCmdSwitch(commandLine, QStringLiteral("PARAM")))
-        MsgBox::show(CommandLine::paramHelpText(gProgramName), MsgBox::Icon::None, MsgBox::Buttons::Ok, gProgramName);
+        MsgBox::show(CommandLine::paramHelpText(gProgramName), MsgBox::Icon::None, MsgBox::Buttons::Ok,
+                     gProgramName);
 
     gNoCheck = hasCmdSwitch(commandLine, QStringLiteral("NOCHECK"));
 

@@ -2,9 +2,9 @@
 
 #include "configurator/app/StartState.h"
 #include "configurator/app/StartupTrace.h"
+#include "configurator/core/ExitApp.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/IconCache.h"
-#include "configurator/core/ExitApp.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/LanguageMenu.h"
 #include "configurator/core/PendingLinks.h"
@@ -12,8 +12,8 @@
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/project/ServicePack.h"
 #include "configurator/wizards/frmDowConf.h"
-#include "configurator/wizards/frmUplCon.h"
 #include "configurator/wizards/frmUpdFw.h"
+#include "configurator/wizards/frmUplCon.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/MsgBox.h"
 
@@ -77,7 +77,8 @@ void frmStartMenu::unload()
 frmStartMenu::frmStartMenu()
 {
     setObjectName(QStringLiteral("frmStartMenu"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
 
     newPrjButton = makeButton<QPushButton>(this, "newPrjButton", QStringLiteral("new.ico"));
     openPrjButton = makeButton<QPushButton>(this, "openPrjButton", QStringLiteral("open.ico"));
@@ -93,7 +94,8 @@ frmStartMenu::frmStartMenu()
     m_languageMenu = new QMenu(languageButton);
     languageButton->setMenu(m_languageMenu);
 
-    for (QPushButton *b : {newPrjButton, openPrjButton, uploadButton, downloadButton, firmwareUpdButton, exitButton})
+    for (QPushButton *b :
+         {newPrjButton, openPrjButton, uploadButton, downloadButton, firmwareUpdButton, exitButton})
         b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 10px;"));
 
     // Project commands first, then the transfers, then the settings and the way out.
@@ -117,7 +119,8 @@ frmStartMenu::frmStartMenu()
     connect(downloadButton, &QPushButton::clicked, this, &frmStartMenu::download);
     connect(firmwareUpdButton, &QPushButton::clicked, this, &frmStartMenu::firmwareUpdate);
     connect(exitButton, &QPushButton::clicked, this, &frmStartMenu::endApplication);
-    connect(m_languageMenu, &QMenu::triggered, this, [](QAction *a) { changeLanguage(a->data().toString()); });
+    connect(m_languageMenu, &QMenu::triggered, this,
+            [](QAction *a) { changeLanguage(a->data().toString()); });
 
     formLoad();
 }
@@ -160,8 +163,8 @@ void frmStartMenu::addLanguageItem(const QString &caption, const QString &tag, b
 
 void frmStartMenu::notAvailable(const QString &what)
 {
-    MsgBox::show(QStringLiteral("\"%1\" is not available in this version yet.").arg(what), MsgBox::Icon::Information,
-                 MsgBox::Buttons::Ok, gProgramName, this);
+    MsgBox::show(QStringLiteral("\"%1\" is not available in this version yet.").arg(what),
+                 MsgBox::Icon::Information, MsgBox::Buttons::Ok, gProgramName, this);
 }
 
 void frmStartMenu::newProject()

@@ -28,15 +28,16 @@ void createTmpFolder(const QString &name)
 void ClearTmpFolder(const QString &name, bool deleteFolder)
 {
     writeLog(QStringLiteral("[ClearTmpFolder] cancellazione file ") +
-             (deleteFolder ? QStringLiteral("(cartella compresa)") : QString()) + QStringLiteral(" nella dir ") +
-             name);
+             (deleteFolder ? QStringLiteral("(cartella compresa)") : QString()) +
+             QStringLiteral(" nella dir ") + name);
     const QString path = tmpFolderPath(name);
     QDir dir(path);
     if (!QFileInfo(path).isDir())
         return;
     // Only the files of the folder itself. A file whose owner may not write it counts as
     // read-only and is left (judged by its mode bits, so a run as root behaves the same).
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList files =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &f : files) {
         if (!f.isSymLink() && !(f.permissions() & QFileDevice::WriteOwner))
             continue;

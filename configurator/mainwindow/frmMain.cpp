@@ -1,12 +1,12 @@
 #include "configurator/mainwindow/frmMain.h"
 
 #include "configurator/core/CoreWindows.h"
-#include "configurator/core/Globals.h"
-#include "configurator/core/IconCache.h"
-#include "configurator/core/Log.h"
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/GeneralMod.h"
+#include "configurator/core/Globals.h"
+#include "configurator/core/IconCache.h"
 #include "configurator/core/LanguageBinding.h"
+#include "configurator/core/Log.h"
 #include "configurator/core/ProgramIni.h"
 
 #include <QCloseEvent>

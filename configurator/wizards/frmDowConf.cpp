@@ -8,7 +8,9 @@ frmDowConf &frmDowConf::instance()
     return *window;
 }
 
-frmDowConf::frmDowConf() : WizardShell(QStringLiteral("frmDowConf"), QStringLiteral("Download configuration")) {}
+frmDowConf::frmDowConf() : WizardShell(QStringLiteral("frmDowConf"), QStringLiteral("Download configuration"))
+{
+}
 
 void frmDowConf::OpenProjectForDownload()
 {

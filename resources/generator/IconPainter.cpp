@@ -532,7 +532,8 @@ void paintSplash(QPainter &p, int width, int height)
         p.drawLine(QPointF(x, busY), QPointF(x, busY + height * 0.12));
         p.setPen(pen(kOutline, 1.5));
         p.setBrush(devices[i]);
-        p.drawRoundedRect(QRectF(x - height * 0.07, busY + height * 0.12, height * 0.14, height * 0.14), 3, 3);
+        p.drawRoundedRect(QRectF(x - height * 0.07, busY + height * 0.12, height * 0.14, height * 0.14), 3,
+                          3);
     }
     gear(p, {width * 0.8, height * 0.25}, height * 0.16, 10, 8, QColor(200, 210, 225));
 }

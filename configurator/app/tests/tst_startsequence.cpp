@@ -19,8 +19,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -81,17 +81,28 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("index");
-        QTest::newRow("empty line") << "" << "GETVER" << -1;
-        QTest::newRow("first") << "/NOCHECK /textID" << "NOCHECK" << 1;
-        QTest::newRow("second, blank trimmed") << "/NOCHECK /textID" << "textID" << 2;
-        QTest::newRow("no slash") << "NOCHECK" << "NOCHECK" << 0;
-        QTest::newRow("other letter case") << "/getver" << "GETVER" << 0;
-        QTest::newRow("text before the first slash") << "C:\\prog /GETVER" << "GETVER" << 1;
-        QTest::newRow("blanks around") << "/  REBUILDCRC  " << "REBUILDCRC" << 1;
-        QTest::newRow("tab is no blank") << "/PARAM\t" << "PARAM" << 0;
-        QTest::newRow("part of a word") << "/PARAMS" << "PARAM" << 0;
-        QTest::newRow("absent") << "/PARAM" << "GETVER" << 0;
-        QTest::newRow("empty parts count") << "//x/textID" << "textID" << 3;
+        QTest::newRow("empty line") << ""
+                                    << "GETVER" << -1;
+        QTest::newRow("first") << "/NOCHECK /textID"
+                               << "NOCHECK" << 1;
+        QTest::newRow("second, blank trimmed") << "/NOCHECK /textID"
+                                               << "textID" << 2;
+        QTest::newRow("no slash") << "NOCHECK"
+                                  << "NOCHECK" << 0;
+        QTest::newRow("other letter case") << "/getver"
+                                           << "GETVER" << 0;
+        QTest::newRow("text before the first slash") << "C:\\prog /GETVER"
+                                                     << "GETVER" << 1;
+        QTest::newRow("blanks around") << "/  REBUILDCRC  "
+                                       << "REBUILDCRC" << 1;
+        QTest::newRow("tab is no blank") << "/PARAM\t"
+                                         << "PARAM" << 0;
+        QTest::newRow("part of a word") << "/PARAMS"
+                                        << "PARAM" << 0;
+        QTest::newRow("absent") << "/PARAM"
+                                << "GETVER" << 0;
+        QTest::newRow("empty parts count") << "//x/textID"
+                                           << "textID" << 3;
     }
     void switches()
     {
@@ -103,17 +114,22 @@ private slots:
 
     void commandLineAndHelpText()
     {
-        QCOMPARE(CommandLine::text({"/usr/bin/ZeKV510", "/NOCHECK", "/textID"}), QStringLiteral("/NOCHECK /textID"));
-        QCOMPARE(CommandLine::versionFileContent(2, 0, 63), QByteArray("<xml><V>2</V><R>0</R><B>63</B></xml>"));
-        const QStringList paragraphs = CommandLine::paramHelpText(QStringLiteral("ZeKV510")).split("\r\n\r\n");
+        QCOMPARE(CommandLine::text({"/usr/bin/ZeKV510", "/NOCHECK", "/textID"}),
+                 QStringLiteral("/NOCHECK /textID"));
+        QCOMPARE(CommandLine::versionFileContent(2, 0, 63),
+                 QByteArray("<xml><V>2</V><R>0</R><B>63</B></xml>"));
+        const QStringList paragraphs =
+            CommandLine::paramHelpText(QStringLiteral("ZeKV510")).split("\r\n\r\n");
         QCOMPARE(paragraphs.size(), 4);
         QVERIFY(paragraphs[0].startsWith("/NOCHECK : Tutti i vincoli"));
         QVERIFY(paragraphs[0].endsWith("(progettisti, collaudo, etc). "));
-        QCOMPARE(paragraphs[1], QStringLiteral("/REBUILDCRC : Esegue un rebuild del CRC del file ZeKV510.ini per "
-                                               "consentire la modifica del file stesso."));
+        QCOMPARE(paragraphs[1],
+                 QStringLiteral("/REBUILDCRC : Esegue un rebuild del CRC del file ZeKV510.ini per "
+                                "consentire la modifica del file stesso."));
         QVERIFY(paragraphs[2].contains(QStringLiteral("l\u2019ID delle stringhe, il simbolo (§)")));
         QVERIFY(paragraphs[2].endsWith(QStringLiteral("lingua scelta.  ")));
-        QCOMPARE(paragraphs[3], QStringLiteral("/PARAM : Mostra questa finestra prima di avviare il programma."));
+        QCOMPARE(paragraphs[3],
+                 QStringLiteral("/PARAM : Mostra questa finestra prima di avviare il programma."));
     }
 
     void loadTakesTheFlags_data()
@@ -149,7 +165,8 @@ private slots:
     {
         TestSupport::TempHome home;
         writeUnsignedIni();
-        IniFile::write(ProgramIni::path(), QStringLiteral("GENERALE"), QStringLiteral("CRC"), QStringLiteral("bad"));
+        IniFile::write(ProgramIni::path(), QStringLiteral("GENERALE"), QStringLiteral("CRC"),
+                       QStringLiteral("bad"));
         try {
             frmSplash splash(QStringLiteral("/PARAM /REBUILDCRC"));
             QFAIL("the program did not end");
@@ -186,7 +203,8 @@ private slots:
     {
         TestSupport::TempHome home;
         writeUnsignedIni();
-        IniFile::write(ProgramIni::path(), QStringLiteral("GENERALE"), QStringLiteral("CRC"), QStringLiteral("x"));
+        IniFile::write(ProgramIni::path(), QStringLiteral("GENERALE"), QStringLiteral("CRC"),
+                       QStringLiteral("x"));
         auto splash = std::make_unique<frmSplash>(QString());
         try {
             splash->timerTick();

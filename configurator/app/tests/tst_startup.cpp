@@ -135,7 +135,8 @@ private slots:
             QVERIFY(run.trace().indexOf("window shown: frmSplash") < run.trace().indexOf(kStartMenuShown));
             QVERIFY(QFileInfo(home.filePath(QStringLiteral("system"))).isDir());
             QVERIFY(QFileInfo(home.filePath(QStringLiteral("tmpFW"))).isDir());
-            const QString crc = IniFile::profileString(ini, QStringLiteral("GENERALE"), QStringLiteral("CRC"));
+            const QString crc =
+                IniFile::profileString(ini, QStringLiteral("GENERALE"), QStringLiteral("CRC"));
             QCOMPARE(crc.size(), 44);
             QVERIFY(crc != BuiltinSecrets::value(BuiltinSecrets::Secret::IniUnsignedMarker));
             QDir().mkpath(home.filePath(QStringLiteral("~tmp/x")));
@@ -192,7 +193,8 @@ private slots:
             QCOMPARE(run.finish(), 0);
         }
         const QString ini = home.filePath(QStringLiteral("ZeKV510.ini"));
-        QVERIFY(IniFile::write(ini, QStringLiteral("GENERALE"), QStringLiteral("DEBUG"), QStringLiteral("TRUE")));
+        QVERIFY(
+            IniFile::write(ini, QStringLiteral("GENERALE"), QStringLiteral("DEBUG"), QStringLiteral("TRUE")));
         Run run(home.path(), {});
         QVERIFY2(run.waitFor(kIniWarning), run.trace().constData());
         run.endSession(); // closes the warning as its OK button would
@@ -211,7 +213,8 @@ private slots:
             QCOMPARE(run.finish(), 0);
         }
         const QString ini = home.filePath(QStringLiteral("ZeKV510.ini"));
-        QVERIFY(IniFile::write(ini, QStringLiteral("GENERALE"), QStringLiteral("DEBUG"), QStringLiteral("true")));
+        QVERIFY(
+            IniFile::write(ini, QStringLiteral("GENERALE"), QStringLiteral("DEBUG"), QStringLiteral("true")));
         {
             Run rebuild(home.path(), {QStringLiteral("/REBUILDCRC")});
             QCOMPARE(rebuild.finish(), 0);
@@ -226,7 +229,8 @@ private slots:
         // DEBUG in small letters switched the log on: the exit's clean-up is in today's log.
         const QStringList logs = QDir(home.path()).entryList({QStringLiteral("ZeKV510_*.LOG")});
         QCOMPARE(logs.size(), 1);
-        QVERIFY(TestSupport::readFile(home.filePath(logs.first())).contains("[ClearTmpFolder] cancellazione file"));
+        QVERIFY(TestSupport::readFile(home.filePath(logs.first()))
+                    .contains("[ClearTmpFolder] cancellazione file"));
     }
 
     // The help box comes during the start form's load, before any window of the program: a

@@ -29,16 +29,19 @@ private slots:
         CoreWindows::setMainWindowAccess([this] {
             return CoreWindows::MainWindowControls{&m_main, &m_grid, &m_tip, &m_msg};
         });
-        CoreWindows::setUpdateWizardAccess([this] { return CoreWindows::UpdateWizardControls{&m_bar, &m_timer}; });
+        CoreWindows::setUpdateWizardAccess([this] {
+            return CoreWindows::UpdateWizardControls{&m_bar, &m_timer};
+        });
     }
 
     void everyNamedIconLoads_data()
     {
         QTest::addColumn<QString>("file");
-        for (const char *f : {"new.ico", "open.ico", "save.ico", "saveas.ico", "exit.ico", "download1.ico",
-                              "upload1.ico", "firmwareupd.ico", "document_into.ico", "flags.ico", "enabled.ico",
-                              "Cancel.ico", "home.ico", "workstation_network.ico", "gears_view.ico",
-                              "shield_preferences.ico", "timezone.ico", "forbidden.ico", "gear_delete.ico"})
+        for (const char *f :
+             {"new.ico", "open.ico", "save.ico", "saveas.ico", "exit.ico", "download1.ico", "upload1.ico",
+              "firmwareupd.ico", "document_into.ico", "flags.ico", "enabled.ico", "Cancel.ico", "home.ico",
+              "workstation_network.ico", "gears_view.ico", "shield_preferences.ico", "timezone.ico",
+              "forbidden.ico", "gear_delete.ico"})
             QTest::newRow(f) << QString::fromLatin1(f);
     }
     void everyNamedIconLoads()
@@ -83,8 +86,10 @@ private slots:
         QVERIFY(m_main.contains(QStringLiteral("home")));
         QVERIFY(m_grid.contains(QStringLiteral("home")));
         // Found in the list the second time: the file name no longer matters.
-        QCOMPARE(getIconPicture(QStringLiteral("missing.ico"), QStringLiteral("home")).toImage(), p.toImage());
-        QVERIFY_THROWS_EXCEPTION(AppError, getIconPicture(QStringLiteral("missing.ico"), QStringLiteral("x")));
+        QCOMPARE(getIconPicture(QStringLiteral("missing.ico"), QStringLiteral("home")).toImage(),
+                 p.toImage());
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 getIconPicture(QStringLiteral("missing.ico"), QStringLiteral("x")));
     }
 
     void statusTextShowsAndClears()

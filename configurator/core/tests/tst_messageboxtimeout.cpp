@@ -70,7 +70,8 @@ private slots:
         QCOMPARE(box.RetValue, qint16(6));
         // A second showing starts again from Timeout.
         box.Timeout = 2;
-        QTimer::singleShot(0, &box, [&] { QCOMPARE(box.LabelTimeRemainingValue->text(), QStringLiteral("2")); });
+        QTimer::singleShot(0, &box,
+                           [&] { QCOMPARE(box.LabelTimeRemainingValue->text(), QStringLiteral("2")); });
         box.exec();
         QCOMPARE(box.RetValue, qint16(7));
     }

@@ -17,7 +17,9 @@ private slots:
         createTmpFolder(QStringLiteral("system"));
         const QFileInfo info(home.file(QStringLiteral("system")));
         QVERIFY(info.isDir());
-        struct stat st {};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0700u);
         QCOMPARE(tmpFolderPath(QStringLiteral("tmpFW")), home.file(QStringLiteral("tmpFW")));

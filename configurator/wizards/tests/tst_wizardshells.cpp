@@ -1,7 +1,7 @@
 #include "configurator/core/StatusDisplay.h"
 #include "configurator/wizards/frmDowConf.h"
-#include "configurator/wizards/frmUplCon.h"
 #include "configurator/wizards/frmUpdFw.h"
+#include "configurator/wizards/frmUplCon.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QProgressBar>
@@ -28,8 +28,8 @@ private slots:
         QFETCH(bool, shownAgain);
         QWidget caller;
         caller.setObjectName(callerName);
-        for (WizardShell *w : std::initializer_list<WizardShell *>{&frmUplCon::instance(), &frmDowConf::instance(),
-                                                                   &frmUpdFw::instance()}) {
+        for (WizardShell *w : std::initializer_list<WizardShell *>{
+                 &frmUplCon::instance(), &frmDowConf::instance(), &frmUpdFw::instance()}) {
             MsgBox::clearShown();
             caller.hide();
             w->setParent(&caller);
