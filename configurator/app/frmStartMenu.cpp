@@ -175,8 +175,14 @@ void frmStartMenu::newProject()
 
 void frmStartMenu::openProject()
 {
-    // Opening a project archive comes with the project storage.
-    notAvailable(openPrjButton->text());
+    // The device model (initConfigurator) comes with the main window's project pages.
+    QString path;
+    QString title;
+    if (!::openProject(this, true, path, title))
+        return;
+    // The main window takes over for the rest of the run.
+    unload();
+    frmMain::instance().show();
 }
 
 void frmStartMenu::upload()

@@ -161,6 +161,28 @@ private slots:
         QVERIFY(QFileInfo::exists(ProgramIni::path()));
     }
 
+    // Shown again later as the information window: no start-up work; it closes by itself half a
+    // second after it is drawn, or at a click.
+    void informationWindow()
+    {
+        TestSupport::TempHome home;
+        gStartupDone = true;
+        QPointer<frmSplash> info = new frmSplash(QString());
+        QVERIFY(!info->Timer1->isActive());
+        QCOMPARE(info->Timer1->interval(), 500);
+        info->show();
+        QTRY_VERIFY(info->Timer1->isActive() || info.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(info.isNull(), 5000);
+        QVERIFY(!frmStartMenu::exists());
+        QVERIFY(!QFileInfo::exists(ProgramIni::path())); // the start-up's INI work is skipped
+
+        QPointer<frmSplash> clicked = new frmSplash(QString());
+        clicked->show();
+        QTest::mouseClick(clicked->Label3, Qt::LeftButton);
+        QTRY_VERIFY(clicked.isNull());
+        gStartupDone = false;
+    }
+
     void paramThenRebuildCrc()
     {
         TestSupport::TempHome home;
