@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the configurator ZeKV510. Arguments go to the program.
 set -euo pipefail
+CALLER_DIR=$PWD
 cd "$(dirname "$0")/.."
 
 scripts/setup-deps
@@ -10,7 +11,10 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then
-  echo "run.sh: the program ZeKV510 is not built yet (its start-up has not landed)." >&2
+  echo "run.sh: the program ZeKV510 was not built." >&2
   exit 1
 fi
-exec "$BUILD_DIR/bin/ZeKV510" "$@"
+PROGRAM=$(cd "$BUILD_DIR/bin" && pwd)/ZeKV510
+# The program runs in the caller's directory ("/GETVER" writes its "ver.txt" there).
+cd "$CALLER_DIR"
+exec "$PROGRAM" "$@"

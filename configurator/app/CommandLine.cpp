@@ -1,0 +1,72 @@
+#include "configurator/app/CommandLine.h"
+
+#include <QSaveFile>
+
+namespace CommandLine {
+
+QString text(const QStringList &arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+QString paramHelpText(const QString &programName)
+{
+    const QString breakLine = QStringLiteral("\r\n\r\n");
+    return QStringLiteral(
+               "/NOCHECK : Tutti i vincoli (validazione FW, validazione HW, NO downgrade FW, etc) sono "
+               "bypassati. Questa particolare procedura deve essere usata SOLO dalle persone autorizzate "
+               "(progettisti, collaudo, etc). ") +
+           breakLine + QStringLiteral("/REBUILDCRC : Esegue un rebuild del CRC del file ") + programName +
+           QStringLiteral(".ini per consentire la modifica del file stesso.") + breakLine +
+           QStringLiteral(
+               "/textID : Di fianco ad ogni string di testo si visualizzerà l\u2019ID delle stringhe, il "
+               "simbolo (§) significa che la string non è stata trovata nel dizionario relativo alla "
+               "lingua scelta.  ") +
+           breakLine + QStringLiteral("/PARAM : Mostra questa finestra prima di avviare il programma.");
+}
+
+QByteArray versionFileContent(int major, int minor, int build)
+{
+    return "<xml><V>" + QByteArray::number(major) + "</V><R>" + QByteArray::number(minor) + "</R><B>" +
+           QByteArray::number(build) + "</B></xml>";
+}
+
+bool writeVersionFile(int major, int minor, int build)
+{
+    QSaveFile f(QStringLiteral("ver.txt"));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray content = versionFileContent(major, minor, build);
+    if (f.write(content) != content.size())
+        return false;
+    return f.commit();
+}
+
+} // namespace CommandLine
+
+namespace {
+// Blanks only, as the old runtime's Trim: a TAB stays part of the word.
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+} // namespace
+
+qint16 findCmdSwitch(const QString &commandLine, const QString &switchName)
+{
+    // The old runtime's Split gives no parts at all for an empty text.
+    if (commandLine.isEmpty())
+        return -1;
+    const QStringList parts = commandLine.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size() && i <= 32767; ++i) {
+        if (trimBlanks(parts[i]) == switchName)
+            return qint16(i);
+    }
+    return 0;
+}

@@ -1,0 +1,234 @@
+#include "configurator/app/frmStartMenu.h"
+
+#include "configurator/app/StartState.h"
+#include "configurator/app/StartupTrace.h"
+#include "configurator/core/ExitApp.h"
+#include "configurator/core/Globals.h"
+#include "configurator/core/IconCache.h"
+#include "configurator/core/LanguageBinding.h"
+#include "configurator/core/LanguageMenu.h"
+#include "configurator/core/PendingLinks.h"
+#include "configurator/core/WorkFolders.h"
+#include "configurator/mainwindow/frmMain.h"
+#include "configurator/project/ServicePack.h"
+#include "configurator/wizards/frmDowConf.h"
+#include "configurator/wizards/frmUpdFw.h"
+#include "configurator/wizards/frmUplCon.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<frmStartMenu> &slot()
+{
+    static std::unique_ptr<frmStartMenu> window;
+    return window;
+}
+
+QIcon startIcon(const QString &file)
+{
+    return QIcon(Paths::join(Paths::programFolder(), QStringLiteral("resource/icons_16/") + file));
+}
+
+template <typename Button> Button *makeButton(QWidget *parent, const char *name, const QString &icon)
+{
+    auto *b = new Button(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(startIcon(icon));
+    b->setIconSize(QSize(32, 32));
+    b->setMinimumHeight(44);
+    return b;
+}
+
+} // namespace
+
+frmStartMenu &frmStartMenu::instance()
+{
+    if (!slot())
+        slot().reset(new frmStartMenu);
+    return *slot();
+}
+
+bool frmStartMenu::exists()
+{
+    return slot() != nullptr;
+}
+
+void frmStartMenu::unload()
+{
+    if (!slot())
+        return;
+    frmStartMenu *w = slot().release();
+    w->m_unloadingByProgram = true;
+    w->hide();
+    w->close();
+    // Released after the event that unloads it (a button of its own) has run.
+    w->deleteLater();
+}
+
+frmStartMenu::frmStartMenu()
+{
+    setObjectName(QStringLiteral("frmStartMenu"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+
+    newPrjButton = makeButton<QPushButton>(this, "newPrjButton", QStringLiteral("new.ico"));
+    openPrjButton = makeButton<QPushButton>(this, "openPrjButton", QStringLiteral("open.ico"));
+    uploadButton = makeButton<QPushButton>(this, "uploadButton", QStringLiteral("upload1.ico"));
+    downloadButton = makeButton<QPushButton>(this, "downloadButton", QStringLiteral("download1.ico"));
+    firmwareUpdButton = makeButton<QPushButton>(this, "firmwareUpdButton", QStringLiteral("firmwareupd.ico"));
+    languageButton = makeButton<QToolButton>(this, "languageButton", QStringLiteral("flags.ico"));
+    exitButton = makeButton<QPushButton>(this, "exitButton", QStringLiteral("exit.ico"));
+
+    languageButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    languageButton->setPopupMode(QToolButton::InstantPopup);
+    languageButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_languageMenu = new QMenu(languageButton);
+    languageButton->setMenu(m_languageMenu);
+
+    for (QPushButton *b :
+         {newPrjButton, openPrjButton, uploadButton, downloadButton, firmwareUpdButton, exitButton})
+        b->setStyleSheet(QStringLiteral("text-align: left; padding-left: 10px;"));
+
+    // Project commands first, then the transfers, then the settings and the way out.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(6);
+    layout->addWidget(newPrjButton);
+    layout->addWidget(openPrjButton);
+    layout->addSpacing(10);
+    layout->addWidget(uploadButton);
+    layout->addWidget(downloadButton);
+    layout->addWidget(firmwareUpdButton);
+    layout->addSpacing(10);
+    layout->addWidget(languageButton);
+    layout->addWidget(exitButton);
+    setMinimumWidth(340);
+
+    connect(newPrjButton, &QPushButton::clicked, this, &frmStartMenu::newProject);
+    connect(openPrjButton, &QPushButton::clicked, this, &frmStartMenu::openProject);
+    connect(uploadButton, &QPushButton::clicked, this, &frmStartMenu::upload);
+    connect(downloadButton, &QPushButton::clicked, this, &frmStartMenu::download);
+    connect(firmwareUpdButton, &QPushButton::clicked, this, &frmStartMenu::firmwareUpdate);
+    connect(exitButton, &QPushButton::clicked, this, &frmStartMenu::endApplication);
+    connect(m_languageMenu, &QMenu::triggered, this,
+            [](QAction *a) { changeLanguage(a->data().toString()); });
+
+    formLoad();
+}
+
+void frmStartMenu::formLoad()
+{
+    createTmpFolder(QStringLiteral("system"));
+    createTmpFolder(QStringLiteral("tmpFW"));
+    clearPrjModified();
+    // The main window is loaded hidden while the start menu shows; its language band is one of
+    // the two menus the language list fills.
+    frmMain &mainWindow = frmMain::instance();
+    buildLanguageMenu();
+    mainWindow.applyLanguageMenu(gLanguageMenu.mainEntries);
+    for (const LanguageMenuEntry &item : gLanguageMenu.startItems)
+        addLanguageItem(item.caption, item.tag, item.ticked);
+    setCaptions();
+    qCInfo(lcStartup) << "start menu loaded";
+}
+
+void frmStartMenu::setCaptions()
+{
+    setWindowTitle(gProgramName + QStringLiteral(" - ") + getText(24, QString()));
+    newPrjButton->setText(getText(18, QString()));
+    openPrjButton->setText(getText(19, QString()));
+    uploadButton->setText(getText(20, QString()));
+    downloadButton->setText(getText(21, QString()));
+    firmwareUpdButton->setText(getText(22, QString()));
+    languageButton->setText(getText(25, QString()));
+    exitButton->setText(getText(23, QString()));
+}
+
+void frmStartMenu::addLanguageItem(const QString &caption, const QString &tag, bool ticked)
+{
+    QAction *a = m_languageMenu->addAction(caption);
+    a->setData(tag);
+    a->setCheckable(true);
+    a->setChecked(ticked);
+}
+
+void frmStartMenu::notAvailable(const QString &what)
+{
+    MsgBox::show(QStringLiteral("\"%1\" is not available in this version yet.").arg(what),
+                 MsgBox::Icon::Information, MsgBox::Buttons::Ok, gProgramName, this);
+}
+
+void frmStartMenu::newProject()
+{
+    // The new-project dialog comes with the main window's project commands.
+    notAvailable(newPrjButton->text());
+}
+
+void frmStartMenu::openProject()
+{
+    // The device model (initConfigurator) comes with the main window's project pages.
+    QString path;
+    QString title;
+    if (!::openProject(this, true, path, title))
+        return;
+    // The main window takes over for the rest of the run.
+    unload();
+    frmMain::instance().show();
+}
+
+void frmStartMenu::upload()
+{
+    hide();
+    frmUplCon &w = frmUplCon::instance();
+    w.setParent(this);
+    w.showModeless();
+}
+
+void frmStartMenu::download()
+{
+    hide();
+    frmDowConf &w = frmDowConf::instance();
+    w.projectAlreadyOpen = false;
+    w.setParent(this);
+    w.showModeless();
+    w.OpenProjectForDownload();
+}
+
+void frmStartMenu::firmwareUpdate()
+{
+    // The device model (initConfigurator) comes with the main window's project pages.
+    ClearTmpFolder(QStringLiteral("tmpFW"), false);
+    if (!openFirmware(this))
+        return;
+    hide();
+    frmUpdFw &w = frmUpdFw::instance();
+    w.setParent(this);
+    w.showModeless();
+}
+
+void frmStartMenu::endApplication()
+{
+    unload();
+    exitApp();
+}
+
+void frmStartMenu::closeEvent(QCloseEvent *event)
+{
+    if (m_unloadingByProgram) {
+        event->accept();
+        return;
+    }
+    // The close box, the window manager or the end of the session.
+    event->accept();
+    hide();
+    exitApp();
+}

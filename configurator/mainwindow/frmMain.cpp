@@ -1,0 +1,121 @@
+#include "configurator/mainwindow/frmMain.h"
+
+#include "configurator/core/CoreWindows.h"
+#include "configurator/core/ExitApp.h"
+#include "configurator/core/GeneralMod.h"
+#include "configurator/core/Globals.h"
+#include "configurator/core/IconCache.h"
+#include "configurator/core/LanguageBinding.h"
+#include "configurator/core/Log.h"
+#include "configurator/core/ProgramIni.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+std::unique_ptr<frmMain> &slot()
+{
+    static std::unique_ptr<frmMain> window;
+    return window;
+}
+} // namespace
+
+frmMain &frmMain::instance()
+{
+    if (!slot())
+        slot().reset(new frmMain);
+    return *slot();
+}
+
+bool frmMain::exists()
+{
+    return slot() != nullptr;
+}
+
+void frmMain::unload()
+{
+    slot().reset();
+}
+
+frmMain::frmMain() : m_lang(kLangEntries)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(windowCaption());
+    setPalette(QPalette(QColor(240, 237, 224)));
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->addStretch();
+    frameTip = new QFrame(central);
+    frameTip->setObjectName(QStringLiteral("frameTip"));
+    frameTip->setFrameShape(QFrame::StyledPanel);
+    lblMsg = new QLabel(frameTip);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setWordWrap(true);
+    auto *tipLayout = new QVBoxLayout(frameTip);
+    tipLayout->addWidget(lblMsg);
+    frameTip->hide();
+    layout->addWidget(frameTip);
+    setCentralWidget(central);
+    resize(800, 600);
+
+    formLoad();
+}
+
+QString frmMain::windowCaption() const
+{
+    // The title while no file name is shown: text 1 and the program's name.
+    return getText(1, QStringLiteral("Configuratore")) + QLatin1Char(' ') + QString::fromLatin1(kProgramName);
+}
+
+void frmMain::formLoad()
+{
+    writeLog(QStringLiteral("[Form_Load]"));
+    const qint16 pages =
+        readIniInt(ProgramIni::path(), QStringLiteral("WEBPAGES"), QStringLiteral("MAX_WEBPAGES"), 10);
+    gMaxWebPages = pages < 1 ? 1 : pages;
+    initIconsPaths();
+    writeLog(QStringLiteral("[Form_Load] ok"));
+}
+
+void frmMain::applyLanguageMenu(const QList<LanguageMenuEntry> &entries)
+{
+    for (int i = 0; i < langEntryCount(); ++i) {
+        LangTool &tool = langEntry(i);
+        const bool filled = i < entries.size();
+        tool.visible = filled && entries[i].visible;
+        tool.tag = filled ? entries[i].tag : QString();
+        tool.caption = filled ? entries[i].caption : QString();
+        tool.ticked = filled && entries[i].ticked;
+    }
+}
+
+void frmMain::closeByProgram()
+{
+    m_closingByProgram = true;
+    close();
+    m_closingByProgram = false;
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_closingByProgram) {
+        event->accept();
+        return;
+    }
+    // Closed by the user or the session: the exit command. Asking to save unsaved work comes
+    // with the project commands.
+    event->ignore();
+    exitApp();
+}
+
+void registerMainWindowAccess()
+{
+    CoreWindows::setMainWindowAccess([] {
+        frmMain &w = frmMain::instance();
+        return CoreWindows::MainWindowControls{&w.ImageList1, &w.PRP1Images, w.frameTip, w.lblMsg};
+    });
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "configurator/core/KeyedImageList.h"
+#include "configurator/core/LanguageMenu.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <vector>
+
+class QFrame;
+class QLabel;
+
+// The configurator's main window: one instance for the whole run, created on first use and
+// loaded hidden while the start menu shows. This is its start-up shell: the image lists, the
+// tip frame, the prepared language entries and what its load reads; the tree, the property grid
+// and the bars come with the project pages.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // One prepared entry of the language band "mnuLang", addressed by position from 0.
+    struct LangTool
+    {
+        QString name = QStringLiteral("lang");
+        QString caption;
+        QString tag;
+        bool visible = false;
+        bool ticked = false;
+    };
+    static constexpr int kLangEntries = 7;
+
+    // The one instance, created (loaded hidden) on first use.
+    static frmMain &instance();
+    static bool exists();
+    // Releases the instance (the next use creates a fresh one).
+    static void unload();
+
+    QString windowCaption() const;
+
+    LangTool &langEntry(int position) { return m_lang.at(size_t(position)); }
+    // Takes the language list's main-menu entries by position; a position beyond them stays
+    // hidden. More library files than prepared entries are not shown.
+    void applyLanguageMenu(const QList<LanguageMenuEntry> &entries);
+    int langEntryCount() const { return int(m_lang.size()); }
+
+    KeyedImageList ImageList1;  // tool pictures by tool name
+    KeyedImageList PRP1Images;  // the property grid's item pictures
+    QFrame *frameTip = nullptr; // the tip frame, hidden until a tip is shown
+    QLabel *lblMsg = nullptr;
+
+    // The program closes it itself (opening a project elsewhere, ending): no exit command then.
+    void closeByProgram();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    frmMain();
+    void formLoad();
+
+    std::vector<LangTool> m_lang;
+    bool m_closingByProgram = false;
+};
+
+// Lets the core's icon and status helpers reach the main window (created on first use).
+void registerMainWindowAccess();
