@@ -3,6 +3,7 @@
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/Log.h"
 #include "configurator/core/VersionCompare.h"
+#include "configurator/core/WorkFolders.h"
 #include "configurator/project/ArchiveSupport.h"
 #include "configurator/project/HarvekXMLManager.h"
 #include "configurator/project/PrjMngHooks.h"
@@ -175,7 +176,7 @@ bool loadChecked(QString &path, QWidget *owner)
     installWorkingCopy(doc);
     gProjectXml = doc;
     setCurrentFile(path);
-    removeFolder(kStaging);
+    ClearTmpFolder(kStaging, true);
     writeLog(QStringLiteral("[LoadPrj] end OK!"));
     return true;
 }
@@ -197,11 +198,11 @@ bool LoadPrj(QString &path, QWidget *owner, bool clearStaging)
     writeLog(QStringLiteral("[LoadPrj]"));
     try {
         if (clearStaging)
-            ArchiveSupport::createWorkFolder(kStaging);
+            createTmpFolder(kStaging);
         return loadChecked(path, owner);
     } catch (const AppError &e) {
         logError(e);
-        removeFolder(kStaging);
+        ClearTmpFolder(kStaging, true);
         removeFolder(kSystemNew);
         throw;
     } catch (const std::exception &e) {
@@ -209,7 +210,7 @@ bool LoadPrj(QString &path, QWidget *owner, bool clearStaging)
         const AppError error(AppError::Configurator, QString::fromLocal8Bit(e.what()),
                              QStringLiteral("LoadPrj"));
         logError(error);
-        removeFolder(kStaging);
+        ClearTmpFolder(kStaging, true);
         removeFolder(kSystemNew);
         throw error;
     }

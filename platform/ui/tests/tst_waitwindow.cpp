@@ -3,6 +3,7 @@
 #include "platform/ui/frmWait.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,6 +58,16 @@ private slots:
         // Disabling the owner leaves the notice itself alive.
         owner.setEnabled(false);
         QVERIFY(wait.isEnabled());
+    }
+
+    // The animation the program ships, when the build has drawn it.
+    void shippedAnimation()
+    {
+        Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
+        if (!QFileInfo::exists(frmWait::animationPath()))
+            QSKIP("the program's pictures are not drawn in this build");
+        frmWait wait;
+        QVERIFY(wait.hasAnimation());
     }
 
     void cancelSignal()
