@@ -1,5 +1,7 @@
 #include "configurator/app/frmStartMenu.h"
 
+#include "platform/ui/WindowSlot.h"
+
 #include "configurator/app/StartState.h"
 #include "configurator/app/StartupTrace.h"
 #include "configurator/core/ExitApp.h"
@@ -27,9 +29,9 @@
 
 namespace {
 
-std::unique_ptr<frmStartMenu> &slot()
+WindowSlot<frmStartMenu> &slot()
 {
-    static std::unique_ptr<frmStartMenu> window;
+    static WindowSlot<frmStartMenu> window;
     return window;
 }
 
@@ -52,19 +54,17 @@ template <typename Button> Button *makeButton(QWidget *parent, const char *name,
 
 frmStartMenu &frmStartMenu::instance()
 {
-    if (!slot())
-        slot().reset(new frmStartMenu);
-    return *slot();
+    return slot().get();
 }
 
 bool frmStartMenu::exists()
 {
-    return slot() != nullptr;
+    return slot().exists();
 }
 
 void frmStartMenu::unload()
 {
-    if (!slot())
+    if (!slot().exists())
         return;
     frmStartMenu *w = slot().release();
     w->m_unloadingByProgram = true;

@@ -44,6 +44,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    template <class> friend class WindowSlot;
     frmStartMenu();
     void formLoad();
     void setCaptions();

@@ -1,5 +1,7 @@
 #include "configurator/mainwindow/frmMain.h"
 
+#include "platform/ui/WindowSlot.h"
+
 #include "configurator/core/CoreWindows.h"
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/GeneralMod.h"
@@ -16,28 +18,26 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<frmMain> &slot()
+WindowSlot<frmMain> &slot()
 {
-    static std::unique_ptr<frmMain> window;
+    static WindowSlot<frmMain> window;
     return window;
 }
 } // namespace
 
 frmMain &frmMain::instance()
 {
-    if (!slot())
-        slot().reset(new frmMain);
-    return *slot();
+    return slot().get();
 }
 
 bool frmMain::exists()
 {
-    return slot() != nullptr;
+    return slot().exists();
 }
 
 void frmMain::unload()
 {
-    slot().reset();
+    slot().unload();
 }
 
 frmMain::frmMain() : m_lang(kLangEntries)

@@ -55,6 +55,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    template <class> friend class WindowSlot;
     frmMain();
     void formLoad();
 

@@ -1,11 +1,13 @@
 #include "configurator/wizards/frmDowConf.h"
 
+#include "platform/ui/WindowSlot.h"
+
 #include <memory>
 
 frmDowConf &frmDowConf::instance()
 {
-    static std::unique_ptr<frmDowConf> window(new frmDowConf);
-    return *window;
+    static WindowSlot<frmDowConf> window;
+    return window.get();
 }
 
 frmDowConf::frmDowConf() : WizardShell(QStringLiteral("frmDowConf"), QStringLiteral("Download configuration"))

@@ -17,5 +17,6 @@ public:
     void OpenProjectForDownload();
 
 private:
+    template <class> friend class WindowSlot;
     frmDowConf();
 };

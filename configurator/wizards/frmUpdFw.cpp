@@ -1,5 +1,7 @@
 #include "configurator/wizards/frmUpdFw.h"
 
+#include "platform/ui/WindowSlot.h"
+
 #include "configurator/core/CoreWindows.h"
 
 #include <QProgressBar>
@@ -9,8 +11,8 @@
 
 frmUpdFw &frmUpdFw::instance()
 {
-    static std::unique_ptr<frmUpdFw> window(new frmUpdFw);
-    return *window;
+    static WindowSlot<frmUpdFw> window;
+    return window.get();
 }
 
 frmUpdFw::frmUpdFw() : WizardShell(QStringLiteral("frmUpdFw"), QStringLiteral("Update of the firmware"))

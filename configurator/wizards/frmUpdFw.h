@@ -23,6 +23,7 @@ public:
     QTimer *TimerProgressBar = nullptr;        // 500 ms, off at load
 
 private:
+    template <class> friend class WindowSlot;
     frmUpdFw();
     void progressTick();
 

@@ -1,11 +1,13 @@
 #include "configurator/wizards/frmUplCon.h"
 
+#include "platform/ui/WindowSlot.h"
+
 #include <memory>
 
 frmUplCon &frmUplCon::instance()
 {
-    static std::unique_ptr<frmUplCon> window(new frmUplCon);
-    return *window;
+    static WindowSlot<frmUplCon> window;
+    return window.get();
 }
 
 frmUplCon::frmUplCon() : WizardShell(QStringLiteral("frmUplCon"), QStringLiteral("Upload configuration")) {}

@@ -10,5 +10,6 @@ public:
     static frmUplCon &instance();
 
 private:
+    template <class> friend class WindowSlot;
     frmUplCon();
 };
