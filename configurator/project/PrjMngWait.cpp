@@ -1,12 +1,12 @@
 // The one wait window of the long operations.
 #include "configurator/project/PrjMngHooks.h"
 #include "configurator/project/PrjMngMod.h"
+#include "platform/ui/WindowSlot.h"
 #include "platform/ui/frmWait.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <memory>
 
 namespace {
 
@@ -15,7 +15,7 @@ struct WaitState
     QPointer<QWidget> owner; // gWaitOwner
     bool hidePanels = false; // gWaitHidePanels
     bool cursorSet = false;
-    std::unique_ptr<frmWait> window;
+    WindowSlot<frmWait> window; // left alone at process end
 };
 
 WaitState &state()
@@ -71,10 +71,9 @@ void showWaitWindow(const QString &text, QWidget *owner, bool hidePanels)
             if (isMainWindow(owner) && hidePanels)
                 setPanelsVisible(false);
         }
-        if (!s.window)
-            s.window = std::make_unique<frmWait>();
-        s.window->lblOpe->setText(text);
-        s.window->showOver(owner);
+        frmWait &wait = s.window.get();
+        wait.lblOpe->setText(text);
+        wait.showOver(owner);
         QCoreApplication::processEvents();
     } catch (...) {
         // The notice is a courtesy: the operation goes on without it.
@@ -98,7 +97,7 @@ void hideWaitWindow(bool reshowOwner)
                 owner->activateWindow();
             }
         }
-        s.window.reset();
+        s.window.unload();
         QCoreApplication::processEvents();
     } catch (...) {
     }
@@ -106,6 +105,6 @@ void hideWaitWindow(bool reshowOwner)
 
 QString waitWindowText()
 {
-    const WaitState &s = state();
-    return s.window ? s.window->lblOpe->text() : QString();
+    WaitState &s = state();
+    return s.window.exists() ? s.window.get().lblOpe->text() : QString();
 }
