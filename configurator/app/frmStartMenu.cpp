@@ -9,7 +9,7 @@
 #include "configurator/core/IconCache.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/LanguageMenu.h"
-#include "configurator/core/PendingLinks.h"
+#include "configurator/project/PrjMngMod.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/project/ServicePack.h"
