@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 // Helpers shared by the test programs.
 namespace TestSupport {
@@ -43,5 +44,25 @@ bool hasTool(const QString &program);
 
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
+
+// Every entry of a folder, hidden ones too, by name.
+QStringList folderEntries(const QString &folder);
+
+// Bytes that do not compress, the same for the same seed.
+QByteArray randomBytes(int size, quint32 seed);
+
+// Makes every write of this process beyond a size fail (also for root) while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 } // namespace TestSupport

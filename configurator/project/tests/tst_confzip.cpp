@@ -1,3 +1,5 @@
+#include "ProjectTestArchives.h"
+
 #include "configurator/project/ArchiveSupport.h"
 #include "configurator/project/ConfArchive.h"
 #include "platform/testsupport/TestSupport.h"
@@ -6,25 +8,13 @@
 #include <QFileInfo>
 #include <QTest>
 
+using ProjectTestArchives::entriesOf;
+using TestSupport::folderEntries;
 using TestSupport::readFile;
 using TestSupport::runTool;
 using TestSupport::writeFile;
 
 namespace {
-
-QStringList everything(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
-}
-
-QStringList entriesOf(const QString &archive)
-{
-    const auto r = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
-    QStringList names = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    names.sort();
-    return names;
-}
 
 QString fillSystemFolder()
 {
@@ -67,7 +57,7 @@ private slots:
                           QStringLiteral("-d"), out.path()})
                      .exitCode,
                  0);
-        for (const QString &name : everything(out.path()))
+        for (const QString &name : folderEntries(out.path()))
             QCOMPARE(readFile(out.filePath(name)), readFile(system + QLatin1Char('/') + name));
     }
 
@@ -97,7 +87,7 @@ private slots:
         QCOMPARE(entriesOf(archive),
                  (QStringList{QStringLiteral("conf.xml"), QStringLiteral("harvekscript.rsj"),
                               QStringLiteral("scen1.spt")}));
-        QCOMPARE(everything(system),
+        QCOMPARE(folderEntries(system),
                  (QStringList{QStringLiteral("conf.xml"), QStringLiteral("conf.zip"),
                               QStringLiteral("harvekscript.rsj"), QStringLiteral("scen1.spt")}));
     }
@@ -124,11 +114,11 @@ private slots:
         const QString empty = ArchiveSupport::workFolder(QStringLiteral("empty"));
         QDir().mkpath(empty);
         QCOMPARE(buildConfZip(QStringLiteral("empty"), true), QString());
-        QVERIFY(everything(empty).isEmpty());
+        QVERIFY(folderEntries(empty).isEmpty());
         // A folder holding only an old archive has nothing to send either.
         writeFile(empty + QStringLiteral("/conf.zip"), "old");
         QCOMPARE(buildConfZip(QStringLiteral("empty"), true), QString());
-        QVERIFY(everything(empty).isEmpty());
+        QVERIFY(folderEntries(empty).isEmpty());
     }
 
     void anOldArchiveThatCannotBeRemovedFailsTheBuild()

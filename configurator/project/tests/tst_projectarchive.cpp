@@ -1,5 +1,6 @@
 // The project archive writer, the current-file caption and the wait window.
-#include "configurator/core/BuiltinSecrets.h"
+#include "ProjectTestArchives.h"
+
 #include "configurator/core/Globals.h"
 #include "configurator/core/Log.h"
 #include "configurator/project/ArchiveSupport.h"
@@ -12,28 +13,17 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QWidget>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
+using ProjectTestArchives::entriesOf;
+using ProjectTestArchives::password;
+using TestSupport::FileSizeLimit;
+using TestSupport::randomBytes;
 using TestSupport::readFile;
 using TestSupport::runTool;
 using TestSupport::writeFile;
 
 namespace {
-
-QString password()
-{
-    return BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword);
-}
-
-QStringList entriesOf(const QString &archive)
-{
-    const auto r = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
-    QStringList names = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    names.sort();
-    return names;
-}
 
 QString systemFolder()
 {
@@ -72,42 +62,6 @@ struct DialogStub
         PrjMngHooks::setHooks(h);
     }
 };
-
-// Makes every write of this process beyond a size fail (also for root) while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = m_old;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-QByteArray randomBytes(int n)
-{
-    QByteArray b(n, '\0');
-    quint32 x = 2463534242u;
-    for (int i = 0; i < n; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b[i] = char(x);
-    }
-    return b;
-}
 
 } // namespace
 
@@ -261,7 +215,7 @@ private slots:
         gLogEnabled = true;
         fillWorkingCopy();
         // Large and incompressible, so the archive is much bigger than anything else written.
-        QVERIFY(writeFile(systemFolder() + QStringLiteral("/noise.bin"), randomBytes(400000)));
+        QVERIFY(writeFile(systemFolder() + QStringLiteral("/noise.bin"), randomBytes(400000, 1)));
         const QString folder = home.file(QStringLiteral("projects"));
         QVERIFY(QDir().mkpath(folder));
         const QString previous = folder + QStringLiteral("/casa.wwz");

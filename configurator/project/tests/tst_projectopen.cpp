@@ -1,5 +1,6 @@
 // Opening, upgrading and saving projects against Info-ZIP archives.
-#include "configurator/core/BuiltinSecrets.h"
+#include "ProjectTestArchives.h"
+
 #include "configurator/core/EditorLaunch.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/Log.h"
@@ -23,9 +24,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-#include <csignal>
-#include <sys/resource.h>
 
+using ProjectTestArchives::entriesOf;
+using ProjectTestArchives::password;
+using TestSupport::FileSizeLimit;
+using TestSupport::randomBytes;
 using TestSupport::readFile;
 using TestSupport::runTool;
 using TestSupport::writeFile;
@@ -37,11 +40,6 @@ using Snapshot = QMap<QString, QByteArray>;
 
 const QString kData = QStringLiteral(KV_TEST_DATA);
 const QString kFakeEditorFolder = QStringLiteral(KV_BIN_DIR "/../tests/editorplugin");
-
-QString password()
-{
-    return BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword);
-}
 
 QByteArray dataFile(const QString &name)
 {
@@ -91,15 +89,6 @@ Snapshot snapshot(const QString &folder)
     return s;
 }
 
-QStringList entriesOf(const QString &archive)
-{
-    QStringList names =
-        QString::fromUtf8(runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive}).out)
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    names.sort();
-    return names;
-}
-
 QStringList settingsFilesIn(const QString &folder)
 {
     QStringList names;
@@ -130,42 +119,6 @@ struct FakeConverter
         setOldProjectConverter(c);
     }
 };
-
-// Makes every write of this process beyond a size fail (also for root) while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = m_old;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-QByteArray noise(int n)
-{
-    QByteArray b(n, '\0');
-    quint32 x = 88172645u;
-    for (int i = 0; i < n; ++i) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b[i] = char(x);
-    }
-    return b;
-}
 
 // A private data folder, message boxes and dialogs answered by the test, the tree hooks
 // recorded, and the main window as owner.
@@ -322,7 +275,8 @@ private slots:
     {
         Fixture fx;
         const QString archive = fx.file(QStringLiteral("villa.wwz"));
-        QVERIFY(makeArchive(archive, {{"conf.xml", villaConf()}, {"harvekscript.rsj", noise(3000)}}));
+        QVERIFY(
+            makeArchive(archive, {{"conf.xml", villaConf()}, {"harvekscript.rsj", randomBytes(3000, 1)}}));
         QVERIFY(fx.openChosen(archive));
         const QString system = workFolder(QStringLiteral("system"));
         gProjectXml->setIPAddress(QStringLiteral("10.0.0.36"));
@@ -399,11 +353,11 @@ private slots:
         if (kind == QLatin1String("password")) {
             QVERIFY(makeArchive(bad, {{"conf.xml", villaConf()}}, QStringLiteral("another")));
         } else if (kind == QLatin1String("truncated")) {
-            QVERIFY(makeArchive(bad, {{"conf.xml", villaConf()}, {"big.bin", noise(20000)}}));
+            QVERIFY(makeArchive(bad, {{"conf.xml", villaConf()}, {"big.bin", randomBytes(20000, 1)}}));
             const QByteArray whole = readFile(bad);
             QVERIFY(writeFile(bad, whole.left(whole.size() / 2)));
         } else if (kind == QLatin1String("garbage")) {
-            QVERIFY(writeFile(bad, noise(5000)));
+            QVERIFY(writeFile(bad, randomBytes(5000, 1)));
         } else if (kind == QLatin1String("empty")) {
             QVERIFY(makeArchive(bad, {{"notes.txt", "notes"}}));
         } else if (kind == QLatin1String("damaged")) {
@@ -682,7 +636,7 @@ private slots:
         QFETCH(int, result);
         Fixture fx;
         const QString archive = fx.file(QStringLiteral("villa.wwz"));
-        QVERIFY(makeArchive(archive, {{"conf.xml", villaConf()}, {"noise.bin", noise(300000)}}));
+        QVERIFY(makeArchive(archive, {{"conf.xml", villaConf()}, {"noise.bin", randomBytes(300000, 1)}}));
         QVERIFY(fx.openChosen(archive));
         const QByteArray before = readFile(archive);
         const QString system = workFolder(QStringLiteral("system"));

@@ -9,11 +9,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
+using TestSupport::folderEntries;
+using TestSupport::randomBytes;
 using TestSupport::readFile;
 using TestSupport::runTool;
 using TestSupport::writeFile;
@@ -42,21 +43,6 @@ struct PackRecipe
 using PackChange = std::function<void(PackRecipe &)>;
 
 namespace {
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray data(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        data[i] = static_cast<char>(gen.bounded(256));
-    return data;
-}
-
-QStringList everything(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
-}
 
 bool zip(const QString &password, const QString &archive, const QStringList &files)
 {
@@ -200,7 +186,7 @@ private slots:
                              name("zImage"),
                              name("kzweb_app.zip")};
         expected.sort();
-        QCOMPARE(everything(tmpFw()), expected);
+        QCOMPARE(folderEntries(tmpFw()), expected);
         for (const QString &n : expected) {
             if (n == QLatin1String("kzweb_app.img") || n == QLatin1String("info.txt") ||
                 n == QLatin1String("kv510_fw.zip"))
@@ -273,7 +259,7 @@ private slots:
                 QStringLiteral("La service pack selezionata non è idonea all'aggiornamento dell'articolo"));
         if (error == 33)
             QCOMPARE(e.description(), QStringLiteral("uno o più componenti del file mancanti"));
-        QVERIFY(everything(tmpFw()).isEmpty());
+        QVERIFY(folderEntries(tmpFw()).isEmpty());
         QCOMPARE(getKernelVersionSP(), QString()); // nothing of the previous pack is left
     }
 
@@ -305,7 +291,7 @@ private slots:
         if (type.isEmpty()) {
             QCOMPARE(e.number(), 999);
             QCOMPARE(e.description(), QStringLiteral("formato del file non valido"));
-            QVERIFY(everything(tmpFw()).isEmpty());
+            QVERIFY(folderEntries(tmpFw()).isEmpty());
         } else {
             QCOMPARE(e.number(), 0);
             QCOMPARE(getUpgradeType(), type);
@@ -385,7 +371,7 @@ private slots:
         QCOMPARE(e.description(), description);
         QCOMPARE(e.source(), QStringLiteral("PrjMngMod::LoadFirmware"));
         QVERIFY(QFileInfo(tmpFw()).isDir());
-        QVERIFY(everything(tmpFw()).isEmpty());
+        QVERIFY(folderEntries(tmpFw()).isEmpty());
     }
 
     void notAZipArchive()
@@ -417,7 +403,7 @@ private slots:
         QCOMPARE(seenTitle, QStringLiteral("Apri file di firmware"));
         QCOMPARE(seenFilter, QStringLiteral("File firmware (*.fwz)"));
         QVERIFY(MsgBox::shown().empty());
-        QCOMPARE(everything(tmpFw()), QStringList{QStringLiteral("kept")});
+        QCOMPARE(folderEntries(tmpFw()), QStringList{QStringLiteral("kept")});
         QCOMPARE(getFirmwareVersionSP(), QStringLiteral("9.9.9"));
 
         PackRecipe bad;
@@ -447,7 +433,7 @@ private slots:
         writeFile(tmpFw() + QStringLiteral("/h"), "HEAD");
         writeFile(tmpFw() + QStringLiteral("/z"), "ZIP");
         BuildKzweb_REDBOOT(tmpFw() + QStringLiteral("/h"), tmpFw() + QStringLiteral("/z"));
-        QCOMPARE(everything(tmpFw()),
+        QCOMPARE(folderEntries(tmpFw()),
                  (QStringList{QStringLiteral("h"), QStringLiteral("kzweb_app.img"), QStringLiteral("z")}));
         QCOMPARE(readFile(tmpFw() + QStringLiteral("/kzweb_app.img")), QByteArray("HEADZIP"));
         try {

@@ -7,30 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+using TestSupport::folderEntries;
+using TestSupport::randomBytes;
 using TestSupport::readFile;
 using TestSupport::runTool;
 using TestSupport::writeFile;
 
 namespace {
-
-QStringList everything(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
-}
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray data(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        data[i] = static_cast<char>(gen.bounded(256));
-    return data;
-}
 
 // Sample files: text, a compressible block, random bytes and an empty file.
 QStringList writeSamples(const QString &dir)
@@ -52,8 +38,8 @@ QStringList writeSamples(const QString &dir)
 
 void compareFolders(const QString &expected, const QString &actual)
 {
-    const QStringList names = everything(expected);
-    QCOMPARE(everything(actual), names);
+    const QStringList names = folderEntries(expected);
+    QCOMPARE(folderEntries(actual), names);
     for (const QString &name : names)
         QCOMPARE(readFile(actual + QLatin1Char('/') + name), readFile(expected + QLatin1Char('/') + name));
 }
@@ -102,7 +88,7 @@ private slots:
         const QStringList files = writeSamples(src.path());
         const QString archive = out.filePath(QStringLiteral("a.zip"));
         QCOMPARE(ZipArchive::create(archive, files, level, password), int(ZipResult::Ok));
-        QCOMPARE(everything(out.path()), QStringList{QStringLiteral("a.zip")}); // no temporary left
+        QCOMPARE(folderEntries(out.path()), QStringList{QStringLiteral("a.zip")}); // no temporary left
 
         QStringList pw;
         if (!password.isEmpty())
@@ -157,7 +143,7 @@ private slots:
             QTemporaryDir files;
             writeSamples(files.path());
             QStringList args = zipArgs + QStringList{QStringLiteral("-q"), QStringLiteral("-j"), archive};
-            for (const QString &n : everything(files.path()))
+            for (const QString &n : folderEntries(files.path()))
                 args << files.filePath(n);
             QCOMPARE(runTool(QStringLiteral("zip"), args).exitCode, 0);
         }
@@ -171,7 +157,7 @@ private slots:
                          pw + QStringList{QStringLiteral("-q"), archive, QStringLiteral("-d"), theirs.path()})
                      .exitCode,
                  0);
-        QVERIFY(!everything(theirs.path()).isEmpty());
+        QVERIFY(!folderEntries(theirs.path()).isEmpty());
         compareFolders(theirs.path(), ours.path());
     }
 
@@ -212,12 +198,12 @@ private slots:
                 ++checkPassed;
             else
                 QCOMPARE(rc, int(ZipResult::WrongPassword));
-            QVERIFY2(everything(out.path()).isEmpty(), qPrintable(QStringLiteral("try %1").arg(i)));
+            QVERIFY2(folderEntries(out.path()).isEmpty(), qPrintable(QStringLiteral("try %1").arg(i)));
         }
         qInfo("%s: %d of %d wrong passwords passed the header check", qPrintable(maker), checkPassed, tries);
         QVERIFY(checkPassed >= 1);
         QCOMPARE(ZipArchive::extractAll(archive, out.path(), QString()), int(ZipResult::WrongPassword));
-        QVERIFY(everything(out.path()).isEmpty());
+        QVERIFY(folderEntries(out.path()).isEmpty());
         QCOMPARE(ZipArchive::extractAll(archive, out.path(), QStringLiteral("right")), int(ZipResult::Ok));
         QCOMPARE(readFile(out.filePath(QStringLiteral("payload.txt"))), readFile(file));
     }
@@ -253,12 +239,12 @@ private slots:
         QVERIFY(QDir().mkpath(target));
         const QString archive = root.filePath(QStringLiteral("hostile.zip"));
         QVERIFY(pythonZip(archive, script));
-        const QStringList rootBefore = everything(root.path());
+        const QStringList rootBefore = folderEntries(root.path());
 
         QCOMPARE(ZipArchive::extractAll(archive, target), result);
-        QCOMPARE(everything(target), written);
-        QCOMPARE(everything(root.path()), rootBefore);
-        QCOMPARE(everything(root.filePath(QStringLiteral("a"))), QStringList{QStringLiteral("b")});
+        QCOMPARE(folderEntries(target), written);
+        QCOMPARE(folderEntries(root.path()), rootBefore);
+        QCOMPARE(folderEntries(root.filePath(QStringLiteral("a"))), QStringList{QStringLiteral("b")});
         QVERIFY(!QFileInfo::exists(QStringLiteral("/etc/y")) || readFile(QStringLiteral("/etc/y")) != "y");
         for (const QString &name : written)
             QVERIFY(QFileInfo(target + QLatin1Char('/') + name).isFile());
@@ -322,7 +308,7 @@ private slots:
         const int rc = ZipArchive::extractAll(archive, out.path());
         UnzipControl::setSizeLimits(UnzipControl::kDefaultMaxEntrySize, UnzipControl::kDefaultMaxTotalSize);
         QCOMPARE(rc, expected);
-        QCOMPARE(everything(out.path()), QStringList{QStringLiteral("first")});
+        QCOMPARE(folderEntries(out.path()), QStringList{QStringLiteral("first")});
         QCOMPARE(readFile(out.filePath(QStringLiteral("first"))), QByteArray("older file"));
     }
 
@@ -378,7 +364,7 @@ private slots:
         unzip.props.DecryptCode = QStringLiteral("secret");
         unzip.props.UnZIPIndex = 0;
         QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
-        QCOMPARE(everything(unzip.props.Destination), QStringList{QStringLiteral("one")});
+        QCOMPARE(folderEntries(unzip.props.Destination), QStringList{QStringLiteral("one")});
         unzip.reset();
         QVERIFY(unzip.props.ZIPFile.isEmpty() && unzip.props.DecryptCode.isEmpty() &&
                 !unzip.props.DecryptFlag);
@@ -388,10 +374,10 @@ private slots:
         unzip.props.ZIPFile = archive;
         unzip.props.Destination = dir.filePath(QStringLiteral("out2"));
         QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::WrongPassword)); // "one" needs it
-        QVERIFY(everything(unzip.props.Destination).isEmpty());
+        QVERIFY(folderEntries(unzip.props.Destination).isEmpty());
         unzip.props.UnZIPIndex = 1;
         QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
-        QCOMPARE(everything(unzip.props.Destination), QStringList{QStringLiteral("two")});
+        QCOMPARE(folderEntries(unzip.props.Destination), QStringList{QStringLiteral("two")});
         unzip.props.UnZIPIndex = 2;
         QCOMPARE(unzip.run(UnzipControl::ActionEntryInfo), int(ZipResult::IndexOutOfRange));
     }
