@@ -1,6 +1,6 @@
 #include "configurator/app/CommandLine.h"
 
-#include <QSaveFile>
+#include "platform/base/Files.h"
 
 namespace CommandLine {
 
@@ -33,13 +33,7 @@ QByteArray versionFileContent(int major, int minor, int build)
 
 bool writeVersionFile(int major, int minor, int build)
 {
-    QSaveFile f(QStringLiteral("ver.txt"));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray content = versionFileContent(major, minor, build);
-    if (f.write(content) != content.size())
-        return false;
-    return f.commit();
+    return Files::replaceAtomically(QStringLiteral("ver.txt"), versionFileContent(major, minor, build));
 }
 
 } // namespace CommandLine

@@ -1,12 +1,12 @@
 #include "configurator/core/ClsRC4.h"
 
 #include "platform/base/AppError.h"
+#include "platform/base/Files.h"
 #include "platform/text/Ansi.h"
 #include "platform/text/VbNumber.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <optional>
 
@@ -35,18 +35,6 @@ std::optional<QByteArray> readWhole(const QString &path)
     if (f.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;
-}
-
-bool replaceFile(const QString &path, const QByteArray &data)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
 }
 
 } // namespace
@@ -200,7 +188,7 @@ bool clsRC4::EncryptFile(const QString &source, const QString &destination, bool
             return false;
         EncryptByte(*bytes, keyText);
         const QByteArray out = outputBase64 ? EncodeArray64(*bytes).toLatin1() : *bytes;
-        return replaceFile(destination, out);
+        return Files::replaceAtomically(destination, out);
     } catch (const AppError &) {
         return false;
     }
@@ -218,7 +206,7 @@ bool clsRC4::DecryptFile(const QString &source, const QString &destination, bool
         if (inputBase64)
             *bytes = DecodeArray64(Ansi::fromCp1252(*bytes));
         DecryptByte(*bytes, keyText);
-        return replaceFile(destination, *bytes);
+        return Files::replaceAtomically(destination, *bytes);
     } catch (const AppError &) {
         return false;
     }

@@ -1,8 +1,8 @@
 #include "configurator/devicelink/UUTools.h"
 
 #include "platform/base/AppError.h"
+#include "platform/base/Files.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -69,8 +69,7 @@ QByteArray UUTools::decode(const QString &text)
 void UUTools::ProgressiveDecode(const QString &text, const QString &targetPath, qint64 &result)
 {
     const QByteArray bytes = decode(text);
-    QSaveFile out(targetPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!Files::replaceAtomically(targetPath, bytes))
         fail(QStringLiteral("cannot write %1").arg(targetPath));
     result = bytes.size();
 }

@@ -7,11 +7,11 @@
 #include "configurator/project/PlantImport.h"
 #include "configurator/project/PrjMngHooks.h"
 #include "platform/base/AppError.h"
+#include "platform/base/Files.h"
 #include "platform/base/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -34,15 +34,7 @@ bool copyReplacing(const QString &from, const QString &to)
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return false;
-    QSaveFile out(to);
-    // Unbuffered, so that a write the disk cuts short shows in the count written.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return Files::replaceAtomically(to, bytes);
 }
 
 // Offers to keep the description elsewhere; then it leaves the project. Cancelling keeps it.

@@ -1,10 +1,10 @@
 #include "platform/ini/IniFile.h"
 
+#include "platform/base/Files.h"
 #include "platform/text/Ansi.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <vector>
 
 namespace {
@@ -126,14 +126,7 @@ bool writeAll(const QString &path, const QByteArray &data)
     const QFileInfo info(path);
     if (info.exists() && (!(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable()))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return Files::replaceAtomically(path, data);
 }
 
 } // namespace

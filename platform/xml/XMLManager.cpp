@@ -1,11 +1,11 @@
 #include "platform/xml/XMLManager.h"
 
 #include "platform/base/AppError.h"
+#include "platform/base/Files.h"
 #include "platform/xml/XmlCodec.h"
 #include "platform/xml/XmlWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -123,15 +123,7 @@ bool XMLManager::save()
         return false;
     if (declaredEncoding(*m_doc) == XmlCodec::Encoding::Unknown)
         return false;
-    const QByteArray bytes = serialized();
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return Files::replaceAtomically(m_path, serialized());
 }
 
 bool XMLManager::saveToFile(const QString &path)

@@ -1,7 +1,9 @@
 #include "platform/base/Clock.h"
+#include "platform/base/Files.h"
 #include "platform/base/Paths.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
@@ -43,10 +45,49 @@ private slots:
         int calls = 0;
         QVERIFY(Clock::waitFor(30000, [&] { return ++calls == 3; }));
         bool cancelled = true;
-        QVERIFY(!Clock::waitFor(30000, [] { return false; }, [&] { return cancelled; }));
+        QVERIFY(!Clock::waitFor(
+            30000, [] { return false; }, [&] { return cancelled; }));
         QCOMPARE(Clock::scaled(30000), qint64(300));
         QCOMPARE(Clock::scaled(1), qint64(1));
         Clock::setScale(1.0);
+    }
+
+    // The file is replaced whole or not at all; nothing is left beside it either way.
+    void replaceAtomically_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("new content") << "" << true;
+        QTest::newRow("empty content") << "empty" << true;
+        QTest::newRow("disk cuts the write short") << "size limit" << false;
+        QTest::newRow("folder missing") << "no folder" << false;
+    }
+    void replaceAtomically()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("file.txt"));
+        QVERIFY(TestSupport::writeFile(path, "old content"));
+        // Smaller than a file buffer: a buffered write would report it all written.
+        const QByteArray bytes =
+            how == QLatin1String("empty") ? QByteArray() : TestSupport::randomBytes(5000, 4);
+
+        bool ok = false;
+        if (how == QLatin1String("size limit")) {
+            const TestSupport::FileSizeLimit limit(1000);
+            ok = Files::replaceAtomically(path, bytes);
+        } else if (how == QLatin1String("no folder")) {
+            path = dir.filePath(QStringLiteral("none/file.txt"));
+            ok = Files::replaceAtomically(path, bytes);
+            path = dir.filePath(QStringLiteral("file.txt"));
+        } else {
+            ok = Files::replaceAtomically(path, bytes);
+        }
+
+        QCOMPARE(ok, replaced);
+        QCOMPARE(TestSupport::readFile(path), replaced ? bytes : QByteArray("old content"));
+        QCOMPARE(TestSupport::folderEntries(dir.path()), QStringList{QStringLiteral("file.txt")});
     }
 };
 
