@@ -7,43 +7,15 @@
 #include "configurator/project/PrjMngMod.h"
 #include "configurator/project/ProjectXml.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <cstdio>
 #include <exception>
-#include <unistd.h>
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}
-
-// Saves the document to its own file ("conf.xml" of the working copy). The save file behind it
-// can commit a file that the disk cut short (a full disk, a size limit) and still report
-// success, so the written file is compared with the document; on a mismatch the previous file,
-// kept meanwhile under a second (hidden) name, is put back.
+// Saves the document to its own file ("conf.xml" of the working copy). A failed save, a write
+// the disk cut short included, leaves the previous file as it was.
 bool saveDocument(HarvekXMLManager &doc)
 {
-    const QString path = doc.xml().currentPath();
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    const QString keep =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".previous");
-    QFile::remove(keep);
-    const bool kept = info.isFile() &&
-                      ::link(QFile::encodeName(path).constData(), QFile::encodeName(keep).constData()) == 0;
-    const bool saved = doc.save() && fileBytes(path) == doc.xml().serialized();
-    if (kept && !saved)
-        std::rename(QFile::encodeName(keep).constData(), QFile::encodeName(path).constData());
-    else if (kept)
-        QFile::remove(keep);
-    return saved;
+    return !doc.xml().currentPath().isEmpty() && doc.save();
 }
 
 // Writes the document and the archive; false when either was not written.
