@@ -46,7 +46,9 @@ void BuildKzweb_REDBOOT(const QString &headerPath, const QString &zipPath)
             fail();
     }
     QSaveFile out(Paths::join(folder, kImageName));
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, as in Files::replaceAtomically: a write the disk cuts short shows in the count
+    // written instead of committing a truncated image.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail();
     if (!append(out, headerPath) || !append(out, zipPath) || !out.commit())
         fail();

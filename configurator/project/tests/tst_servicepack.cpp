@@ -444,6 +444,20 @@ private slots:
         }
         QVERIFY(!QFileInfo::exists(tmpFw() + QStringLiteral("/kzweb_app.img")));
     }
+
+    void bootImageCutShortFails()
+    {
+        TestSupport::TempHome home;
+        QDir().mkpath(tmpFw());
+        writeFile(tmpFw() + QStringLiteral("/h"), "HEAD");
+        writeFile(tmpFw() + QStringLiteral("/z"), randomBytes(5000, 6));
+        {
+            const TestSupport::FileSizeLimit limit(1000);
+            QVERIFY_THROWS_EXCEPTION(
+                AppError, BuildKzweb_REDBOOT(tmpFw() + QStringLiteral("/h"), tmpFw() + QStringLiteral("/z")));
+        }
+        QCOMPARE(folderEntries(tmpFw()), (QStringList{QStringLiteral("h"), QStringLiteral("z")}));
+    }
 };
 
 QTEST_MAIN(TestServicePack)
