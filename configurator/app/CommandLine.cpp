@@ -1,6 +1,7 @@
 #include "configurator/app/CommandLine.h"
 
 #include "platform/base/Files.h"
+#include "platform/text/VbText.h"
 
 namespace CommandLine {
 
@@ -38,20 +39,6 @@ bool writeVersionFile(int major, int minor, int build)
 
 } // namespace CommandLine
 
-namespace {
-// Blanks only, as the old runtime's Trim: a TAB stays part of the word.
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-} // namespace
-
 qint16 findCmdSwitch(const QString &commandLine, const QString &switchName)
 {
     // The old runtime's Split gives no parts at all for an empty text.
@@ -59,7 +46,7 @@ qint16 findCmdSwitch(const QString &commandLine, const QString &switchName)
         return -1;
     const QStringList parts = commandLine.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < parts.size() && i <= 32767; ++i) {
-        if (trimBlanks(parts[i]) == switchName)
+        if (VbText::trim(parts[i]) == switchName) // a TAB stays part of the word
             return qint16(i);
     }
     return 0;

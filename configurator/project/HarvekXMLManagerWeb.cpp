@@ -3,6 +3,7 @@
 
 #include "configurator/core/Globals.h"
 #include "platform/base/AppError.h"
+#include "platform/text/VbText.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -10,18 +11,6 @@ namespace {
 const char *const kSource = "HarvekXMLManager";
 
 QString pageName(qint16 page) { return QStringLiteral("pagina") + QString::number(page); }
-
-// Trim as the stored texts are compared: spaces only.
-QString trimSpaces(const QString &text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && text[e - 1] == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
-}
 
 XmlNode needChild(const XmlNode &parent, const QString &name)
 {
@@ -58,7 +47,7 @@ void HarvekXMLManager::setWebPageDescription(qint32 section, qint16 page, const 
         if (!pg)
             return;
         XmlNode desc = XMLManager::findDescendant(pg, "desc");
-        const bool blank = trimSpaces(description).isEmpty();
+        const bool blank = VbText::trim(description).isEmpty();
         if (desc) {
             if (blank)
                 m_xml.discard(m_xml.removeChild(pg, desc));

@@ -1,5 +1,7 @@
 #include "platform/xml/XmlWriter.h"
 
+#include "platform/text/VbText.h"
+
 namespace XmlWriter {
 
 namespace {
@@ -167,14 +169,9 @@ QString cleanLines(const QString &text)
             ++end;
         QString line = text.mid(pos, end - pos);
         line.remove(QLatin1Char('\t'));
-        qsizetype b = 0;
-        qsizetype e = line.size();
-        while (b < e && line[b] == QLatin1Char(' '))
-            ++b;
-        while (e > b && line[e - 1] == QLatin1Char(' '))
-            --e;
-        if (e > b) {
-            out += QStringView(line).mid(b, e - b);
+        const QStringView kept = VbText::trim(line);
+        if (!kept.isEmpty()) {
+            out += kept;
             out += QLatin1String("\r\n");
         }
         if (end < n && text[end] == QLatin1Char('\r') && end + 1 < n && text[end + 1] == QLatin1Char('\n'))

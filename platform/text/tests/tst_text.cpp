@@ -1,6 +1,7 @@
 #include "platform/base/AppError.h"
 #include "platform/text/Ansi.h"
 #include "platform/text/VbNumber.h"
+#include "platform/text/VbText.h"
 
 #include <QTest>
 
@@ -8,6 +9,22 @@ class TestText : public QObject
 {
     Q_OBJECT
 private slots:
+    void trimTakesSpacesOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("spaces both sides") << QStringLiteral("  a b  ") << QStringLiteral("a b");
+        QTest::newRow("only spaces") << QStringLiteral("   ") << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("TAB and line end stay") << QStringLiteral(" \tx\r\n ") << QStringLiteral("\tx\r\n");
+    }
+    void trimTakesSpacesOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, trimmed);
+        QCOMPARE(VbText::trim(text).toString(), trimmed);
+    }
+
     void cp1252RoundTripsEveryByte()
     {
         QByteArray all;
