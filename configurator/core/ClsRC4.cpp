@@ -5,10 +5,8 @@
 #include "platform/text/Ansi.h"
 #include "platform/text/VbNumber.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -24,17 +22,6 @@ const std::array<quint8, 256> &reverseTable()
         return t;
     }();
     return table;
-}
-
-std::optional<QByteArray> readWhole(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return data;
 }
 
 } // namespace
@@ -183,7 +170,7 @@ bool clsRC4::EncryptFile(const QString &source, const QString &destination, bool
     try {
         if (!QFileInfo::exists(source) || (QFileInfo::exists(destination) && !overwrite))
             return false;
-        auto bytes = readWhole(source);
+        auto bytes = Files::readWhole(source);
         if (!bytes || bytes->isEmpty())
             return false;
         EncryptByte(*bytes, keyText);
@@ -200,7 +187,7 @@ bool clsRC4::DecryptFile(const QString &source, const QString &destination, bool
     try {
         if (!QFileInfo::exists(source) || (QFileInfo::exists(destination) && !overwrite))
             return false;
-        auto bytes = readWhole(source);
+        auto bytes = Files::readWhole(source);
         if (!bytes || bytes->isEmpty())
             return false;
         if (inputBase64)

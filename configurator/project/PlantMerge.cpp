@@ -28,13 +28,8 @@ QString text95()
 // copy.
 bool copyReplacing(const QString &from, const QString &to)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return false;
-    return Files::replaceAtomically(to, bytes);
+    const auto bytes = Files::readWhole(from);
+    return bytes && Files::replaceAtomically(to, *bytes);
 }
 
 // Offers to keep the description elsewhere; then it leaves the project. Cancelling keeps it.

@@ -1,8 +1,20 @@
 #include "platform/base/Files.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace Files {
+
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
 
 bool replaceAtomically(const QString &path, const QByteArray &bytes)
 {

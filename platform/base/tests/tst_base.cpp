@@ -89,6 +89,19 @@ private slots:
         QCOMPARE(TestSupport::readFile(path), replaced ? bytes : QByteArray("old content"));
         QCOMPARE(TestSupport::folderEntries(dir.path()), QStringList{QStringLiteral("file.txt")});
     }
+
+    void readWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file.bin"));
+        const QByteArray bytes = TestSupport::randomBytes(70000, 5);
+        QVERIFY(TestSupport::writeFile(path, bytes));
+        QCOMPARE(Files::readWhole(path), std::optional<QByteArray>(bytes));
+        QVERIFY(TestSupport::writeFile(path, QByteArray()));
+        QCOMPARE(Files::readWhole(path), std::optional<QByteArray>(QByteArray()));
+        QVERIFY(!Files::readWhole(dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(!Files::readWhole(dir.path())); // a folder
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBase)
