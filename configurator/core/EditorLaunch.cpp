@@ -45,6 +45,22 @@ void setCommonSettings(IEdit &editor)
     editor.setModal(true);
 }
 
+QString editorFailedText()
+{
+    return coreText(74, QStringLiteral("Impossibile eseguire l'applicazione di configurazione scenari"));
+}
+
+// An editor object with the common settings, reset; AppError (from the caller) when there is none.
+std::shared_ptr<IEdit> preparedEditor(const QString &caller)
+{
+    std::shared_ptr<IEdit> editor = createEditor();
+    if (!editor)
+        throw AppError(AppError::Configurator, editorFailedText(), caller);
+    setCommonSettings(*editor);
+    editor->Reset();
+    return editor;
+}
+
 // Keeps a window disabled for its lifetime, unless enabled earlier; a failure on the way can
 // therefore never leave the main window unusable.
 class DisabledWindow
@@ -126,35 +142,20 @@ void editScenarios(QWidget *parent)
         writeLog(QStringLiteral("[editScenarios] Err.Description = editor failure"));
     }
     editor.reset();
-    MsgBox::show(
-        coreText(74, QStringLiteral("Impossibile eseguire l'applicazione di configurazione scenari")),
-        MsgBox::Icon::None, MsgBox::Buttons::Ok, QString::fromLatin1(kProgramName), parent);
+    MsgBox::show(editorFailedText(), MsgBox::Icon::None, MsgBox::Buttons::Ok,
+                 QString::fromLatin1(kProgramName), parent);
 }
 
 void makeScenarioInfoXml(const QString &path)
 {
-    const std::shared_ptr<IEdit> editor = createEditor();
-    if (!editor)
-        throw AppError(
-            AppError::Configurator,
-            coreText(74, QStringLiteral("Impossibile eseguire l'applicazione di configurazione scenari")),
-            QStringLiteral("makeScenarioInfoXml"));
-    setCommonSettings(*editor);
-    editor->Reset();
+    const std::shared_ptr<IEdit> editor = preparedEditor(QStringLiteral("makeScenarioInfoXml"));
     QString file = path;
     (void)editor->DOINFOXML(file);
 }
 
 qint32 makeScenarioCsv(const QString &path)
 {
-    const std::shared_ptr<IEdit> editor = createEditor();
-    if (!editor)
-        throw AppError(
-            AppError::Configurator,
-            coreText(74, QStringLiteral("Impossibile eseguire l'applicazione di configurazione scenari")),
-            QStringLiteral("makeScenarioCsv"));
-    setCommonSettings(*editor);
-    editor->Reset();
+    const std::shared_ptr<IEdit> editor = preparedEditor(QStringLiteral("makeScenarioCsv"));
     QString project = editor->FileToOpen();
     QString printFile = path;
     return editor->MAKECSV(project, printFile);
