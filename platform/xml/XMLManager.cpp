@@ -41,6 +41,19 @@ bool matchesUpward(const pugi::xml_node &node, const std::vector<QByteArray> &pa
     return true;
 }
 
+// The node after `n` in document order (its own children first) that lies below `top`; null
+// after the last one.
+pugi::xml_node nextBelow(pugi::xml_node n, const pugi::xml_node &top)
+{
+    if (n.first_child())
+        return n.first_child();
+    while (n && n != top && !n.next_sibling())
+        n = n.parent();
+    if (!n || n == top)
+        return {};
+    return n.next_sibling();
+}
+
 std::vector<QByteArray> utf8Parts(const QStringList &parts)
 {
     std::vector<QByteArray> out;
@@ -151,21 +164,10 @@ template <typename Visit> void XMLManager::walkPath(const QString &path, Visit v
     for (pugi::xml_node top = m_doc->first_child(); top; top = top.next_sibling()) {
         if (top == m_store)
             continue;
-        pugi::xml_node n = top;
-        while (n) {
+        for (pugi::xml_node n = top; n; n = nextBelow(n, top))
             if (n.type() == pugi::node_element && last == n.name() && matchesUpward(n, utf8))
                 if (!visit(n))
                     return;
-            if (n.first_child()) {
-                n = n.first_child();
-                continue;
-            }
-            while (n && n != top && !n.next_sibling())
-                n = n.parent();
-            if (!n || n == top)
-                break;
-            n = n.next_sibling();
-        }
     }
 }
 
@@ -353,20 +355,9 @@ QString XMLManager::text(const XmlNode &node)
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
         return QString::fromUtf8(node.value());
     QByteArray out;
-    pugi::xml_node n = node.first_child();
-    while (n) {
+    for (pugi::xml_node n = node.first_child(); n; n = nextBelow(n, node))
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
             out += n.value();
-        if (n.first_child()) {
-            n = n.first_child();
-            continue;
-        }
-        while (n && n != node && !n.next_sibling())
-            n = n.parent();
-        if (!n || n == node)
-            break;
-        n = n.next_sibling();
-    }
     return QString::fromUtf8(out);
 }
 
