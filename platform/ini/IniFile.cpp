@@ -154,7 +154,11 @@ QString IniFile::profileString(const QString &path, const QString &section, cons
 
 bool IniFile::write(const QString &path, const QString &section, const QString &key, const QString &value)
 {
-    QByteArray data = readAll(path).value_or(QByteArray());
+    // A file that exists but cannot be read is not rewritten: its other keys would be lost.
+    const auto existing = readAll(path);
+    if (!existing && QFileInfo::exists(path))
+        return false;
+    QByteArray data = existing.value_or(QByteArray());
     const auto lines = splitLines(data);
     const Found f = locate(data, lines, section, key);
     const QByteArray crlf("\r\n");

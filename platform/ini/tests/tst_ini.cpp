@@ -85,6 +85,19 @@ private slots:
                                 QStringLiteral("K"), QStringLiteral("V")));
     }
 
+    void unreadableFileIsNotReplaced()
+    {
+        const QString p = path("unreadable.ini");
+        writeFile(p, "[S]\r\nA=1\r\n");
+        QFile::setPermissions(p, QFileDevice::WriteOwner);
+        QFile probe(p);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("running with rights that ignore file permissions");
+        QVERIFY(!IniFile::write(p, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V")));
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(readFile(p), QByteArray("[S]\r\nA=1\r\n"));
+    }
+
     void listsAndRemove()
     {
         const QString p = path("list.ini");
