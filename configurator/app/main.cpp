@@ -7,6 +7,7 @@
 #include "configurator/app/StartupTrace.h"
 #include "configurator/app/frmSplash.h"
 #include "configurator/core/ExitApp.h"
+#include "configurator/core/Globals.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/wizards/frmUpdFw.h"
@@ -15,6 +16,15 @@
 
 int main(int argc, char **argv)
 {
+    // "/GETVER" only writes "ver.txt": it needs no window and works where no display is.
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        if (hasCmdSwitch(CommandLine::text(arguments), QStringLiteral("GETVER")))
+            return CommandLine::writeVersionFile(kVersionMajor, kVersionMinor, kVersionBuild) ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZeKV510"));
     QApplication::setApplicationVersion(QStringLiteral("2.0.63"));

@@ -112,6 +112,24 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("ZeKV510.ini"))));
     }
 
+    // A build script may ask for the version where no display is.
+    void getverNeedsNoDisplay()
+    {
+        QTemporaryDir cwd;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(cwd.path());
+        p.start(QStringLiteral(KV_BIN_DIR "/ZeKV510"), {QStringLiteral("/GETVER")});
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(TestSupport::readFile(cwd.filePath(QStringLiteral("ver.txt"))), kVer);
+    }
+
     void getverInLowerCaseIsNoSwitch()
     {
         QTemporaryDir home;
