@@ -164,14 +164,26 @@ QString clsRC4::Decode64(const QString &text)
     return Ansi::fromCp1252(DecodeArray64(text));
 }
 
+namespace {
+// The whole source of a file cipher, or nothing when the source is missing or empty, or the
+// destination exists and may not be overwritten.
+std::optional<QByteArray> readCipherSource(const QString &source, const QString &destination, bool overwrite)
+{
+    if (!QFileInfo::exists(source) || (QFileInfo::exists(destination) && !overwrite))
+        return std::nullopt;
+    auto bytes = Files::readWhole(source);
+    if (!bytes || bytes->isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+} // namespace
+
 bool clsRC4::EncryptFile(const QString &source, const QString &destination, bool overwrite,
                          const QString &keyText, bool outputBase64)
 {
     try {
-        if (!QFileInfo::exists(source) || (QFileInfo::exists(destination) && !overwrite))
-            return false;
-        auto bytes = Files::readWhole(source);
-        if (!bytes || bytes->isEmpty())
+        auto bytes = readCipherSource(source, destination, overwrite);
+        if (!bytes)
             return false;
         EncryptByte(*bytes, keyText);
         const QByteArray out = outputBase64 ? EncodeArray64(*bytes).toLatin1() : *bytes;
@@ -185,10 +197,8 @@ bool clsRC4::DecryptFile(const QString &source, const QString &destination, bool
                          const QString &keyText, bool inputBase64)
 {
     try {
-        if (!QFileInfo::exists(source) || (QFileInfo::exists(destination) && !overwrite))
-            return false;
-        auto bytes = Files::readWhole(source);
-        if (!bytes || bytes->isEmpty())
+        auto bytes = readCipherSource(source, destination, overwrite);
+        if (!bytes)
             return false;
         if (inputBase64)
             *bytes = DecodeArray64(Ansi::fromCp1252(*bytes));
