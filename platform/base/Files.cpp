@@ -16,6 +16,28 @@ std::optional<QByteArray> readWhole(const QString &path)
     return data;
 }
 
+std::optional<QByteArray> readAtMost(const QString &path, qint64 maxBytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > maxBytes)
+        return std::nullopt;
+    QByteArray data;
+    data.reserve(f.size());
+    // In pieces, so that a file that grows while it is read still stops at the limit.
+    constexpr qint64 kPiece = 64 * 1024;
+    for (;;) {
+        const QByteArray piece = f.read(qMin(kPiece, maxBytes + 1 - data.size()));
+        if (f.error() != QFileDevice::NoError)
+            return std::nullopt;
+        if (piece.isEmpty())
+            break;
+        data += piece;
+        if (data.size() > maxBytes)
+            return std::nullopt;
+    }
+    return data;
+}
+
 bool replaceAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile out(path);

@@ -5,7 +5,9 @@
 #include "platform/xml/XmlCodec.h"
 #include "platform/xml/XmlWriter.h"
 
-#include <QFile>
+#include <QRegularExpression>
+#include <cstring>
+
 
 namespace {
 
@@ -63,12 +65,78 @@ std::vector<QByteArray> utf8Parts(const QStringList &parts)
     return out;
 }
 
+// The declaration counts only as the document's first node, where a loaded one always stands.
 XmlCodec::Encoding declaredEncoding(const pugi::xml_document &doc)
 {
-    for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_declaration)
-            return XmlCodec::fromLabel(QString::fromUtf8(c.attribute("encoding").value()));
+    const pugi::xml_node first = doc.first_child();
+    if (first.type() == pugi::node_declaration)
+        return XmlCodec::fromLabel(QString::fromUtf8(first.attribute("encoding").value()));
     return XmlCodec::Encoding::Utf8;
+}
+
+// False when UTF-8 text holds a character XML 1.0 excludes: a C0 control other than TAB, LF and
+// CR (also one written as a character reference), or U+FFFE / U+FFFF.
+bool onlyXmlChars(const char *s)
+{
+    for (const auto *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
+        if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
+            return false;
+        if (p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF))
+            return false;
+    }
+    return true;
+}
+
+// A declaration as XML has it: the version, then perhaps the encoding, then perhaps standalone.
+bool wellFormedDeclaration(const pugi::xml_node &decl)
+{
+    static const QRegularExpression version(QStringLiteral("^1\\.[0-9]+$"));
+    static const QRegularExpression encoding(QStringLiteral("^[A-Za-z][A-Za-z0-9._-]*$"));
+    static const QRegularExpression standalone(QStringLiteral("^(yes|no)$"));
+    const std::pair<const char *, const QRegularExpression *> expected[] = {
+        {"version", &version}, {"encoding", &encoding}, {"standalone", &standalone}};
+    pugi::xml_attribute a = decl.first_attribute();
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        if (!a || std::strcmp(a.name(), expected[i].first) != 0) {
+            if (i == 0)
+                return false; // the version is required
+            continue;
+        }
+        if (!expected[i].second->match(QString::fromUtf8(a.value())).hasMatch())
+            return false;
+        a = a.next_attribute();
+    }
+    return !a && !*decl.value();
+}
+
+// Checks what the parser lets through but XML forbids, and bounds the nesting so that every
+// later walk of the tree stays shallow: one pass over every node, without recursion.
+bool acceptableTree(const pugi::xml_document &doc)
+{
+    int depth = 1; // the level of n: the document's own nodes are on level 1
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        if (n.type() == pugi::node_declaration && (n != doc.first_child() || !wellFormedDeclaration(n)))
+            return false; // a declaration anywhere but at the start, or one XML does not allow
+        if (!onlyXmlChars(n.name()) || !onlyXmlChars(n.value()))
+            return false;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (!onlyXmlChars(a.name()) || !onlyXmlChars(a.value()))
+                return false;
+        if (n.first_child()) {
+            if (++depth > XMLManager::kMaxDepth)
+                return false;
+            n = n.first_child();
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (n)
+            n = n.next_sibling();
+    }
+    return true;
 }
 
 } // namespace
@@ -98,7 +166,11 @@ bool XMLManager::parse(const QString &text)
             return false;
         hasRoot = hasRoot || c.type() == pugi::node_element;
     }
-    if (!hasRoot || declaredEncoding(*doc) == XmlCodec::Encoding::Unknown)
+    if (!hasRoot || !acceptableTree(*doc))
+        return false;
+    if (doc->first_child().type() == pugi::node_declaration && !text.startsWith(QLatin1String("<?xml")))
+        return false; // something before the declaration
+    if (declaredEncoding(*doc) == XmlCodec::Encoding::Unknown)
         return false; // a document we could not write back in its own encoding
     m_doc = std::move(doc);
     m_store = m_doc->append_child(kStoreName);
@@ -111,13 +183,10 @@ bool XMLManager::loadXMLFile(const QString &path)
 {
     m_path = path;
     reset();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > m_maxLoadBytes)
+    const std::optional<QByteArray> bytes = Files::readAtMost(path, m_maxLoadBytes);
+    if (!bytes)
         return false;
-    const QByteArray bytes = f.read(m_maxLoadBytes + 1);
-    if (bytes.size() > m_maxLoadBytes)
-        return false;
-    const std::optional<QString> text = XmlCodec::decode(bytes);
+    const std::optional<QString> text = XmlCodec::decode(*bytes);
     return text && parse(*text);
 }
 
@@ -324,8 +393,9 @@ XmlNode XMLManager::removeChild(XmlNode parent, XmlNode child)
 
 void XMLManager::discard(XmlNode node)
 {
-    if (node && node.parent())
-        node.parent().remove_child(node);
+    // Into the store, like any removed node: a caller may still hold a handle to it or below it.
+    if (node && node.parent() && node.parent() != m_store)
+        m_store.append_move(node);
 }
 
 XmlNode XMLManager::importNode(const XmlNode &node)
@@ -346,19 +416,19 @@ void XMLManager::setText(XmlNode node, const QString &text)
         node.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
 }
 
-QString XMLManager::name(const XmlNode &node) { return QString::fromUtf8(node.name()); }
+QString XMLManager::name(const XmlNode &node) { return XmlCodec::fromUtf8(node.name()); }
 
 QString XMLManager::text(const XmlNode &node)
 {
     if (!node)
         return {};
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-        return QString::fromUtf8(node.value());
+        return XmlCodec::fromUtf8(node.value());
     QByteArray out;
     for (pugi::xml_node n = node.first_child(); n; n = nextBelow(n, node))
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
             out += n.value();
-    return QString::fromUtf8(out);
+    return XmlCodec::fromUtf8(out);
 }
 
 XmlNode XMLManager::findDescendant(const XmlNode &from, const QString &name)

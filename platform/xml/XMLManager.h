@@ -20,8 +20,10 @@ using XmlNodeList = std::vector<XmlNode>;
 // descendant of that name). A blank path selects nothing.
 //
 // Loading never resolves DTDs or entities: a document that carries a DOCTYPE is refused, as is a
-// file above the size limit or in an encoding other than UTF-8, UTF-16, ISO-8859-1 or
-// Windows-1252. A refused or malformed document leaves the wrapper empty.
+// file above the size limit, one nested deeper than kMaxDepth, one holding a character XML
+// excludes (C0 controls other than TAB, LF and CR, also as references), and one in an encoding
+// other than UTF-8, UTF-16, ISO-8859-1, US-ASCII or Windows-1252. A refused or malformed
+// document leaves the wrapper empty.
 //
 // Saving writes the document in the encoding its declaration names (UTF-8 without one), with no
 // TAB and no leading or trailing spaces on any line, no empty line, every line ended by CR LF. A
@@ -37,6 +39,9 @@ public:
 
     // Largest file loadXMLFile accepts (bytes).
     static constexpr qint64 kDefaultMaxLoadBytes = 32 * 1024 * 1024;
+    // Deepest nesting a loaded document may have: its own nodes are on level 1, their children
+    // on level 2, and so on.
+    static constexpr int kMaxDepth = 256;
     void setMaxLoadBytes(qint64 bytes) { m_maxLoadBytes = bytes; }
 
     void loadXML(const QString &text);
@@ -74,7 +79,8 @@ public:
     // Puts `newChild` in the place of `oldChild` and returns the old one, detached.
     XmlNode replaceChild(XmlNode parent, XmlNode newChild, XmlNode oldChild);
     XmlNode removeChild(XmlNode parent, XmlNode child);
-    // Removes a node for good; handles to it become invalid.
+    // Takes a node out of the tree for good; like a removed node it stays valid while the
+    // document lives.
     void discard(XmlNode node);
     // A detached deep copy, in this document, of a node of this or any other document.
     XmlNode importNode(const XmlNode &node);

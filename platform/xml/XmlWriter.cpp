@@ -1,6 +1,9 @@
 #include "platform/xml/XmlWriter.h"
 
 #include "platform/text/VbText.h"
+#include "platform/xml/XmlCodec.h"
+
+#include <vector>
 
 namespace XmlWriter {
 
@@ -12,11 +15,28 @@ bool isXmlChar(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// One character, whatever it is (a conversion helper of one character drops U+FEFF as if it
+// were a byte-order mark).
+void appendChar(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
+void appendUtf8(QString &out, const char *utf8)
+{
+    out += XmlCodec::fromUtf8(utf8);
+}
+
 // Escapes a value. Characters XML 1.0 cannot carry at all (C0 controls other than TAB, CR, LF)
 // are left out: no parser would read them back.
 void appendEscaped(QString &out, const char *utf8, bool keepTabs, bool inAttribute)
 {
-    const QString value = QString::fromUtf8(utf8);
+    const QString value = XmlCodec::fromUtf8(utf8);
     for (char32_t c : value.toUcs4()) {
         if (!isXmlChar(c))
             continue;
@@ -43,7 +63,7 @@ void appendEscaped(QString &out, const char *utf8, bool keepTabs, bool inAttribu
             out += inAttribute ? QLatin1String("&#13;") : QLatin1String("\r");
             break;
         default:
-            out += QString::fromUcs4(&c, 1);
+            appendChar(out, c);
         }
     }
 }
@@ -64,45 +84,33 @@ bool hasElementChild(const pugi::xml_node &node)
     return false;
 }
 
-// White space between elements is layout; any other text is a value.
-bool isValueText(const pugi::xml_node &text)
-{
-    return !isWhiteSpace(text.value()) || !hasElementChild(text.parent());
-}
-
 void appendAttributes(QString &out, const pugi::xml_node &node)
 {
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
         out += QLatin1Char(' ');
-        out += QString::fromUtf8(a.name());
+        appendUtf8(out, a.name());
         out += QLatin1String("=\"");
         appendEscaped(out, a.value(), true, true);
         out += QLatin1Char('"');
     }
 }
 
-void appendNode(QString &out, const pugi::xml_node &node)
+// A node that has no children to write. `parentHasElements`: white space beside elements is
+// layout; any other text is a value.
+void appendLeaf(QString &out, const pugi::xml_node &node, bool parentHasElements)
 {
     switch (node.type()) {
-    case pugi::node_element: {
-        const QString name = QString::fromUtf8(node.name());
-        out += QLatin1Char('<') + name;
+    case pugi::node_element:
+        out += QLatin1Char('<');
+        appendUtf8(out, node.name());
         appendAttributes(out, node);
-        if (!node.first_child()) {
-            out += QLatin1String("/>");
-            return;
-        }
-        out += QLatin1Char('>');
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-            appendNode(out, c);
-        out += QLatin1String("</") + name + QLatin1Char('>');
+        out += QLatin1String("/>");
         return;
-    }
     case pugi::node_pcdata:
-        appendEscaped(out, node.value(), isValueText(node), false);
+        appendEscaped(out, node.value(), !parentHasElements || !isWhiteSpace(node.value()), false);
         return;
     case pugi::node_cdata: {
-        const QString v = QString::fromUtf8(node.value());
+        const QString v = XmlCodec::fromUtf8(node.value());
         // A TAB inside CDATA cannot be protected by a reference: write such a section as text.
         if (v.contains(QLatin1Char('\t')) || v.contains(QLatin1String("]]>")))
             appendEscaped(out, node.value(), true, false);
@@ -111,12 +119,17 @@ void appendNode(QString &out, const pugi::xml_node &node)
         return;
     }
     case pugi::node_comment:
-        out += QLatin1String("<!--") + QString::fromUtf8(node.value()) + QLatin1String("-->");
+        out += QLatin1String("<!--");
+        appendUtf8(out, node.value());
+        out += QLatin1String("-->");
         return;
     case pugi::node_pi:
-        out += QLatin1String("<?") + QString::fromUtf8(node.name());
-        if (*node.value())
-            out += QLatin1Char(' ') + QString::fromUtf8(node.value());
+        out += QLatin1String("<?");
+        appendUtf8(out, node.name());
+        if (*node.value()) {
+            out += QLatin1Char(' ');
+            appendUtf8(out, node.value());
+        }
         out += QLatin1String("?>");
         return;
     case pugi::node_declaration:
@@ -124,13 +137,41 @@ void appendNode(QString &out, const pugi::xml_node &node)
         appendAttributes(out, node);
         out += QLatin1String("?>");
         return;
-    case pugi::node_document:
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-            appendNode(out, c);
-        return;
-    case pugi::node_doctype: // never loaded: documents with a DOCTYPE are refused
+    case pugi::node_document: // written through its children
+    case pugi::node_doctype:  // never loaded: documents with a DOCTYPE are refused
     case pugi::node_null:
         return;
+    }
+}
+
+// The markup of a node and everything below it, walked without recursion so that no depth of
+// nesting can exhaust the stack. Each element's "has element children" is worked out once;
+// `parentHasElements` is the answer for the parent of `top`.
+void appendTree(QString &out, const pugi::xml_node &top, bool parentHasElements)
+{
+    std::vector<bool> hasElements{parentHasElements};
+    pugi::xml_node n = top;
+    for (;;) {
+        if (n.type() == pugi::node_element && n.first_child()) {
+            out += QLatin1Char('<');
+            appendUtf8(out, n.name());
+            appendAttributes(out, n);
+            out += QLatin1Char('>');
+            hasElements.push_back(hasElementChild(n));
+            n = n.first_child();
+            continue;
+        }
+        appendLeaf(out, n, hasElements.back());
+        while (n != top && !n.next_sibling()) {
+            n = n.parent();
+            hasElements.pop_back();
+            out += QLatin1String("</");
+            appendUtf8(out, n.name());
+            out += QLatin1Char('>');
+        }
+        if (n == top)
+            return;
+        n = n.next_sibling();
     }
 }
 
@@ -139,7 +180,12 @@ void appendNode(QString &out, const pugi::xml_node &node)
 QString markup(const pugi::xml_node &node)
 {
     QString out;
-    appendNode(out, node);
+    if (node.type() == pugi::node_document) {
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+            appendTree(out, c, true);
+    } else if (node) {
+        appendTree(out, node, hasElementChild(node.parent()));
+    }
     return out;
 }
 
@@ -151,7 +197,7 @@ QString documentMarkup(const pugi::xml_document &doc, const pugi::xml_node &skip
             continue;
         if (c.type() == pugi::node_pcdata && isWhiteSpace(c.value()))
             continue;
-        appendNode(out, c);
+        appendTree(out, c, true); // a document that is written has its root element
         out += QLatin1Char('\n');
     }
     return out;

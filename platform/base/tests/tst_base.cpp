@@ -102,6 +102,25 @@ private slots:
         QVERIFY(!Files::readWhole(dir.filePath(QStringLiteral("missing"))));
         QVERIFY(!Files::readWhole(dir.path())); // a folder
     }
+
+    void readAtMost()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file.bin"));
+        const QByteArray bytes = TestSupport::randomBytes(70000, 6);
+        QVERIFY(TestSupport::writeFile(path, bytes));
+        const qint64 cap = qint64(32) * 1024 * 1024;
+        const std::optional<QByteArray> read = Files::readAtMost(path, cap);
+        QCOMPARE(read, std::optional<QByteArray>(bytes));
+        // The buffer fits the file, not the limit.
+        QVERIFY2(read->capacity() < 2 * bytes.size(), QByteArray::number(read->capacity()).constData());
+        QCOMPARE(Files::readAtMost(path, bytes.size()), std::optional<QByteArray>(bytes));
+        QVERIFY(!Files::readAtMost(path, bytes.size() - 1));
+        QVERIFY(TestSupport::writeFile(path, QByteArray()));
+        QCOMPARE(Files::readAtMost(path, 0), std::optional<QByteArray>(QByteArray()));
+        QVERIFY(!Files::readAtMost(dir.filePath(QStringLiteral("missing")), cap));
+        QVERIFY(!Files::readAtMost(dir.path(), cap)); // a folder
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBase)

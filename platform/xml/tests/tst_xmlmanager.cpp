@@ -139,6 +139,38 @@ private slots:
             << true;
         QTest::newRow("bad utf-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xE8</a>") << false;
         QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"EBCDIC\"?><a/>") << true;
+        // Characters XML excludes, raw or as references, in any place.
+        QTest::newRow("form feed in text") << QByteArray("<r><v>a\fb\tc</v></r>") << true;
+        QTest::newRow("form feed reference") << QByteArray("<r><v>a&#12;b</v></r>") << true;
+        QTest::newRow("bell in attribute") << QByteArray("<r a=\"\a\"/>") << true;
+        QTest::newRow("escape in comment") << QByteArray("<r><!--\x1b--></r>") << true;
+        QTest::newRow("vertical tab reference") << QByteArray("<r a=\"&#x0B;\"/>") << true;
+        QTest::newRow("U+FFFE") << QByteArray("<r>&#xFFFE;</r>") << true;
+        // A declaration names the version, then perhaps the encoding and standalone, nothing else.
+        QTest::newRow("encoding in another attribute")
+            << QByteArray("<?xml version=\"1.0\" zencoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>") << true;
+        QTest::newRow("encoding in the version's value")
+            << QByteArray("<?xml version=\"encoding='ISO-8859-1'\"?><r>\xC3\xA9</r>") << true;
+        QTest::newRow("no version") << QByteArray("<?xml encoding=\"UTF-8\"?><r/>") << true;
+        QTest::newRow("standalone before encoding")
+            << QByteArray("<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><r/>") << true;
+        QTest::newRow("declaration not first") << QByteArray("<!--c--><?xml version=\"1.0\"?><r/>") << true;
+        QTest::newRow("blank before declaration") << QByteArray(" <?xml version=\"1.0\"?><r/>") << true;
+        QTest::newRow("us-ascii with a byte above 127")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>caff\xE8</r>") << false;
+        QByteArray deep = "<?xml version=\"1.0\"?><configuratore><setup>";
+        for (int i = 0; i < 50000; ++i)
+            deep += "<a>";
+        for (int i = 0; i < 50000; ++i)
+            deep += "</a>";
+        deep += "</setup></configuratore>";
+        QTest::newRow("nested 50000 deep") << deep << true;
+        QByteArray tooDeep;
+        for (int i = 0; i <= XMLManager::kMaxDepth; ++i)
+            tooDeep += "<a>";
+        for (int i = 0; i <= XMLManager::kMaxDepth; ++i)
+            tooDeep += "</a>";
+        QTest::newRow("one level too deep") << tooDeep << true;
     }
     void malformedLeavesEmpty()
     {
@@ -259,6 +291,107 @@ private slots:
         if (saved)
             QSKIP("running with rights that ignore folder permissions");
         QCOMPARE(readFile(file), QByteArray("<old/>\r\n"));
+    }
+
+    // Load, save, load, save: after the first save the bytes stay the same, every saved file is
+    // well-formed for an independent parser, and the content read back is the content loaded.
+    void roundTripIsStable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text"); // the text of the root element, at every load
+        const QString e = QString::fromUtf8("\xC3\xA9");
+        const QString bom = QString(QChar(0xFEFF));
+        QTest::newRow("U+FEFF in name and text")
+            << QByteArray("<r><\xEF\xBB\xBF" "4/>\xEF\xBB\xBFx</r>") << bom + "x";
+        QTest::newRow("U+FEFF as a reference") << QByteArray("<r>&#xFEFF;</r>") << bom;
+        QTest::newRow("processing instruction like a declaration")
+            << QByteArray("<?xmlx encoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>") << e;
+        QTest::newRow("full declaration")
+            << QByteArray("<?xml version='1.0' encoding='ISO-8859-1' standalone='no'?><r>\xE9</r>") << e;
+        QTest::newRow("us-ascii") << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>caff&#232;</r>")
+                                  << QString::fromUtf8("caff\xC3\xA8");
+        QTest::newRow("latin-1") << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9&#8364;</r>")
+                                 << e + QChar(0x20AC);
+        QTest::newRow("windows-1252") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x80</r>")
+                                      << QString(QChar(0x20AC));
+        QTest::newRow("astral") << QByteArray("<r>\xF0\x9F\x98\x80</r>") << QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("tab, cdata, attribute line breaks")
+            << QByteArray("<r a=\"x&#10;&#9;y\">\r\n<v>a\tb</v>\r\n<![CDATA[c\td]]><![CDATA[<e>]]></r>")
+            << QString("\na\tb\nc\td<e>");
+        QTest::newRow("utf-16 with byte-order mark")
+            << QByteArray("\xFF\xFE<\0r\0>\0\xE9\0<\0/\0r\0>\0", 18) << e;
+        QByteArray comments;
+        for (int i = 0; i < 20000; ++i)
+            comments += "<!-- line -->\r\n";
+        QTest::newRow("many comments before the root") << comments + "<r>x</r>" << QString("x");
+        QByteArray nested;
+        for (int i = 1; i < XMLManager::kMaxDepth; ++i)
+            nested += "<a>";
+        nested += "x";
+        for (int i = 1; i < XMLManager::kMaxDepth; ++i)
+            nested += "</a>";
+        QTest::newRow("nested to the limit") << nested << QString("x");
+    }
+    void roundTripIsStable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString file = path("trip.xml");
+        QVERIFY(writeFile(file, bytes));
+        QByteArray previous;
+        for (int round = 0; round < 3; ++round) {
+            XMLManager x;
+            QVERIFY2(x.loadXMLFile(file), qPrintable(QString("round %1").arg(round)));
+            QCOMPARE(XMLManager::text(x.getRootElement()), text);
+            QVERIFY(x.save());
+            const QByteArray saved = readFile(file);
+            checkSavedLayout(saved, file);
+            if (round > 0)
+                QCOMPARE(saved, previous);
+            previous = saved;
+        }
+    }
+
+    // The markup of a tree deeper than any loaded document is written without recursion.
+    void deepTreeIsWritten()
+    {
+        XMLManager x;
+        x.loadXML("<r/>");
+        XmlNode n = x.createElement("a"); // built from the innermost out
+        for (int i = 1; i < 100000; ++i) {
+            XmlNode outer = x.createElement("a");
+            x.appendChild(outer, n);
+            n = outer;
+        }
+        x.appendChild(x.getRootElement(), n);
+        const QString out = x.getNodeStr("r");
+        QVERIFY(out.startsWith("<r><a><a>"));
+        QVERIFY(out.endsWith("</a></a></r>"));
+        QCOMPARE(out.count(QLatin1String("<a>")), qsizetype(100000 - 1));
+        QCOMPARE(out.count(QLatin1String("<a/></a>")), qsizetype(1));
+        QCOMPARE(out.count(QLatin1String("</a>")), qsizetype(100000 - 1));
+    }
+
+    // A discarded node, like a removed one, stays usable while the document lives.
+    void discardedNodeStaysValid()
+    {
+        XMLManager x;
+        x.loadXML(QString::fromLatin1(kDoc));
+        XmlNode held = x.getNode("sicurezza");
+        XmlNode inner = x.getNode("pwd_open");
+        x.discard(held);
+        QVERIFY(!x.getNode("sicurezza"));
+        QVERIFY(!x.getNode("pwd_open"));
+        QVERIFY(x.saveToFile(path("discard.xml")));
+        QVERIFY(!readFile(path("discard.xml")).contains("sicurezza"));
+        QVERIFY(x.owns(held));
+        QCOMPARE(XMLManager::name(held), QString("sicurezza"));
+        x.setText(inner, "2");
+        x.appendChild(x.getRootElement(), held);
+        QCOMPARE(x.getValueFromNode("sicurezza", "pwd_open"), QString("2"));
+        XmlNode block = x.createElement("bloccoopen");
+        x.discard(block); // not in the tree: nothing to do
+        QVERIFY(x.owns(block));
     }
 
     void markupEscapes()
