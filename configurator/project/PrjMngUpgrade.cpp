@@ -63,6 +63,7 @@ void extractArchive(const QString &archivePath, const QString &staging)
     UnzipControl unzip;
     resetUnzipControl(unzip);
     log(QStringLiteral("zip inited OK"));
+    setUnzipCaps(unzip, ArchiveKind::Project);
     unzip.props.NoDirectoryNamesFlag = true;
     unzip.props.DecryptFlag = true;
     unzip.props.DecryptCode = BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword);

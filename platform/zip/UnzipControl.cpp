@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
@@ -195,6 +196,8 @@ struct ExtractContext
     const char *password = nullptr;
     int dirFd = -1;
     qint64 total = 0;
+    qint64 maxEntry = 0;
+    qint64 maxTotal = 0;
     StagedFiles *staged = nullptr;
 };
 
@@ -213,7 +216,7 @@ int readEntryTo(zip_file_t *entry, int fd, const zip_stat_t &st, ExtractContext 
         ctx.total += n;
         if (static_cast<zip_uint64_t>(size) > st.size)
             return ZipResult::DamagedEntry;
-        if (size > gMaxEntrySize || ctx.total > gMaxTotalSize)
+        if (size > ctx.maxEntry || ctx.total > ctx.maxTotal)
             return ZipResult::TooLarge;
         crc = crc32Update(crc, buffer.data(), static_cast<size_t>(n));
         if (!writeAll(fd, buffer.data(), static_cast<size_t>(n)))
@@ -232,9 +235,6 @@ int extractEntry(zip_uint64_t index, const QString &bare, ExtractContext &ctx)
         return ZipResult::DamagedEntry;
     if ((st.valid & ZIP_STAT_SIZE) == 0 || (st.valid & ZIP_STAT_CRC) == 0)
         return ZipResult::DamagedEntry;
-    if (st.size > static_cast<zip_uint64_t>(gMaxEntrySize) ||
-        st.size > static_cast<zip_uint64_t>(gMaxTotalSize - ctx.total))
-        return ZipResult::TooLarge;
 
     EntryPtr entry(zip_fopen_index_encrypted(ctx.archive, index, 0, ctx.password));
     if (!entry)
@@ -250,6 +250,19 @@ int extractEntry(zip_uint64_t index, const QString &bare, ExtractContext &ctx)
     if (!fd.close())
         return ZipResult::WriteFailed;
     ctx.staged->setFinalName(tempName, QFile::encodeName(bare));
+    return ZipResult::Ok;
+}
+
+// The declared size of an entry, checked against the caps before anything is written.
+int declaredSize(zip_t *archive, zip_uint64_t index, qint64 maxEntry, zip_uint64_t &size)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, index, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0)
+        return ZipResult::DamagedEntry;
+    if (st.size > static_cast<zip_uint64_t>(maxEntry))
+        return ZipResult::TooLarge;
+    size = st.size;
     return ZipResult::Ok;
 }
 
@@ -305,12 +318,21 @@ qint64 UnzipControl::maxTotalSize()
     return gMaxTotalSize;
 }
 
+void UnzipControl::setCaps(qint64 maxEntrySize, qint64 maxTotalSize)
+{
+    m_maxEntry = maxEntrySize;
+    m_maxTotal = maxTotalSize;
+}
+
 QString UnzipControl::bareName(const QString &entryName)
 {
-    const QString bare = entryName.mid(entryName.lastIndexOf(QLatin1Char('/')) + 1);
+    // Tools on either system write folders with either separator.
+    const qsizetype cut =
+        std::max(entryName.lastIndexOf(QLatin1Char('/')), entryName.lastIndexOf(QLatin1Char('\\')));
+    const QString bare = entryName.mid(cut + 1);
     if (bare.isEmpty() || bare == QLatin1String(".") || bare == QLatin1String(".."))
         return QString();
-    if (bare.contains(QLatin1Char('\\')) || bare.contains(QChar(0)))
+    if (bare.contains(QChar(0)))
         return QString();
     return bare;
 }
@@ -383,8 +405,19 @@ int UnzipControl::extract()
     ctx.archive = archive.get();
     ctx.password = props.DecryptFlag && !password.isEmpty() ? password.constData() : nullptr;
     ctx.dirFd = dir.get();
+    ctx.maxEntry = std::min(m_maxEntry, gMaxEntrySize);
+    ctx.maxTotal = std::min(m_maxTotal, gMaxTotalSize);
     ctx.staged = &staged;
 
+    // What is to be written: on a file system that ignores letter case a later entry replaces an
+    // earlier one whose name differs only in case; here the earlier one is left out.
+    struct Chosen
+    {
+        zip_uint64_t index;
+        QString bare;
+    };
+    std::vector<Chosen> chosen;
+    QHash<QString, size_t> byFoldedName;
     const zip_int64_t first = props.UnZIPIndex >= 0 ? props.UnZIPIndex : 0;
     const zip_int64_t last = props.UnZIPIndex >= 0 ? props.UnZIPIndex : count - 1;
     for (zip_int64_t i = first; i <= last; ++i) {
@@ -393,7 +426,7 @@ int UnzipControl::extract()
         if (!rawName)
             return ZipResult::DamagedEntry;
         const QString name = QString::fromUtf8(rawName);
-        if (name.endsWith(QLatin1Char('/')))
+        if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
             continue; // a directory entry: flat extraction has nothing to write
         if (isSymlinkEntry(archive.get(), index))
             return ZipResult::UnsafeEntry;
@@ -402,9 +435,28 @@ int UnzipControl::extract()
             return ZipResult::UnsafeEntry;
         if (props.UnZIPIndex < 0 && !matchesFilespec(props.Filespec, bare))
             continue;
-        const int rc = extractEntry(index, bare, ctx);
-        if (rc != ZipResult::Ok)
-            return rc;
+        const QString folded = bare.toCaseFolded();
+        if (const auto it = byFoldedName.constFind(folded); it != byFoldedName.constEnd()) {
+            chosen[*it] = {index, bare};
+            continue;
+        }
+        byFoldedName.insert(folded, chosen.size());
+        chosen.push_back({index, bare});
     }
+
+    // Refused from the declared sizes before any byte is written; an entry that holds more than
+    // it declares is stopped when it passes its declared size.
+    zip_uint64_t declaredTotal = 0;
+    for (const Chosen &c : chosen) {
+        zip_uint64_t size = 0;
+        if (const int rc = declaredSize(archive.get(), c.index, ctx.maxEntry, size); rc != ZipResult::Ok)
+            return rc;
+        declaredTotal += size;
+        if (declaredTotal > static_cast<zip_uint64_t>(ctx.maxTotal))
+            return ZipResult::TooLarge;
+    }
+    for (const Chosen &c : chosen)
+        if (const int rc = extractEntry(c.index, c.bare, ctx); rc != ZipResult::Ok)
+            return rc;
     return staged.commit() ? ZipResult::Ok : ZipResult::WriteFailed;
 }

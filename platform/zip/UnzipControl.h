@@ -13,13 +13,17 @@
 // - extract (8): the entry at UnZIPIndex, or with UnZIPIndex -1 every entry whose name matches
 //   Filespec ("*" or empty: all), into Destination, with DecryptCode when DecryptFlag is set.
 //
-// Extraction is always flat: an entry is written under the last part of its name, replacing a
-// file of that name; directory entries are skipped. An entry whose bare name is empty, ".",
-// "..", or still holds a separator ("\"), and a symbolic-link entry, fail the operation. No
+// Extraction is always flat: an entry is written under the last part of its name (after the last
+// "/" or "\"), replacing a file of that name; directory entries are skipped. Of entries whose
+// names differ only in letter case the later one is written, as on a file system that ignores
+// case. An entry whose bare name is empty, "." or "..", and a symbolic-link entry, fail the
+// operation. No
 // link is ever followed or created: files are written under temporary names and renamed into
 // place, which replaces a link of the same name instead of writing through it. Every entry is
 // read to its end and its CRC checked before any file of the operation is put in place; on any
-// failure no file of the operation is left behind. Sizes are capped per entry and in total.
+// failure no file of the operation is left behind. Sizes are capped per entry and in total: the
+// declared sizes are checked before anything is written, and an entry that holds more than it
+// declares fails when it passes its declared size.
 //
 // The other properties are kept for callers that set them and have no effect.
 class UnzipControl
@@ -90,6 +94,10 @@ public:
 
     int errorCode() const { return props.errorCode; }
 
+    // Size caps of this control's extractions, for the kind of archive it reads (the caps of
+    // every control below still apply).
+    void setCaps(qint64 maxEntrySize, qint64 maxTotalSize);
+
     // Size caps for the extractions of every control (tests lower them).
     static void setSizeLimits(qint64 maxEntrySize, qint64 maxTotalSize);
     static qint64 maxEntrySize();
@@ -99,6 +107,9 @@ public:
     static QString bareName(const QString &entryName);
 
 private:
+    qint64 m_maxEntry = kDefaultMaxEntrySize;
+    qint64 m_maxTotal = kDefaultMaxTotalSize;
+
     int list();
     int entryInfo();
     int extract();

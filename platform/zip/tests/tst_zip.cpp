@@ -226,8 +226,16 @@ private slots:
                                  << int(ZipResult::UnsafeEntry) << QStringList{};
         QTest::newRow("dot") << QStringLiteral("add('.', b'2')\n") << int(ZipResult::UnsafeEntry)
                              << QStringList{};
+        // Tools on the other system write folders with a backslash.
         QTest::newRow("backslash") << QStringLiteral("add('ok', b'1')\nadd('..\\\\evil', b'2')\n")
-                                   << int(ZipResult::UnsafeEntry) << QStringList{};
+                                   << int(ZipResult::Ok)
+                                   << QStringList{QStringLiteral("evil"), QStringLiteral("ok")};
+        QTest::newRow("dot-dot after a backslash")
+            << QStringLiteral("add('sub\\\\conf.xml', b'1')\nadd('sub\\\\', b'')\nadd('a/b\\\\..', b'2')\n")
+            << int(ZipResult::UnsafeEntry) << QStringList{};
+        QTest::newRow("backslash folder")
+            << QStringLiteral("add('sub\\\\conf.xml', b'1')\nadd('sub\\\\', b'')\n") << int(ZipResult::Ok)
+            << QStringList{QStringLiteral("conf.xml")};
     }
     void hostileEntriesStayInside()
     {
@@ -248,6 +256,98 @@ private slots:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/etc/y")) || readFile(QStringLiteral("/etc/y")) != "y");
         for (const QString &name : written)
             QVERIFY(QFileInfo(target + QLatin1Char('/') + name).isFile());
+    }
+
+    // As on a file system that ignores letter case, a later entry replaces an earlier one whose
+    // name differs only in case.
+    void laterEntryReplacesOtherCase_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("two spellings")
+            << QStringLiteral("add('Conf.xml', b'first')\nadd('CONF.XML', b'second')\n")
+            << QStringList{QStringLiteral("CONF.XML")} << QByteArray("second");
+        QTest::newRow("exact spelling first")
+            << QStringLiteral("add('conf.xml', b'first')\nadd('x', b'x')\nadd('sub/CONF.XML', b'second')\n")
+            << QStringList{QStringLiteral("CONF.XML"), QStringLiteral("x")} << QByteArray("second");
+        QTest::newRow("same name twice")
+            << QStringLiteral("add('a/conf.xml', b'first')\nadd('b\\\\conf.xml', b'second')\n")
+            << QStringList{QStringLiteral("conf.xml")} << QByteArray("second");
+    }
+    void laterEntryReplacesOtherCase()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, written);
+        QFETCH(QByteArray, content);
+        QTemporaryDir root;
+        const QString target = root.filePath(QStringLiteral("out"));
+        const QString archive = root.filePath(QStringLiteral("case.zip"));
+        QVERIFY(pythonZip(archive, script));
+        QCOMPARE(ZipArchive::extractAll(archive, target), int(ZipResult::Ok));
+        QCOMPARE(folderEntries(target), written);
+        QCOMPARE(readFile(target + QStringLiteral("/") + written.first()), content);
+    }
+
+    // The declared sizes are checked before the first byte is written (no write may happen
+    // here), and an entry that holds more than it declares is stopped there.
+    void sizeCaps_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("lie");
+        QTest::addColumn<int>("result");
+        QTest::newRow("bomb of entries each under the cap")
+            << QStringLiteral("for n in 'abcdef': add(n, bytes(400000))\n") << false
+            << int(ZipResult::TooLarge);
+        QTest::newRow("one entry above the cap")
+            << QStringLiteral("add('a', b'1')\nadd('b', bytes(600000))\n") << false
+            << int(ZipResult::TooLarge);
+        QTest::newRow("entry larger than declared")
+            << QStringLiteral("add('lie', bytes(2000000))\n") << true << int(ZipResult::DamagedEntry);
+    }
+    void sizeCaps()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, lie);
+        QFETCH(int, result);
+        QTemporaryDir root;
+        const QString target = root.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(target));
+        const QString archive = root.filePath(QStringLiteral("bomb.zip"));
+        QVERIFY(pythonZip(archive, script));
+        if (lie) {
+            // Both size fields say 1000 bytes: in the local header and in the central directory.
+            QByteArray bytes = readFile(archive);
+            const qsizetype local = bytes.indexOf("PK\x03\x04");
+            const qsizetype central = bytes.indexOf("PK\x01\x02");
+            QVERIFY(local >= 0 && central > local);
+            const char size[4] = {char(0xE8), char(0x03), 0, 0};
+            bytes.replace(local + 22, 4, size, 4);
+            bytes.replace(central + 24, 4, size, 4);
+            QVERIFY(writeFile(archive, bytes));
+        }
+        UnzipControl::setSizeLimits(500000, 1000000);
+        UnzipControl unzip;
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = target;
+        int rc = 0;
+        {
+            TestSupport::FileSizeLimit noWrites(lie ? 100000 : 0);
+            rc = unzip.run(UnzipControl::ActionExtract);
+        }
+        UnzipControl::setSizeLimits(UnzipControl::kDefaultMaxEntrySize, UnzipControl::kDefaultMaxTotalSize);
+        QCOMPARE(rc, result);
+        QVERIFY(folderEntries(target).isEmpty());
+
+        // A control's own caps for its kind of archive apply below the common ones.
+        if (lie)
+            return;
+        UnzipControl capped;
+        capped.setCaps(100, 100000000);
+        capped.props.ZIPFile = archive;
+        capped.props.Destination = target;
+        QCOMPARE(capped.run(UnzipControl::ActionExtract), int(ZipResult::TooLarge));
+        QVERIFY(folderEntries(target).isEmpty());
     }
 
     void neverWritesThroughALink()
