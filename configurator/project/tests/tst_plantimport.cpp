@@ -38,8 +38,8 @@ const char *const kPlantTail = "</AMB_1></IMP_1></S_AUTOMAZ></DBXCONFIG>";
 
 QByteArray device(const char *a, const char *pl, const char *m, const char *g1 = "0")
 {
-    return QByteArray("<DISP_1><PRES>1</PRES><TIPO>1</TIPO><DESC>d</DESC><A>") + a + "</A><PL>" + pl + "</PL><M>" +
-           m + "</M><G1>" + g1 + "</G1><G2>0</G2><G3>0</G3></DISP_1>";
+    return QByteArray("<DISP_1><PRES>1</PRES><TIPO>1</TIPO><DESC>d</DESC><A>") + a + "</A><PL>" + pl +
+           "</PL><M>" + m + "</M><G1>" + g1 + "</G1><G2>0</G2><G3>0</G3></DISP_1>";
 }
 
 QByteArray interfacePlant(const char *i3, const char *i4)
@@ -72,7 +72,7 @@ private slots:
             if (item)
                 actuators << item->getValue().toString();
         const QStringList expected = {"12#3*15*1*3,0", "14#3*0*2,0", "25#3*1,0", "34#4#05*0*2,0",
-                                       "56#4#21*15*9,0"};
+                                      "56#4#21*15*9,0"};
         QCOMPARE(actuators, expected);
         // The table of addresses in use belongs to the open project's tree: untouched.
         QCOMPARE(getAddressUsage(12, 3, QString()), qint16(0));
@@ -102,6 +102,7 @@ private slots:
         QCOMPARE(project->getActuators()[0]->getValue().toString(), QString("12#3*0*2,0"));
     }
 
+    // Only what cannot be read safely is refused, before anything changes.
     void refusedDescriptions_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -109,38 +110,14 @@ private slots:
         const QByteArray good = QByteArray(kPlantHead) + device("1", "2", "15") + kPlantTail;
         QTest::newRow("truncated") << good.left(good.size() / 2) << "not well-formed";
         QTest::newRow("external entity")
-            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE DBXCONFIG [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
-                          "<DBXCONFIG><S_AUTOMAZ><IMP_1><PRES>1</PRES><DESC>&e;</DESC></IMP_1></S_AUTOMAZ>"
-                          "</DBXCONFIG>")
+            << QByteArray(
+                   "<?xml version=\"1.0\"?><!DOCTYPE DBXCONFIG [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                   "<DBXCONFIG><S_AUTOMAZ><IMP_1><PRES>1</PRES><DESC>&e;</DESC></IMP_1></S_AUTOMAZ>"
+                   "</DBXCONFIG>")
             << "not well-formed";
-        QTest::newRow("huge attribute")
-            << QByteArray(kPlantHead).replace("<IMP_1>", "<IMP_1 x=\"" + QByteArray(100000, 'x') + "\">") +
-                   device("1", "2", "15") + kPlantTail
-            << "longer than 4096";
         QTest::newRow("file too big")
             << QByteArray(kPlantHead) + "<DESC>" + QByteArray(9 * 1024 * 1024, 'y') + "</DESC>" + kPlantTail
             << "not well-formed";
-        QTest::newRow("no plant section") << QByteArray("<DBXCONFIG><VALIDATE>1</VALIDATE></DBXCONFIG>")
-                                          << "S_AUTOMAZ";
-        QTest::newRow("plant without PRES")
-            << QByteArray("<DBXCONFIG><S_AUTOMAZ><IMP_1><LIV_DBX>3</LIV_DBX></IMP_1></S_AUTOMAZ></DBXCONFIG>")
-            << "no PRES";
-        QTest::newRow("plant without level")
-            << QByteArray(kPlantHead).replace("<LIV_DBX>3</LIV_DBX>", "") + device("1", "2", "15") + kPlantTail
-            << "LIV_DBX";
-        QTest::newRow("mode not a number") << QByteArray(kPlantHead) + device("1", "2", "x") + kPlantTail
-                                           << "not a number";
-        QTest::newRow("device address 10") << QByteArray(kPlantHead) + device("1", "0", "15") + kPlantTail
-                                           << "\"10\"";
-        QTest::newRow("device address in room 0") << QByteArray(kPlantHead) + device("0", "5", "1") + kPlantTail
-                                                  << "\"05\"";
-        QTest::newRow("device address too long") << QByteArray(kPlantHead) + device("12", "3", "1") + kPlantTail
-                                                 << "\"123\"";
-        QTest::newRow("group out of range") << QByteArray(kPlantHead) + device("1", "2", "0", "12") + kPlantTail
-                                            << "group 12";
-        QTest::newRow("incomplete interface") << interfacePlant("0", "") << "\"0\"";
-        QTest::newRow("interface 120") << interfacePlant("12", "0") << "\"120\"";
-        QTest::newRow("interface 10") << interfacePlant("1", "0") << "\"10\"";
     }
     void refusedDescriptions()
     {
@@ -161,6 +138,68 @@ private slots:
             QVERIFY(e.description().startsWith("impossibile caricare il file di configurazione"));
         }
         QCOMPARE(project->xml().serialized(), before);
+    }
+
+    // The import validates nothing: whatever loaded goes in as the readers give it.
+    void importsWhatItReads_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("interfaces");
+        QTest::addColumn<QStringList>("actuators");
+        const QStringList none;
+        QTest::newRow("huge attribute")
+            << QByteArray(kPlantHead).replace("<IMP_1>", "<IMP_1 x=\"" + QByteArray(100000, 'x') + "\">") +
+                   device("1", "2", "15") + kPlantTail
+            << none << QStringList{"12#3*15,0"};
+        QTest::newRow("no plant section: lists emptied")
+            << QByteArray("<DBXCONFIG><VALIDATE>1</VALIDATE></DBXCONFIG>") << none << none;
+        QTest::newRow("plant without PRES")
+            << QByteArray("<DBXCONFIG><S_AUTOMAZ><IMP_1><LIV_DBX>3</LIV_DBX></IMP_1></S_AUTOMAZ></DBXCONFIG>")
+            << none << none;
+        QTest::newRow("plant without level: devices skipped")
+            << QByteArray(kPlantHead).replace("<LIV_DBX>3</LIV_DBX>", "") + device("1", "2", "15") +
+                   kPlantTail
+            << none << none;
+        QTest::newRow("mode not a number")
+            << QByteArray(kPlantHead) + device("1", "2", "x") + kPlantTail << none << none;
+        QTest::newRow("device address 10") << QByteArray(kPlantHead) + device("1", "0", "15") + kPlantTail
+                                           << none << QStringList{"10#3*15,0"};
+        QTest::newRow("device in room 0")
+            << QByteArray(kPlantHead) + device("0", "5", "1") + kPlantTail << none << QStringList{"05#3*1,0"};
+        QTest::newRow("device in environment 0")
+            << QByteArray(kPlantHead).replace("<AMB_1>", "<AMB_0>") + device("3", "4", "2") +
+                   QByteArray(kPlantTail).replace("</AMB_1>", "</AMB_0>")
+            << none << QStringList{"34#3*2,0"};
+        QTest::newRow("device address too long")
+            << QByteArray(kPlantHead) + device("12", "3", "1") + kPlantTail << none
+            << QStringList{"123#3*1,0"};
+        QTest::newRow("group out of range")
+            << QByteArray(kPlantHead) + device("1", "2", "0", "12") + kPlantTail << none
+            << QStringList{"12#3*0*12,0"};
+        QTest::newRow("incomplete interface contributes 0")
+            << interfacePlant("0", "") << QStringList{"0"} << none;
+        QTest::newRow("interface 120") << interfacePlant("12", "0") << QStringList{"120"} << none;
+        QTest::newRow("interface 10") << interfacePlant("1", "0") << QStringList{"10"} << none;
+    }
+    void importsWhatItReads()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, interfaces);
+        QFETCH(QStringList, actuators);
+        const QString file = m_dir.filePath("dbxconfig.xml");
+        QVERIFY(TestSupport::writeFile(file, bytes));
+        DBXConfigManager plant;
+        QVERIFY(plant.loadXMLFile(file));
+        auto project = projectWithPlant();
+        QCOMPARE(plantImportProblem(*project, plant), QString());
+        importDbxConfigPlant(*project, plant);
+        QCOMPARE(project->getInterfaces(), interfaces);
+        QStringList got;
+        for (const auto &item : project->getActuators())
+            if (item)
+                got << item->getValue().toString();
+        QCOMPARE(got, actuators);
+        QVERIFY(!saveAndCheck(*project, m_dir.filePath("conf.xml")).isEmpty());
     }
 
     void projectWithoutPlantElement()
