@@ -7,6 +7,7 @@
 #include "configurator/core/VersionCompare.h"
 #include "configurator/project/ArchiveSupport.h"
 #include "configurator/project/BootImage.h"
+#include "configurator/project/PrjMngMod.h"
 #include "configurator/project/VersionStore.h"
 #include "configurator/project/ZipControls.h"
 #include "platform/base/AppError.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 
@@ -106,6 +108,7 @@ void checkFirmwareVersion(const QString &infoPath)
 QString extractOuterArchive(UnzipControl &unzip, const QString &path, const QString &tmpFw)
 {
     resetUnzipControl(unzip);
+    setUnzipCaps(unzip, ArchiveKind::ServicePack);
     unzip.props.NoDirectoryNamesFlag = true;
     unzip.props.DecryptFlag = true;
     unzip.props.DecryptCode = BuiltinSecrets::value(BuiltinSecrets::Secret::ServicePackPassword);
@@ -132,6 +135,7 @@ QString extractOuterArchive(UnzipControl &unzip, const QString &path, const QStr
 
 void extractInnerArchive(UnzipControl &unzip, const QString &inner, const QString &tmpFw)
 {
+    setUnzipCaps(unzip, ArchiveKind::ServicePackInner);
     unzip.props.NoDirectoryNamesFlag = true;
     unzip.props.DecryptFlag = true;
     unzip.props.ZIPFile = inner.isEmpty() ? QString() : Paths::join(tmpFw, inner);
@@ -173,18 +177,34 @@ void requireFile(const QString &folder, const QString &name)
 
 bool openFirmware(QWidget *owner)
 {
+    // The notice stays up under the dialog and the load; every way out takes it down again and
+    // gives the owner back.
+    showWaitWindow(ArchiveSupport::text(4028, QStringLiteral("Caricamento firmware in corso... ")), owner, true);
+    struct Notice
+    {
+        bool shown = true;
+        void hide()
+        {
+            if (std::exchange(shown, false))
+                hideWaitWindow(true);
+        }
+        ~Notice() { hide(); }
+    } notice;
     try {
+        bool loaded = false;
         const QString title = ArchiveSupport::text(4030, QStringLiteral("Apri file di firmware"));
         const QString filter =
             ArchiveSupport::text(4031, QStringLiteral("File firmware")) + QStringLiteral(" (*.fwz)");
         const QString path = chooser()(owner, title, filter);
-        if (path.isEmpty())
-            return false;
-        const bool loaded = LoadFirmware(path);
-        setServicePackFile(path);
+        if (!path.isEmpty()) {
+            loaded = LoadFirmware(path);
+            setServicePackFile(path);
+        }
+        notice.hide();
         return loaded;
     } catch (const AppError &e) {
         logError(QStringLiteral("openFirmware"), e);
+        notice.hide();
         MsgBox::show(
             ArchiveSupport::text(4158, QStringLiteral("Errore durante l'apertura della service pack:")) +
                 QLatin1Char(' ') + e.description(),

@@ -1,6 +1,8 @@
 #include "configurator/core/Globals.h"
 #include "configurator/project/ArchiveSupport.h"
 #include "configurator/project/BootImage.h"
+#include "configurator/project/PrjMngHooks.h"
+#include "configurator/project/PrjMngMod.h"
 #include "configurator/project/ServicePack.h"
 #include "configurator/project/VersionStore.h"
 #include "platform/base/AppError.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 #include <functional>
 
 using TestSupport::folderEntries;
@@ -422,6 +425,41 @@ private slots:
         QCOMPARE(MsgBox::shown().size(), size_t(1));
         QCOMPARE(getFirmwareVersionSP(), QStringLiteral("3.1.0"));
         setFirmwareFileChooser(nullptr);
+    }
+
+    // The wait window is up, with its owner disabled and the main window's panels hidden, while
+    // the dialog and the load run, and gone again on every way out.
+    void openFirmwareShowsTheWaitWindow()
+    {
+        TestSupport::TempHome home;
+        QWidget mainWindow;
+        mainWindow.show();
+        QStringList events;
+        PrjMngHooks::Hooks hooks;
+        hooks.mainWindow = [&] { return &mainWindow; };
+        hooks.setPanelsVisible = [&](bool v) {
+            events << (v ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        };
+        PrjMngHooks::setHooks(hooks);
+        QTemporaryDir good, bad;
+        PackRecipe broken;
+        broken.outerPassword = QStringLiteral("nope");
+        const QStringList packs = {QString(), makePack(good.path(), PackRecipe{}),
+                                   makePack(bad.path(), broken)};
+        for (const QString &pack : packs) {
+            events.clear();
+            setFirmwareFileChooser([&](QWidget *owner, const QString &, const QString &) {
+                events << waitWindowText() +
+                              (owner->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled"));
+                return pack;
+            });
+            openFirmware(&mainWindow);
+            QCOMPARE(events, (QStringList{"hidden", "Caricamento firmware in corso...  disabled", "shown"}));
+            QCOMPARE(waitWindowText(), QString());
+            QVERIFY(mainWindow.isEnabled());
+        }
+        setFirmwareFileChooser(nullptr);
+        PrjMngHooks::setHooks({});
     }
 
     void bootImageReplacesAnOldOne()
