@@ -1,4 +1,5 @@
 // The one wait window of the long operations.
+#include "configurator/project/ArchiveSupport.h"
 #include "configurator/project/PrjMngHooks.h"
 #include "configurator/project/PrjMngMod.h"
 #include "platform/ui/WindowSlot.h"
@@ -72,6 +73,7 @@ void showWaitWindow(const QString &text, QWidget *owner, bool hidePanels)
                 setPanelsVisible(false);
         }
         frmWait &wait = s.window.get();
+        wait.Label1->setText(ArchiveSupport::text(49, QStringLiteral("Attendere . . .")));
         wait.lblOpe->setText(text);
         wait.showOver(owner);
         QCoreApplication::processEvents();

@@ -20,6 +20,8 @@ frmWait::frmWait() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt:
     m_picture = new QLabel(this);
     m_picture->setFixedSize(48, 48);
     m_picture->setAlignment(Qt::AlignCenter);
+    Label1 = new QLabel(QStringLiteral("Attendere . . ."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     lblOpe = new QLabel(this);
     lblOpe->setObjectName(QStringLiteral("lblOpe"));
     lblOpe->setMinimumWidth(260);
@@ -29,9 +31,12 @@ frmWait::frmWait() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt:
     cmdCancel->hide();
     connect(cmdCancel, &QPushButton::clicked, this, &frmWait::cancelRequested);
 
+    auto *lines = new QVBoxLayout;
+    lines->addWidget(Label1);
+    lines->addWidget(lblOpe);
     auto *row = new QHBoxLayout;
     row->addWidget(m_picture);
-    row->addWidget(lblOpe, 1);
+    row->addLayout(lines, 1);
     auto *column = new QVBoxLayout(this);
     column->addLayout(row);
     column->addWidget(cmdCancel, 0, Qt::AlignRight);

@@ -6,8 +6,9 @@ class QLabel;
 class QMovie;
 class QPushButton;
 
-// The wait window: a small notice with the running gears animation, a fixed caption and one text
-// line, shown while a long operation runs on the UI thread. It is owned by (kept in front of) its
+// The wait window: a small notice with the running gears animation, the fixed line `Label1`
+// ("Attendere . . .", which the caller puts in the user's language) and the operation line
+// `lblOpe`, shown while a long operation runs on the UI thread. It is owned by (kept in front of) its
 // owner window without being its child, so disabling the owner does not disable it.
 //
 // The animation is "gears.gif" in the program folder's resource/images/; without it (or without
@@ -28,6 +29,7 @@ public:
     // Shows the window modeless in front of the owner (may be none).
     void showOver(QWidget *owner);
 
+    QLabel *Label1 = nullptr;
     QLabel *lblOpe = nullptr;
     QPushButton *cmdCancel = nullptr;
 

@@ -6,12 +6,14 @@
 #include "configurator/project/ArchiveSupport.h"
 #include "configurator/project/PrjMngHooks.h"
 #include "configurator/project/PrjMngMod.h"
+#include "platform/ui/frmWait.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QLabel>
 #include <QWidget>
 #include <unistd.h>
 
@@ -284,6 +286,15 @@ private slots:
         QCOMPARE(panels, QList<bool>{false});
         QCOMPARE(waitWindowText(), QStringLiteral("Caricamento progetto in corso . . . "));
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        const QList<frmWait *> windows = [] {
+            QList<frmWait *> found;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *wait = qobject_cast<frmWait *>(w))
+                    found << wait;
+            return found;
+        }();
+        QCOMPARE(windows.size(), qsizetype(1));
+        QCOMPARE(windows[0]->Label1->text(), QStringLiteral("Attendere . . ."));
 
         // A second notice over another owner gives the first one back.
         showWaitWindow(QStringLiteral("Conversione"), &wizard, false);

@@ -52,6 +52,11 @@ private slots:
 
         QCOMPARE(wait.hasAnimation(), animated);
         QVERIFY(wait.isVisible());
+        // The fixed line stands above the operation line.
+        QCOMPARE(wait.findChild<QLabel *>(QStringLiteral("Label1")), wait.Label1);
+        QCOMPARE(wait.Label1->text(), QStringLiteral("Attendere . . ."));
+        QVERIFY(wait.Label1->isVisible());
+        QVERIFY(wait.Label1->geometry().bottom() <= wait.lblOpe->geometry().top());
         QVERIFY(!wait.isModal());
         QVERIFY(!wait.cmdCancel->isVisible());
         QCOMPARE(wait.windowHandle()->transientParent(), owner.windowHandle());
