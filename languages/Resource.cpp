@@ -3,6 +3,7 @@
 #include "platform/text/Ansi.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 const ResourceString *find(const ResourceString *entries, qsizetype count, qint32 id)
@@ -16,8 +17,23 @@ const ResourceString *find(const ResourceString *entries, qsizetype count, qint3
 }
 } // namespace
 
+namespace {
+std::atomic<int> gLiveObjects{0};
+} // namespace
+
 Resource::Resource(const ResourceTable &table, const QString &language) : m_table(table), m_language(language)
 {
+    ++gLiveObjects;
+}
+
+Resource::~Resource()
+{
+    --gLiveObjects;
+}
+
+int Resource::liveObjects()
+{
+    return gLiveObjects.load();
 }
 
 QString Resource::GetString(qint32 id) const

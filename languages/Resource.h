@@ -10,6 +10,9 @@ class Resource final : public IResource
 {
 public:
     Resource(const ResourceTable &table, const QString &language);
+    ~Resource() override;
+    Resource(const Resource &) = delete;
+    Resource &operator=(const Resource &) = delete;
 
     QString GetString(qint32 id) const override;
     QString GetXML(qint32 id) const override;
@@ -19,6 +22,9 @@ public:
     qint32 MinVersion() const override { return 0; }
     qint32 MajVersion() const override { return 1; }
     QString Language() const override { return m_language; }
+
+    // How many objects of the class this library has alive (the can-unload query's answer).
+    static int liveObjects();
 
     // The language name of a three-letter code ("ENG" -> "English"); empty for an unknown code.
     static QString languageName(const QString &code);

@@ -1,4 +1,5 @@
-// The entries of a resource library. KV_LIBRARY_NAME and KV_LANGUAGE_CODE come from the build.
+// The entries of a resource library: the factory, the two registration entries and the
+// can-unload query. KV_LIBRARY_NAME and KV_LANGUAGE_CODE come from the build.
 #include "languages/Resource.h"
 #include "platform/components/PluginExport.h"
 #include "platform/components/PluginServer.h"
@@ -55,4 +56,11 @@ KV_PLUGIN_EXPORT int DllUnregisterServer()
     } catch (...) {
         return 1;
     }
+}
+
+// The can-unload query: 0 when no object of the library is alive and it may be unloaded, 1 while
+// one is.
+KV_PLUGIN_EXPORT int DllCanUnloadNow()
+{
+    return Resource::liveObjects() == 0 ? 0 : 1;
 }

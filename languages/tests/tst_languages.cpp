@@ -1,6 +1,7 @@
 #include "platform/base/Paths.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/components/LibraryNames.h"
+#include "platform/components/PluginLibrary.h"
 #include "platform/components/interfaces/IResource.h"
 #include "platform/testsupport/TestSupport.h"
 
@@ -72,6 +73,28 @@ private slots:
         QCOMPARE(r->GetXML(101), QStringLiteral("NOXML"));
         QCOMPARE(r->GetXML(0), QStringLiteral("NOXML"));
         QVERIFY(r->GetPicture(0).isNull());
+    }
+
+    // Beside the factory and the registration entries every library answers the can-unload
+    // query: not while one of its objects is alive.
+    void canUnloadQuery()
+    {
+        TestSupport::TempHome home;
+        for (const QString &code : kCodes) {
+            const QString file = LibraryNames::fileInProgramFolder(QStringLiteral("ZeKV510_0100Lang") + code);
+            const std::shared_ptr<PluginLibrary> library = PluginLibrary::open(file);
+            QVERIFY(library);
+            for (const char *entry : {"KvCreateObject", "DllRegisterServer", "DllUnregisterServer"})
+                QVERIFY2(library->symbol(entry), entry);
+            const auto canUnload = reinterpret_cast<int (*)()>(library->symbol("DllCanUnloadNow"));
+            QVERIFY(canUnload);
+            QCOMPARE(canUnload(), 0);
+            std::shared_ptr<IResource> r = bind(code);
+            QVERIFY(r);
+            QCOMPARE(canUnload(), 1);
+            r.reset();
+            QCOMPARE(canUnload(), 0);
+        }
     }
 
     void textOnlyInItalian()
