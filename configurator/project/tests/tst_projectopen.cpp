@@ -328,6 +328,10 @@ private slots:
                                              << "file di configurazione non presente";
         QTest::newRow("damaged document") << "damaged"
                                           << "impossibile caricare il file di configurazione";
+        QTest::newRow("document nested too deep") << "deep"
+                                                  << "impossibile caricare il file di configurazione";
+        QTest::newRow("document with a form feed") << "control"
+                                                   << "impossibile caricare il file di configurazione";
         QTest::newRow("other software") << "w620" << incompatible + "Quenmar/Harvek\r\nversione minima: 3.1";
         QTest::newRow("unknown creator, no version") << "unknown" << incompatible + "Sconosciuto\r\n";
         QTest::newRow("older release, answer no") << "kv510" << incompatible + "ZeKV510 1.x";
@@ -362,6 +366,14 @@ private slots:
             QVERIFY(makeArchive(bad, {{"notes.txt", "notes"}}));
         } else if (kind == QLatin1String("damaged")) {
             QVERIFY(makeArchive(bad, {{"conf.xml", "<configuratore><setup>"}}));
+        } else if (kind == QLatin1String("deep")) {
+            QByteArray conf = villaConf();
+            const qsizetype at = conf.indexOf("</setup>");
+            QVERIFY(at > 0);
+            conf.insert(at, QByteArray("<a>").repeated(50000) + QByteArray("</a>").repeated(50000));
+            QVERIFY(makeArchive(bad, {{"conf.xml", conf}}));
+        } else if (kind == QLatin1String("control")) {
+            QVERIFY(makeArchive(bad, {{"conf.xml", QByteArray(villaConf()).replace("</setup>", "\f</setup>")}}));
         } else if (kind == QLatin1String("oldxml")) {
             QVERIFY(makeArchive(bad, {{"Harvek.xml", "<hestor/>"}}));
         } else {
@@ -601,6 +613,47 @@ private slots:
                 want << i->getValue().toString();
         QCOMPARE(got, want);
         QVERIFY(!got.isEmpty());
+    }
+
+    // A plant description that loads never fails the open, whatever it holds: a device in
+    // room 0, a plant without its bus level, an interface plant without its expansion element.
+    void oddPlantDescriptionOpens()
+    {
+        Fixture fx;
+        FakeConverter converter;
+        converter.install();
+        const QByteArray description =
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><DBXCONFIG><S_AUTOMAZ>"
+            "<IMP_1><PRES>1</PRES><LIV_DBX>3</LIV_DBX><AMB_0><DISP_1><PRES>1</PRES><TIPO>1</TIPO><A>0</A><PL>5</PL>"
+            "<M>1</M><G1>0</G1><G2>0</G2><G3>0</G3></DISP_1></AMB_0></IMP_1>"
+            "<IMP_2><PRES>1</PRES><LIV_DBX>4</LIV_DBX></IMP_2>"
+            "<IMP_3><PRES>1</PRES><AMB_1><DISP_1><PRES>1</PRES><TIPO>1</TIPO><A>1</A><PL>1</PL><M>1</M></DISP_1>"
+            "</AMB_1></IMP_3></S_AUTOMAZ></DBXCONFIG>";
+        const QString archive = fx.file(QStringLiteral("old.wwz"));
+        QVERIFY(makeArchive(archive, {{"Harvek.xml", "<hestor/>"}, {"dbxconfig.xml", description}}));
+        QString path = archive;
+        QString title;
+        QVERIFY(openProject(&fx.mainWindow, true, path, title));
+        QVERIFY(MsgBox::shown().empty());
+        QCOMPARE(gProjectXml->getInterfaces(), (QStringList{"0", "0"})); // plants 2 and 3
+        QCOMPARE(gProjectXml->getActuators().size(), qsizetype(2));
+        QCOMPARE(gProjectXml->getActuators()[0]->getValue().toString(), QStringLiteral("05#3*1,0"));
+    }
+
+    // Many comments before the root element open and save like any document.
+    void commentsBeforeTheRoot()
+    {
+        Fixture fx;
+        QByteArray conf = villaConf();
+        const qsizetype root = conf.indexOf("<configuratore");
+        QVERIFY(root > 0);
+        conf.insert(root, QByteArray("<!-- a comment line -->\r\n").repeated(20000));
+        const QString archive = fx.file(QStringLiteral("comments.wwz"));
+        QVERIFY(makeArchive(archive, {{"conf.xml", conf}}));
+        QVERIFY(fx.openChosen(archive));
+        QCOMPARE(gProjectXml->getIPAddress(), QStringLiteral("10.0.0.35"));
+        const QByteArray saved = readFile(workFolder(QStringLiteral("system")) + QStringLiteral("/conf.xml"));
+        QCOMPARE(saved.count("<!-- a comment line -->\r\n"), qsizetype(20000));
     }
 
     void damagedPlantDescription()
