@@ -640,14 +640,17 @@ private slots:
         QCOMPARE(gProjectXml->getActuators()[0]->getValue().toString(), QStringLiteral("05#3*1,0"));
     }
 
-    // Many comments before the root element open and save like any document.
+    // Many comment lines before the root element and before its first element open and save
+    // like any document.
     void commentsBeforeTheRoot()
     {
         Fixture fx;
         QByteArray conf = villaConf();
         const qsizetype root = conf.indexOf("<configuratore");
         QVERIFY(root > 0);
-        conf.insert(root, QByteArray("<!-- a comment line -->\r\n").repeated(20000));
+        const QByteArray lines = QByteArray("<!-- a comment line -->\r\n").repeated(10000);
+        conf.insert(conf.indexOf('>', root) + 1, "\r\n" + lines); // before the root's first element
+        conf.insert(root, lines);
         const QString archive = fx.file(QStringLiteral("comments.wwz"));
         QVERIFY(makeArchive(archive, {{"conf.xml", conf}}));
         QVERIFY(fx.openChosen(archive));

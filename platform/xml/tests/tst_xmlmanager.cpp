@@ -324,6 +324,8 @@ private slots:
         for (int i = 0; i < 20000; ++i)
             comments += "<!-- line -->\r\n";
         QTest::newRow("many comments before the root") << comments + "<r>x</r>" << QString("x");
+        QTest::newRow("many comments before the first element")
+            << "<r>" + comments + "<e/>x</r>" << QString(20000, QLatin1Char('\n')) + "x";
         QByteArray nested;
         for (int i = 1; i < XMLManager::kMaxDepth; ++i)
             nested += "<a>";
