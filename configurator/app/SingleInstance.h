@@ -8,9 +8,15 @@
 // run is taken over.
 namespace SingleInstance {
 
-// False when another running instance holds the lock; true otherwise (also when the lock
-// cannot be made at all, e.g. in a read-only data folder).
-bool acquire();
+enum class Acquired {
+    Yes,           // this instance holds the lock
+    OtherInstance, // another running instance holds it
+    Failed,        // no lock could be made (see failureMessage): the start cannot be checked
+};
+
+Acquired acquire();
+// Why the last acquire failed, in English (no language library is bound that early).
+QString failureMessage();
 void release();
 QString lockPath();
 

@@ -130,9 +130,18 @@ void frmSplash::formLoad(const QString &commandLine)
     }
 
     if (!gStartupDone) {
-        if (!SingleInstance::acquire()) {
+        switch (SingleInstance::acquire()) {
+        case SingleInstance::Acquired::Yes:
+            break;
+        case SingleInstance::Acquired::OtherInstance:
             qCInfo(lcStartup) << "another instance runs";
             endAtOnce(0);
+            break;
+        case SingleInstance::Acquired::Failed:
+            MsgBox::show(SingleInstance::failureMessage(), MsgBox::Icon::Critical, MsgBox::Buttons::Ok,
+                         gProgramName);
+            endAtOnce(1);
+            break;
         }
         adjustSize();
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {

@@ -29,6 +29,9 @@
 
 namespace {
 
+// Whether a language item stands for the bound language.
+const char *const kTickedProperty = "kvTicked";
+
 WindowSlot<frmStartMenu> &slot()
 {
     static WindowSlot<frmStartMenu> window;
@@ -119,8 +122,13 @@ frmStartMenu::frmStartMenu()
     connect(downloadButton, &QPushButton::clicked, this, &frmStartMenu::download);
     connect(firmwareUpdButton, &QPushButton::clicked, this, &frmStartMenu::firmwareUpdate);
     connect(exitButton, &QPushButton::clicked, this, &frmStartMenu::endApplication);
-    connect(m_languageMenu, &QMenu::triggered, this,
-            [](QAction *a) { changeLanguage(a->data().toString()); });
+    connect(m_languageMenu, &QMenu::triggered, this, [this](QAction *a) {
+        changeLanguage(a->data().toString());
+        // Still here: the language did not change, and the tick stays on the bound one (a
+        // click has moved it onto the chosen item or off the bound one).
+        for (QAction *item : m_languageMenu->actions())
+            item->setChecked(item->property(kTickedProperty).toBool());
+    });
 
     formLoad();
 }
@@ -159,6 +167,7 @@ void frmStartMenu::addLanguageItem(const QString &caption, const QString &tag, b
     a->setData(tag);
     a->setCheckable(true);
     a->setChecked(ticked);
+    a->setProperty(kTickedProperty, ticked);
 }
 
 void frmStartMenu::notAvailable(const QString &what)

@@ -1,4 +1,5 @@
 #include "configurator/app/CommandLine.h"
+#include "configurator/app/SingleInstance.h"
 #include "configurator/app/StartState.h"
 #include "configurator/app/frmSplash.h"
 #include "configurator/app/frmStartMenu.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -241,6 +243,41 @@ private slots:
         QVERIFY(!gStartupDone);
     }
 
+    // A lock that cannot be made (here the data folder lies below a file) refuses the start with
+    // a message instead of letting two instances share the working copy.
+    void lockThatCannotBeMadeRefusesTheStart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("file"));
+        QVERIFY(TestSupport::writeFile(file, "x"));
+        const QByteArray oldHome = qgetenv("ZEKV510_HOME");
+        qputenv("ZEKV510_HOME", QFile::encodeName(file + QStringLiteral("/home")));
+        SingleInstance::release();
+        int code = -1;
+        try {
+            frmSplash splash{QString()};
+        } catch (const EndedAtOnce &e) {
+            code = e.code;
+        }
+        qputenv("ZEKV510_HOME", oldHome);
+        QCOMPARE(code, 1);
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QCOMPARE(
+            MsgBox::shown().front().text,
+            QStringLiteral("Instance lock file \"") + file +
+                QStringLiteral("/home/ZeKV510.lock\" cannot be created (the data folder cannot be written), "
+                               "please check the data folder"));
+        QVERIFY(MsgBox::shown().front().icon == MsgBox::Icon::Critical);
+        QCOMPARE(MsgBox::shown().front().title, QStringLiteral("ZeKV510"));
+
+        // Where it can be made, the start goes on.
+        TestSupport::TempHome home;
+        MsgBox::clearShown();
+        QCOMPARE(SingleInstance::acquire(), SingleInstance::Acquired::Yes);
+        QCOMPARE(SingleInstance::failureMessage(), QString());
+        SingleInstance::release();
+    }
+
     void missingLanguageLibraryEndsTheFirstTick()
     {
         TestSupport::TempHome home;
@@ -304,6 +341,21 @@ private slots:
             }
         }
         QCOMPARE(ticked, 1);
+        // Choosing another language and answering No leaves the tick where it was.
+        const auto tickedTags = [&] {
+            QStringList tags;
+            for (QAction *a : menu.languageMenu()->actions())
+                if (a->isChecked())
+                    tags << a->data().toString();
+            return tags;
+        };
+        for (QAction *a : items) {
+            if (a->data().toString() != QLatin1String("ZeKV510_0100LangENG"))
+                continue;
+            MsgBox::queueAnswer(MsgBox::Answer::No);
+            a->trigger();
+        }
+        QCOMPARE(tickedTags(), QStringList{QStringLiteral("ZeKV510_0100LangITA")});
         int shownEntries = 0;
         for (int i = 0; i < frmMain::instance().langEntryCount(); ++i)
             shownEntries += frmMain::instance().langEntry(i).visible ? 1 : 0;
