@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the configurator ZeKV510. Arguments go to the program.
+# Once set up and built, a start only lets the build bring what changed up to date: the package
+# check runs again only when its list changed, the build folder is configured only once (the
+# build itself reconfigures when a CMake file changes).
 set -euo pipefail
 CALLER_DIR=$PWD
 cd "$(dirname "$0")/.."
 
-scripts/setup-deps
-
 BUILD_DIR=${KV_RUN_BUILD_DIR:-build-run}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF >/dev/null
+DEPS_STAMP="$BUILD_DIR/.setup-deps.done"
+DEPS_SUM=$(cksum < scripts/setup-deps)
+if [ ! -f "$DEPS_STAMP" ] || [ "$(cat "$DEPS_STAMP")" != "$DEPS_SUM" ]; then
+  scripts/setup-deps
+  mkdir -p "$BUILD_DIR"
+  echo "$DEPS_SUM" > "$DEPS_STAMP"
+fi
+
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then

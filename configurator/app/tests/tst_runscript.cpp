@@ -1,0 +1,89 @@
+// The start script with stand-ins for the package query and CMake that record their calls: once
+// set up and built, a start does no more than let the build check what changed.
+#include "platform/testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool writeScript(const QString &path, const QByteArray &body)
+{
+    return TestSupport::writeFile(path, "#!/usr/bin/env bash\n" + body) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+class TestRunScript : public QObject
+{
+    Q_OBJECT
+    TestSupport::TempHome m_home;
+    QTemporaryDir m_dir;
+    QString m_calls;
+
+    QStringList start()
+    {
+        QFile::remove(m_calls);
+        const auto r = TestSupport::runTool(
+            QStringLiteral("/usr/bin/env"),
+            {QStringLiteral("PATH=") + m_dir.filePath(QStringLiteral("shims")) +
+                 QStringLiteral(":/usr/bin:/bin"),
+             QStringLiteral("KV_RUN_BUILD_DIR=") + m_dir.filePath(QStringLiteral("b")),
+             QStringLiteral("CALLS=") + m_calls, m_dir.filePath(QStringLiteral("tree/scripts/run.sh")),
+             QStringLiteral("/GETVER")});
+        if (r.exitCode != 0)
+            qWarning("run.sh: %s", r.err.constData());
+        if (!r.out.contains("started /GETVER"))
+            return {QStringLiteral("program not started")};
+        return QString::fromUtf8(TestSupport::readFile(m_calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_calls = m_dir.filePath(QStringLiteral("calls"));
+        const QString tree = m_dir.filePath(QStringLiteral("tree/scripts"));
+        QVERIFY(QDir().mkpath(tree));
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("shims"))));
+        for (const char *name : {"run.sh", "setup-deps"})
+            QVERIFY(writeScript(
+                tree + QLatin1Char('/') + QLatin1String(name),
+                TestSupport::readFile(QStringLiteral(KV_SOURCE_DIR "/scripts/") + QLatin1String(name))));
+        // Every package reads as installed; the configure step makes the build files, the build
+        // the program (a script that says it started).
+        QVERIFY(writeScript(m_dir.filePath(QStringLiteral("shims/dpkg-query")),
+                            "echo dpkg-query >> \"$CALLS\"\necho 'install ok installed'\n"));
+        QVERIFY(writeScript(
+            m_dir.filePath(QStringLiteral("shims/cmake")),
+            "if [ \"$1\" = --build ]; then echo build >> \"$CALLS\"\n"
+            "  mkdir -p \"$2/bin\"\n"
+            "  printf '#!/bin/sh\\necho started \"$@\"\\n' > \"$2/bin/ZeKV510\"\n"
+            "  chmod +x \"$2/bin/ZeKV510\"\n"
+            "else echo configure >> \"$CALLS\"; mkdir -p \"$4\"; touch \"$4/build.ninja\"; fi\n"));
+    }
+
+    void laterStartsOnlyBuild()
+    {
+        const QStringList first = start();
+        QVERIFY2(first.contains(QStringLiteral("dpkg-query")), qPrintable(first.join(',')));
+        QCOMPARE(first.filter(QStringLiteral("configure")).size(), 1);
+        QCOMPARE(first.last(), QStringLiteral("build"));
+
+        QCOMPARE(start(), QStringList{QStringLiteral("build")});
+        QCOMPARE(start(), QStringList{QStringLiteral("build")});
+
+        // A changed package list is checked again, without configuring anew.
+        const QString deps = m_dir.filePath(QStringLiteral("tree/scripts/setup-deps"));
+        QVERIFY(TestSupport::writeFile(deps, TestSupport::readFile(deps) + "# changed\n"));
+        const QStringList changed = start();
+        QVERIFY(changed.contains(QStringLiteral("dpkg-query")));
+        QVERIFY(!changed.contains(QStringLiteral("configure")));
+        QCOMPARE(start(), QStringList{QStringLiteral("build")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunScript)
+#include "tst_runscript.moc"
