@@ -151,17 +151,24 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("child"); // looked up as ".//child" below the path when not empty
-        const char *full[] = {"configuratore/creator_sw/name", "configuratore/creator_sw/ver_sw",
-                              "configuratore/setup/generale/nome", "configuratore/setup/generale/modello",
-                              "setup/generale/lingua", "setup/ethernet/email/abilitato",
-                              "setup/ethernet/email/email_mitt", "setup/ethernet/email/smtp",
-                              "setup/ethernet/email/email_dest", "setup/servizi/abil_portale",
-                              "setup/servizi/abil_pagine_web", "setup/servizi/abil_centrale_domotica",
-                              "configuratore/setup", "setup/sicurezza", "setup/sicurezza/remoteaccess",
-                              "setup/sicurezza/bloccoopen", "pagine_web", "pagine_web/to_sessione",
-                              "pagine_web/utenti/user/login", "pagine_web/utenti/user/password",
-                              "pagine_web/utenti/admin/login", "pagine_web/utenti/admin/password", "impianto",
-                              "livello4", "bloccoopen", "ver_sw"};
+        const char *full[] = {
+            "configuratore/creator_sw/name", "configuratore/creator_sw/ver_sw",
+            "configuratore/setup/generale/nome", "configuratore/setup/generale/modello",
+            "setup/generale/lingua", "setup/ethernet/email/abilitato", "setup/ethernet/email/email_mitt",
+            "setup/ethernet/email/smtp", "setup/ethernet/email/email_dest", "setup/servizi/abil_portale",
+            "setup/servizi/abil_pagine_web", "setup/servizi/abil_centrale_domotica", "configuratore/setup",
+            "setup/sicurezza", "setup/sicurezza/remoteaccess", "setup/sicurezza/bloccoopen", "pagine_web",
+            "pagine_web/to_sessione", "pagine_web/utenti/user/login", "pagine_web/utenti/user/password",
+            "pagine_web/utenti/admin/login", "pagine_web/utenti/admin/password", "impianto", "livello4",
+            "bloccoopen", "ver_sw",
+            // The portal section, the web sections and the thermoregulation switch:
+            // their setters create nothing.
+            "setup/nxe", "setup/nxe/type_ip_xdsl", "setup/nxe/addr", "setup/nxe/tempoping",
+            "setup/nxe/portaping", "setup/nxe/id_code", "setup/nxe/email/smtp", "setup/nxe/email/email_mitt",
+            "setup/nxe/email/email_dest", "setup/nxe/ev_spont/aux", "pagine_web/scenari",
+            "pagine_web/illuminazione", "pagine_web/automatismi", "pagine_web/elettrodomestici",
+            "pagine_web/allarmi", "pagine_web/videocontrollo", "pagine_web/termo",
+            "pagine_web/termo/mail_diag", "allarmi/zone", "allarmi/ausiliari"};
         for (const char *p : full)
             QTest::newRow(p) << QString(p) << QString();
         const std::pair<const char *, const char *> children[] = {
@@ -201,8 +208,9 @@ private slots:
             n = (n && n != found.front()) ? n.next_sibling() : XmlNode();
         }
         QCOMPARE(count, 1);
-        // The element reached by name is the one of the full path.
-        QCOMPARE(x.getNodeList(child).size(), size_t(1));
+        // The element reached by name is the one below the parent ("aux" is also a child of the
+        // portal section, further down).
+        QVERIFY(x.getNode(child) == XMLManager::findDescendant(found.front(), child));
     }
 
     void templateIdentity()
@@ -217,7 +225,48 @@ private slots:
         QCOMPARE(doc->getMasterSlave(), qint16(-1));
         QCOMPARE(itemsText(doc->getIPRange()), QString("<end>"));
         QCOMPARE(itemsText(doc->getBloccoOPEN()), QString("<end>"));
-        QVERIFY(!doc->scenariosEnabled() && !doc->thermoregulationEnabled());
+        // Every web section is there and on; the portal is off.
+        QVERIFY(doc->scenariosEnabled() && doc->lightEnabled() && doc->automationEnabled() &&
+                doc->loadsEnabled() && doc->alarmsEnabled() && doc->thermoregulationEnabled());
+        QVERIFY(!doc->getHestorPortalEnable());
+        QVERIFY(!doc->getThermoDiagnosisEnabled());
+        QVERIFY(!doc->getIPaddressNotifyEnable());
+    }
+
+    // A new project is what the template gives: the setters that only write into existing
+    // elements work on it; its first save drops the portal section (the portal is off) and keeps
+    // the web sections; the alarm section is the one createWebSection builds.
+    void newProjectFromTemplate()
+    {
+        auto doc = fromTemplate();
+        XMLManager loads;
+        loads.loadXML("<elettrodomestici><pagina1/><pagina2/></elettrodomestici>");
+        doc->setElettrodomestici(loads.getRootElement());
+        QCOMPARE(doc->getCountPages(3), qint16(2));
+        doc->setThermoDiagnosisEnabled(true);
+        QVERIFY(doc->getThermoDiagnosisEnabled());
+        QCOMPARE(doc->xml().getNodeList("mail_diag").size(), size_t(1));
+
+        auto built = fromText("<configuratore><pagine_web/></configuratore>");
+        built->createWebSection(4);
+        for (const char *path : {"allarmi/zone", "allarmi/ausiliari"}) {
+            QStringList a, b;
+            for (const XmlNode &n : XMLManager::childElements(built->getNode(path)))
+                a << XMLManager::name(n) + '=' + XMLManager::text(n);
+            for (const XmlNode &n : XMLManager::childElements(doc->getNode(path)))
+                b << XMLManager::name(n) + '=' + XMLManager::text(n);
+            QCOMPARE(b, a);
+            QVERIFY(!a.isEmpty());
+        }
+
+        const QString file = m_dir.filePath("new.xml");
+        QVERIFY(!saveAndCheck(*doc, file).isEmpty());
+        QVERIFY(!doc->getNode("setup/nxe"));
+        HarvekXMLManager back;
+        QVERIFY(back.loadXMLFile(file));
+        for (qint32 section : {0, 1, 2, 3, 4, 5, 6})
+            QVERIFY(back.isWebSectionPresent(section));
+        QCOMPARE(back.getCountPages(3), qint16(2));
     }
 
     void accessorRoundTrip_data()

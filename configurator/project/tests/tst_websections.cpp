@@ -206,6 +206,7 @@ private slots:
         QFETCH(QString, period);
         QFETCH(int, periodRead);
         auto doc = fromTemplate();
+        doc->removeNXESection(); // as the first save of a new project does, the portal being off
         doc->createNXESection("1", "", period, "", "", "", "", "", "");
         doc->xml().setText(doc->getNode("setup/generale/lingua"), language);
         doc->xml().setText(doc->getNode("pagine_web/to_sessione"), timeout);
