@@ -179,7 +179,8 @@ bool openFirmware(QWidget *owner)
 {
     // The notice stays up under the dialog and the load; every way out takes it down again and
     // gives the owner back.
-    showWaitWindow(ArchiveSupport::text(4028, QStringLiteral("Caricamento firmware in corso... ")), owner, true);
+    showWaitWindow(ArchiveSupport::text(4028, QStringLiteral("Caricamento firmware in corso... ")), owner,
+                   true);
     struct Notice
     {
         bool shown = true;

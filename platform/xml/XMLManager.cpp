@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <cstring>
 
-
 namespace {
 
 // Parsing keeps white space as it stands, reads no DTD and expands only the predefined entities
@@ -416,7 +415,10 @@ void XMLManager::setText(XmlNode node, const QString &text)
         node.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
 }
 
-QString XMLManager::name(const XmlNode &node) { return XmlCodec::fromUtf8(node.name()); }
+QString XMLManager::name(const XmlNode &node)
+{
+    return XmlCodec::fromUtf8(node.name());
+}
 
 QString XMLManager::text(const XmlNode &node)
 {

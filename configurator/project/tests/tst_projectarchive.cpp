@@ -6,14 +6,14 @@
 #include "configurator/project/ArchiveSupport.h"
 #include "configurator/project/PrjMngHooks.h"
 #include "configurator/project/PrjMngMod.h"
-#include "platform/ui/frmWait.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/ui/frmWait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 #include <unistd.h>
 

@@ -373,7 +373,8 @@ private slots:
             conf.insert(at, QByteArray("<a>").repeated(50000) + QByteArray("</a>").repeated(50000));
             QVERIFY(makeArchive(bad, {{"conf.xml", conf}}));
         } else if (kind == QLatin1String("control")) {
-            QVERIFY(makeArchive(bad, {{"conf.xml", QByteArray(villaConf()).replace("</setup>", "\f</setup>")}}));
+            QVERIFY(
+                makeArchive(bad, {{"conf.xml", QByteArray(villaConf()).replace("</setup>", "\f</setup>")}}));
         } else if (kind == QLatin1String("oldxml")) {
             QVERIFY(makeArchive(bad, {{"Harvek.xml", "<hestor/>"}}));
         } else {
@@ -622,13 +623,14 @@ private slots:
         Fixture fx;
         FakeConverter converter;
         converter.install();
-        const QByteArray description =
-            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><DBXCONFIG><S_AUTOMAZ>"
-            "<IMP_1><PRES>1</PRES><LIV_DBX>3</LIV_DBX><AMB_0><DISP_1><PRES>1</PRES><TIPO>1</TIPO><A>0</A><PL>5</PL>"
-            "<M>1</M><G1>0</G1><G2>0</G2><G3>0</G3></DISP_1></AMB_0></IMP_1>"
-            "<IMP_2><PRES>1</PRES><LIV_DBX>4</LIV_DBX></IMP_2>"
-            "<IMP_3><PRES>1</PRES><AMB_1><DISP_1><PRES>1</PRES><TIPO>1</TIPO><A>1</A><PL>1</PL><M>1</M></DISP_1>"
-            "</AMB_1></IMP_3></S_AUTOMAZ></DBXCONFIG>";
+        const QByteArray description = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><DBXCONFIG><S_AUTOMAZ>"
+                                       "<IMP_1><PRES>1</PRES><LIV_DBX>3</LIV_DBX><AMB_0><DISP_1><PRES>1</"
+                                       "PRES><TIPO>1</TIPO><A>0</A><PL>5</PL>"
+                                       "<M>1</M><G1>0</G1><G2>0</G2><G3>0</G3></DISP_1></AMB_0></IMP_1>"
+                                       "<IMP_2><PRES>1</PRES><LIV_DBX>4</LIV_DBX></IMP_2>"
+                                       "<IMP_3><PRES>1</PRES><AMB_1><DISP_1><PRES>1</PRES><TIPO>1</"
+                                       "TIPO><A>1</A><PL>1</PL><M>1</M></DISP_1>"
+                                       "</AMB_1></IMP_3></S_AUTOMAZ></DBXCONFIG>";
         const QString archive = fx.file(QStringLiteral("old.wwz"));
         QVERIFY(makeArchive(archive, {{"Harvek.xml", "<hestor/>"}, {"dbxconfig.xml", description}}));
         QString path = archive;

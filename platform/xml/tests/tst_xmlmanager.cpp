@@ -301,20 +301,25 @@ private slots:
         QTest::addColumn<QString>("text"); // the text of the root element, at every load
         const QString e = QString::fromUtf8("\xC3\xA9");
         const QString bom = QString(QChar(0xFEFF));
-        QTest::newRow("U+FEFF in name and text")
-            << QByteArray("<r><\xEF\xBB\xBF" "4/>\xEF\xBB\xBFx</r>") << bom + "x";
+        QTest::newRow("U+FEFF in name and text") << QByteArray("<r><\xEF\xBB\xBF"
+                                                               "4/>\xEF\xBB\xBFx</r>")
+                                                 << bom + "x";
         QTest::newRow("U+FEFF as a reference") << QByteArray("<r>&#xFEFF;</r>") << bom;
         QTest::newRow("processing instruction like a declaration")
             << QByteArray("<?xmlx encoding=\"ISO-8859-1\"?><r>\xC3\xA9</r>") << e;
         QTest::newRow("full declaration")
             << QByteArray("<?xml version='1.0' encoding='ISO-8859-1' standalone='no'?><r>\xE9</r>") << e;
-        QTest::newRow("us-ascii") << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>caff&#232;</r>")
+        QTest::newRow("us-ascii") << QByteArray(
+                                         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>caff&#232;</r>")
                                   << QString::fromUtf8("caff\xC3\xA8");
-        QTest::newRow("latin-1") << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9&#8364;</r>")
+        QTest::newRow("latin-1") << QByteArray(
+                                        "<?xml version='1.0' encoding='ISO-8859-1'?><r>\xE9&#8364;</r>")
                                  << e + QChar(0x20AC);
-        QTest::newRow("windows-1252") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x80</r>")
-                                      << QString(QChar(0x20AC));
-        QTest::newRow("astral") << QByteArray("<r>\xF0\x9F\x98\x80</r>") << QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("windows-1252")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x80</r>")
+            << QString(QChar(0x20AC));
+        QTest::newRow("astral") << QByteArray("<r>\xF0\x9F\x98\x80</r>")
+                                << QString::fromUtf8("\xF0\x9F\x98\x80");
         QTest::newRow("tab, cdata, attribute line breaks")
             << QByteArray("<r a=\"x&#10;&#9;y\">\r\n<v>a\tb</v>\r\n<![CDATA[c\td]]><![CDATA[<e>]]></r>")
             << QString("\na\tb\nc\td<e>");
