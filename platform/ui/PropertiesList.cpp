@@ -225,6 +225,7 @@ void PropertiesList::commit(const std::shared_ptr<PropertyItem> &item, const QVa
         return;
     }
     item->setValue(newValue);
+    emit editStored(item.get());
 }
 
 void PropertiesList::setSelectionForeColor(qint32 bgr)

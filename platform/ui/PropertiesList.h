@@ -28,7 +28,9 @@ class PropertyView;
 // - during the event the row still holds its old value;
 // - the handler may replace the new value (through the pointer) or set *cancel: a cancelled
 //   edit leaves the row at its old value, otherwise the row takes the (replaced) value;
-// - a list choice commits as soon as it is made; an unchanged value raises no event.
+// - a list choice commits as soon as it is made; an unchanged value raises no event;
+// - once the row holds the accepted value, editStored follows (checks that read the row's value
+//   belong there).
 // Every event is delivered synchronously on the grid's thread; connect with a direct connection.
 class PropertiesList : public QWidget
 {
@@ -107,6 +109,7 @@ signals:
     void itemMouseLeave(PropertyItem *item);
     void customEdit(PropertyItem *item);
     void afterEdit(PropertyItem *item, QVariant *newValue, const QVariant &extra, bool *cancel);
+    void editStored(PropertyItem *item);
     void pageChange(PropertyPage *page);
     void toolClick(PropertyTool *tool);
 

@@ -200,6 +200,7 @@ private slots:
                                  *newValue =
                                      item->kind() == PropertyKind::List ? QVariant(11) : QVariant("NEW");
                          });
+        QSignalSpy stored(&fx.grid, &PropertiesList::editStored);
         QWidget *editor = fx.openEditor(item);
         QVERIFY(editor);
         if (typed == QLatin1String("down")) {
@@ -219,6 +220,7 @@ private slots:
         QCOMPARE(extraValue, extra);
         QVERIFY(!editorOpenDuringEvent);
         QCOMPARE(item->value(), kept);
+        QCOMPARE(stored.count(), action == QLatin1String("cancel") ? 0 : 1);
         QCOMPARE(fx.grid.model()->index(fx.grid.model()->rowOf(item.get()), 1).data().toString(), shown);
     }
 
