@@ -37,6 +37,19 @@ void PageEvents::showFailure(const std::exception &e)
                  getText(16, QStringLiteral("Errore")), m_owner);
 }
 
+template <class Call> bool PageEvents::forward(Call call)
+{
+    if (!gCurrentNode)
+        return false;
+    try {
+        call(*gCurrentNode);
+        return true;
+    } catch (const std::exception &e) {
+        showFailure(e);
+        return false;
+    }
+}
+
 void PageEvents::recheckCurrentPage()
 {
     if (gConfigurator && gCurrentNode)
@@ -48,13 +61,7 @@ void PageEvents::itemClick(PropertyItem *item)
     // A header (or heading) drawn in red stays red when selected.
     const bool redHeading = item->isHeading() && item->foreColor() == 255;
     m_grid->setSelectionForeColor(redHeading ? 255 : 0xFFFFFF);
-    if (gCurrentNode) {
-        try {
-            gCurrentNode->itemClick(item);
-        } catch (const std::exception &e) {
-            showFailure(e);
-        }
-    }
+    forward([item](ITreeNode &page) { page.itemClick(item); });
     m_lastItem = item;
     if (item->errorText().isEmpty())
         return;
@@ -86,15 +93,9 @@ void PageEvents::itemMouseLeave(PropertyItem *)
 
 void PageEvents::customEdit(PropertyItem *item)
 {
-    if (!gCurrentNode)
+    bool changed = false;
+    if (!forward([item, &changed](ITreeNode &page) { changed = page.customEdit(item); }) || !changed)
         return;
-    try {
-        if (!gCurrentNode->customEdit(item))
-            return;
-    } catch (const std::exception &e) {
-        showFailure(e);
-        return;
-    }
     setPrjModified();
     recheckCurrentPage();
 }
@@ -108,12 +109,8 @@ void PageEvents::afterEdit(PropertyItem *item, QVariant *newValue, const QVarian
         return;
     }
     bool recheck = true;
-    try {
-        gCurrentNode->afterEdit(item, *newValue, extra, *cancel, recheck);
-    } catch (const std::exception &e) {
-        showFailure(e);
+    if (!forward([&](ITreeNode &page) { page.afterEdit(item, *newValue, extra, *cancel, recheck); }))
         *cancel = true;
-    }
     clearStatusText();
     if (*cancel)
         return;
@@ -134,24 +131,14 @@ void PageEvents::editStored(PropertyItem *)
 
 void PageEvents::pageChange(PropertyPage *page)
 {
-    if (!gCurrentNode)
-        return;
-    try {
-        gCurrentNode->pageChange(page);
-    } catch (const std::exception &e) {
-        showFailure(e);
-    }
+    forward([page](ITreeNode &p) { p.pageChange(page); });
 }
 
 void PageEvents::toolClick(PropertyTool *tool)
 {
     if (!gCurrentNode)
         return;
-    try {
-        gCurrentNode->toolClick(tool);
-    } catch (const std::exception &e) {
-        showFailure(e);
-    }
+    forward([tool](ITreeNode &page) { page.toolClick(tool); });
     setPrjModified();
 }
 

@@ -39,6 +39,8 @@ private:
     void recheckCurrentPage();
     // A failure inside a page: shown to the installer instead of crossing the event loop.
     void showFailure(const std::exception &e);
+    // Runs a member of the page on show; false when there is none or it failed (shown).
+    template <class Call> bool forward(Call call);
 
     QWidget *m_owner;
     PropertiesList *m_grid;
