@@ -75,7 +75,18 @@ PropertiesList::PropertiesList(QWidget *parent) : QWidget(parent)
     connect(m_view, &PropertyView::pointerLeft, this, [this] { pointerOver(nullptr); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { showDescription(m_model->itemAt(current)); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { showDescription(nullptr); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_view->clearSpans();
+        showDescription(nullptr);
+    });
+    // Heading rows carry no value: their caption runs across both columns.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row) {
+                    if (m_model->at(row)->isHeading())
+                        m_view->setSpan(row, 0, 1, PropertyItemModel::ColumnCount);
+                }
+            });
     connect(m_tabs, &QTabBar::currentChanged, this, &PropertiesList::pageTabChanged);
     setSelectionForeColor(m_selectionForeColor);
 }

@@ -11,6 +11,7 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
+#include "platform/ui/PropertyView.h"
 #include "platform/zip/ZipArchive.h"
 
 #include <QPushButton>
@@ -68,6 +69,7 @@ private slots:
         QCOMPARE(w.TreeViewMain->currentItem()->text(0), QString::fromUtf8("Villa Rossi - citt\xC3\xA0"));
         QCOMPARE(w.PRP1->itemAt(0)->caption(), QString::fromUtf8("Villa Rossi - citt\xC3\xA0"));
         QCOMPARE(w.validityPicture(), QStringLiteral("enabled.ico"));
+        QCOMPARE(w.PRP1->view()->columnSpan(0, 0), 2);
         QVERIFY(!isPrjModified());
         w.PRP1->selectItem(w.PRP1->item(QStringLiteral("prjname")).get());
         QCOMPARE(w.PRP1->descriptionTitle(), QStringLiteral("Nome progetto"));

@@ -151,6 +151,9 @@ private slots:
         QCOMPARE(p.grid()->itemAt(0)->kind(), PropertyKind::Header);
         QCOMPARE(p.grid()->itemAt(0)->caption(), QStringLiteral("Villa"));
         QCOMPARE(p.grid()->itemAt(0)->foreColor(), 255);
+        QCOMPARE(p.grid()->view()->columnSpan(0, 0), 2); // headings run across both columns
+        QCOMPARE(p.grid()->view()->columnSpan(1, 0), 1);
+        QCOMPARE(p.grid()->view()->columnSpan(2, 0), 2);
         QCOMPARE(p.grid()->item(QStringLiteral("fwversion"))->displayText(),
                  QStringLiteral("- non rilevata -"));
         QVERIFY(p.model().getPrjValidity());

@@ -115,6 +115,7 @@ private slots:
         QCOMPARE(bool(value.flags() & Qt::ItemIsEditable), editable);
         QCOMPARE(value.data().toString(), shown);
         QCOMPARE(fx.grid.model()->index(row, 0).data(Qt::FontRole).value<QFont>().bold(), bold);
+        QCOMPARE(fx.grid.view()->columnSpan(row, 0), item->isHeading() ? 2 : 1);
         QWidget *before = QApplication::focusWidget();
         QWidget *opened = fx.openEditor(item);
         if (editor.isEmpty()) {
