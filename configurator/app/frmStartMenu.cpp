@@ -11,6 +11,7 @@
 #include "configurator/core/LanguageMenu.h"
 #include "configurator/project/PrjMngMod.h"
 #include "configurator/core/WorkFolders.h"
+#include "configurator/mainwindow/KV510.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/project/ServicePack.h"
 #include "configurator/wizards/frmDowConf.h"
@@ -184,7 +185,7 @@ void frmStartMenu::newProject()
 
 void frmStartMenu::openProject()
 {
-    // The device model (initConfigurator) comes with the main window's project pages.
+    initConfigurator();
     QString path;
     QString title;
     if (!::openProject(this, true, path, title))
@@ -214,7 +215,7 @@ void frmStartMenu::download()
 
 void frmStartMenu::firmwareUpdate()
 {
-    // The device model (initConfigurator) comes with the main window's project pages.
+    initConfigurator();
     ClearTmpFolder(QStringLiteral("tmpFW"), false);
     if (!openFirmware(this))
         return;

@@ -3,9 +3,11 @@
 #include <functional>
 
 class KeyedImageList;
+class PropertiesList;
 class QLabel;
 class QProgressBar;
 class QTimer;
+class QTreeWidget;
 class QWidget;
 
 // The controls of windows of higher modules that core helpers drive (icons, status text, the
@@ -20,6 +22,8 @@ struct MainWindowControls
     KeyedImageList *gridImageList = nullptr; // the property grid's item pictures
     QWidget *frameTip = nullptr;             // the tip frame under the grid
     QLabel *lblMsg = nullptr;                // its message label
+    PropertiesList *PRP1 = nullptr;          // the property grid
+    QTreeWidget *TreeViewMain = nullptr;     // the configuration tree (entry key in Qt::UserRole)
 };
 
 struct UpdateWizardControls

@@ -10,10 +10,17 @@
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/Log.h"
 #include "configurator/core/ProgramIni.h"
+#include "configurator/mainwindow/KV510.h"
+#include "configurator/mainwindow/PageEvents.h"
+#include "configurator/project/PrjMngHooks.h"
+#include "platform/ui/PropertiesList.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -48,7 +55,26 @@ frmMain::frmMain() : m_lang(kLangEntries)
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
-    layout->addStretch();
+    auto *panels = new QSplitter(Qt::Horizontal, central);
+    TreeViewMain = new QTreeWidget(panels);
+    TreeViewMain->setObjectName(QStringLiteral("TreeViewMain"));
+    TreeViewMain->setHeaderHidden(true);
+    TreeViewMain->setIconSize(QSize(16, 16));
+    PRP1 = new PropertiesList(panels);
+    PRP1->setObjectName(QStringLiteral("PRP1"));
+    PRP1->setImageLookup([this](const QString &key) {
+        return PRP1Images.contains(key) ? PRP1Images.picture(key) : QPixmap();
+    });
+    panels->addWidget(TreeViewMain);
+    panels->addWidget(PRP1);
+    panels->setStretchFactor(0, 1);
+    panels->setStretchFactor(1, 2);
+    panels->setSizes({260, 540});
+    layout->addWidget(panels, 1);
+    pageEvents = new PageEvents(this, PRP1, TreeViewMain);
+    m_validity = new QLabel(this);
+    m_validity->setObjectName(QStringLiteral("validity"));
+    statusBar()->addPermanentWidget(m_validity);
     frameTip = new QFrame(central);
     frameTip->setObjectName(QStringLiteral("frameTip"));
     frameTip->setFrameShape(QFrame::StyledPanel);
@@ -93,6 +119,18 @@ void frmMain::applyLanguageMenu(const QList<LanguageMenuEntry> &entries)
     }
 }
 
+void frmMain::setValidityPicture(const QString &fileName, const QPixmap &picture)
+{
+    m_validityFile = fileName;
+    m_validity->setPixmap(picture);
+}
+
+void frmMain::setPanelsVisible(bool visible)
+{
+    TreeViewMain->setVisible(visible);
+    PRP1->setVisible(visible);
+}
+
 void frmMain::closeByProgram()
 {
     m_closingByProgram = true;
@@ -116,6 +154,21 @@ void registerMainWindowAccess()
 {
     CoreWindows::setMainWindowAccess([] {
         frmMain &w = frmMain::instance();
-        return CoreWindows::MainWindowControls{&w.ImageList1, &w.PRP1Images, w.frameTip, w.lblMsg};
+        return CoreWindows::MainWindowControls{&w.ImageList1, &w.PRP1Images, w.frameTip,
+                                               w.lblMsg,      w.PRP1,        w.TreeViewMain};
     });
+    PrjMngHooks::Hooks hooks = PrjMngHooks::hooks();
+    hooks.mainWindow = []() -> QWidget * { return frmMain::exists() ? &frmMain::instance() : nullptr; };
+    hooks.setPanelsVisible = [](bool visible) { frmMain::instance().setPanelsVisible(visible); };
+    hooks.initNodes = [] {
+        initConfigurator();
+        gConfigurator->initNodes();
+    };
+    hooks.buildTreeView = [] { gConfigurator->buildTreeView(); };
+    hooks.recalculatePrjValidity = [](QWidget *owner) {
+        // The root page is the page on show of every project whose tree was built anew.
+        gCurrentNode = gConfigurator->getClassFromNodeName(QStringLiteral("root_node"));
+        gConfigurator->recalculatePrjValidity(owner, nullptr);
+    };
+    PrjMngHooks::setHooks(std::move(hooks));
 }

@@ -7,8 +7,11 @@
 #include <QString>
 #include <vector>
 
+class PageEvents;
+class PropertiesList;
 class QFrame;
 class QLabel;
+class QTreeWidget;
 
 // The configurator's main window: one instance for the whole run, created on first use and
 // loaded hidden while the start menu shows. This is its start-up shell: the image lists, the
@@ -43,10 +46,19 @@ public:
     void applyLanguageMenu(const QList<LanguageMenuEntry> &entries);
     int langEntryCount() const { return int(m_lang.size()); }
 
-    KeyedImageList ImageList1;  // tool pictures by tool name
+    KeyedImageList ImageList1;  // tool pictures by tool name, tree icons by image key
     KeyedImageList PRP1Images;  // the property grid's item pictures
     QFrame *frameTip = nullptr; // the tip frame, hidden until a tip is shown
     QLabel *lblMsg = nullptr;
+    QTreeWidget *TreeViewMain = nullptr; // the configuration tree
+    PropertiesList *PRP1 = nullptr;      // the property grid of the page on show
+    PageEvents *pageEvents = nullptr;    // the grid's and the tree's events, handed to the pages
+
+    // The project validity picture ("enabled.ico" or "Cancel.ico").
+    void setValidityPicture(const QString &fileName, const QPixmap &picture);
+    QString validityPicture() const { return m_validityFile; }
+    // Hides or shows the tree and the grid (while a long operation runs).
+    void setPanelsVisible(bool visible);
 
     // The program closes it itself (opening a project elsewhere, ending): no exit command then.
     void closeByProgram();
@@ -61,7 +73,10 @@ private:
 
     std::vector<LangTool> m_lang;
     bool m_closingByProgram = false;
+    QLabel *m_validity = nullptr;
+    QString m_validityFile;
 };
 
-// Lets the core's icon and status helpers reach the main window (created on first use).
+// Lets the core's icon, grid and status helpers and the project operations reach the main window
+// (created on first use), so an opened project fills the tree.
 void registerMainWindowAccess();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+// The spread of the times of one measured operation, in milliseconds.
+struct Stats
+{
+    double min = 0, median = 0, max = 0;
+};
+
+template <typename Op> Stats measure(int iterations, Op op)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < iterations; ++i) {
+        QElapsedTimer t;
+        t.start();
+        op();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2], ms.back()};
+}
+
+inline void report(const char *what, const Stats &s)
+{
+    std::printf("%-34s min %8.3f ms   median %8.3f ms   max %8.3f ms\n", what, s.min, s.median, s.max);
+}

@@ -1,0 +1,189 @@
+#include "platform/ui/PropertyItemModel.h"
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+
+namespace {
+
+const QColor kHeaderBand(240, 237, 224);
+const QColor kHeadingBand(225, 225, 232);
+const QColor kSectionBand(240, 240, 244);
+const QColor kHighlightBand(255, 250, 205);
+
+QColor bandOf(const PropertyItem &item)
+{
+    switch (item.kind()) {
+    case PropertyKind::Header:
+        return kHeaderBand;
+    case PropertyKind::Heading:
+        return kHeadingBand;
+    case PropertyKind::Section:
+        return kSectionBand;
+    default:
+        return item.highlight() ? kHighlightBand : QColor();
+    }
+}
+
+} // namespace
+
+PropertyItemModel::PropertyItemModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void PropertyItemModel::setImageLookup(ImageLookup lookup)
+{
+    m_imageLookup = std::move(lookup);
+}
+
+QPixmap PropertyItemModel::image(const QString &key) const
+{
+    if (key.isEmpty() || !m_imageLookup)
+        return QPixmap();
+    return m_imageLookup(key);
+}
+
+void PropertyItemModel::add(const std::shared_ptr<PropertyItem> &item)
+{
+    if (!item)
+        return;
+    const int row = item->kind() == PropertyKind::Header ? 0 : count();
+    beginInsertRows(QModelIndex(), row, row);
+    m_items.insert(m_items.begin() + row, item);
+    watch(item.get());
+    endInsertRows();
+}
+
+void PropertyItemModel::clear()
+{
+    if (m_items.empty())
+        return;
+    beginResetModel();
+    for (const auto &item : m_items)
+        disconnect(item.get(), nullptr, this, nullptr);
+    m_items.clear();
+    endResetModel();
+}
+
+std::shared_ptr<PropertyItem> PropertyItemModel::at(int row) const
+{
+    return row >= 0 && row < count() ? m_items.at(size_t(row)) : nullptr;
+}
+
+PropertyItem *PropertyItemModel::itemAt(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this ? at(index.row()).get() : nullptr;
+}
+
+std::shared_ptr<PropertyItem> PropertyItemModel::shared(const PropertyItem *item) const
+{
+    return at(rowOf(item));
+}
+
+int PropertyItemModel::rowOf(const PropertyItem *item) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].get() == item)
+            return int(i);
+    }
+    return -1;
+}
+
+void PropertyItemModel::watch(PropertyItem *item)
+{
+    connect(item, &PropertyItem::changed, this, [this, item] { itemChanged(item); });
+}
+
+void PropertyItemModel::itemChanged(PropertyItem *item)
+{
+    const int row = rowOf(item);
+    if (row >= 0)
+        emit dataChanged(index(row, CaptionColumn), index(row, ValueColumn));
+}
+
+int PropertyItemModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int PropertyItemModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PropertyItemModel::data(const QModelIndex &index, int role) const
+{
+    const PropertyItem *item = itemAt(index);
+    if (!item)
+        return QVariant();
+    const bool caption = index.column() == CaptionColumn;
+    switch (role) {
+    case Qt::DisplayRole:
+        return caption ? item->caption() : item->displayText();
+    case Qt::EditRole:
+        return caption ? QVariant(item->caption()) : item->value();
+    case Qt::DecorationRole:
+        if (caption && !item->image().isEmpty()) {
+            const QPixmap picture = image(item->image());
+            if (!picture.isNull())
+                return QIcon(picture);
+        }
+        return QVariant();
+    case Qt::ForegroundRole:
+        return colorFromBgr(item->foreColor());
+    case Qt::BackgroundRole: {
+        const QColor band = bandOf(*item);
+        return band.isValid() ? QVariant(band) : QVariant();
+    }
+    case Qt::FontRole:
+        if (item->isHeading()) {
+            QFont font;
+            font.setBold(item->kind() != PropertyKind::Section);
+            font.setItalic(item->kind() == PropertyKind::Section);
+            return font;
+        }
+        return QVariant();
+    case Qt::ToolTipRole:
+        return item->errorText().isEmpty() ? item->description() : item->errorText();
+    case ItemRole:
+        return QVariant::fromValue(static_cast<void *>(const_cast<PropertyItem *>(item)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant PropertyItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
+        return QString();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags PropertyItemModel::flags(const QModelIndex &index) const
+{
+    const PropertyItem *item = itemAt(index);
+    if (!item)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable;
+    if (item->enabled())
+        f |= Qt::ItemIsEnabled;
+    if (index.column() == ValueColumn && item->isEditable())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool PropertyItemModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    PropertyItem *item = itemAt(index);
+    if (!item || role != Qt::EditRole || index.column() != ValueColumn || !item->isEditable())
+        return false;
+    if (item->kind() == PropertyKind::List) {
+        // The view gives the chosen entry's position; the row stores the entry's value.
+        bool ok = false;
+        const int position = value.toInt(&ok);
+        if (!ok || position < 0 || position >= item->entries().size())
+            return false;
+        emit editRequested(item, item->entries().at(position).value, position);
+        return true;
+    }
+    emit editRequested(item, value, QVariant());
+    return true;
+}
