@@ -24,13 +24,14 @@ constexpr int kRuns = 20;
 
 QByteArray maximalDocument()
 {
-    QByteArray d = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<configuratore>\r\n<setup>\r\n<generale>\r\n"
-                   "<modello>KV510</modello>\r\n<nome>Grande impianto</nome>\r\n<lingua>1</lingua>\r\n<clock>\r\n"
-                   "<fuso>001</fuso>\r\n<master>3600</master>\r\n</clock>\r\n</generale>\r\n<ethernet>\r\n<lan>\r\n"
-                   "<addressip>10.1.2.3</addressip>\r\n<netmask>255.255.0.0</netmask>\r\n<router>10.1.0.1</router>\r\n"
-                   "<dnspri>10.1.0.2</dnspri>\r\n<dnssec>10.1.0.3</dnssec>\r\n</lan>\r\n</ethernet>\r\n<utenti>\r\n"
-                   "<open>\r\n<login></login>\r\n<password>123456789</password>\r\n</open>\r\n</utenti>\r\n</setup>\r\n"
-                   "<impianto>\r\n<livello4>";
+    QByteArray d =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<configuratore>\r\n<setup>\r\n<generale>\r\n"
+        "<modello>KV510</modello>\r\n<nome>Grande impianto</nome>\r\n<lingua>1</lingua>\r\n<clock>\r\n"
+        "<fuso>001</fuso>\r\n<master>3600</master>\r\n</clock>\r\n</generale>\r\n<ethernet>\r\n<lan>\r\n"
+        "<addressip>10.1.2.3</addressip>\r\n<netmask>255.255.0.0</netmask>\r\n<router>10.1.0.1</router>\r\n"
+        "<dnspri>10.1.0.2</dnspri>\r\n<dnssec>10.1.0.3</dnssec>\r\n</lan>\r\n</ethernet>\r\n<utenti>\r\n"
+        "<open>\r\n<login></login>\r\n<password>123456789</password>\r\n</open>\r\n</utenti>\r\n</setup>\r\n"
+        "<impianto>\r\n<livello4>";
     QByteArrayList interfaces;
     for (int i = 1; i <= kInterfaces; ++i)
         interfaces << QByteArray::number(i < 10 ? i : i + 1).rightJustified(2, '0');
@@ -76,7 +77,8 @@ int main(int argc, char **argv)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("old document %lld bytes, %d interfaces, %d actuators: fastest %.1f ms, median %.1f ms (%d runs)\n",
-                static_cast<long long>(doc.size()), kInterfaces, kActuators, ms.front(), ms[ms.size() / 2], kRuns);
+    std::printf(
+        "old document %lld bytes, %d interfaces, %d actuators: fastest %.1f ms, median %.1f ms (%d runs)\n",
+        static_cast<long long>(doc.size()), kInterfaces, kActuators, ms.front(), ms[ms.size() / 2], kRuns);
     return 0;
 }

@@ -13,7 +13,8 @@ const QString kNxe = QStringLiteral("configuratore/setup/nxe");
 
 [[noreturn]] void missing(const QString &name)
 {
-    throw AppError(91, QStringLiteral("Element \"%1\" missing from the old project document").arg(name), kSource);
+    throw AppError(91, QStringLiteral("Element \"%1\" missing from the old project document").arg(name),
+                   kSource);
 }
 
 // Runs a read that may fail; any error gives the fallback instead of a partial value.
@@ -98,22 +99,55 @@ QString HarvekXMLManagerOld::getCreatorVersion() const
     return parts.join(QLatin1Char('.'));
 }
 
-QString HarvekXMLManagerOld::getName() const { return XMLManager::text(need(kGenerale + QStringLiteral("/nome"))); }
+QString HarvekXMLManagerOld::getName() const
+{
+    return XMLManager::text(need(kGenerale + QStringLiteral("/nome")));
+}
 
 // ---- Network ----------------------------------------------------------------------------------
 // The first "ethernet" element holds the addresses; "generale" may carry copies of the first two
 // before it, which are not the ones of the Ethernet section.
 
-QString HarvekXMLManagerOld::getIPAddress() const { return m_xml.getValueFromNode("ethernet", "addressip"); }
-QString HarvekXMLManagerOld::getNetmask() const { return m_xml.getValueFromNode("ethernet", "netmask"); }
-QString HarvekXMLManagerOld::getIPRouter() const { return m_xml.getValueFromNode("ethernet", "router"); }
-QString HarvekXMLManagerOld::getDNSpri() const { return m_xml.getValueFromNode("ethernet", "dnspri"); }
-QString HarvekXMLManagerOld::getDNSsec() const { return m_xml.getValueFromNode("ethernet", "dnssec"); }
-void HarvekXMLManagerOld::setIPAddress(const QString &t) { m_xml.setValueIntoNode("ethernet", "addressip", t); }
-void HarvekXMLManagerOld::setNetmask(const QString &t) { m_xml.setValueIntoNode("ethernet", "netmask", t); }
-void HarvekXMLManagerOld::setIPRouter(const QString &t) { m_xml.setValueIntoNode("ethernet", "router", t); }
-void HarvekXMLManagerOld::setDNSpri(const QString &t) { m_xml.setValueIntoNode("ethernet", "dnspri", t); }
-void HarvekXMLManagerOld::setDNSsec(const QString &t) { m_xml.setValueIntoNode("ethernet", "dnssec", t); }
+QString HarvekXMLManagerOld::getIPAddress() const
+{
+    return m_xml.getValueFromNode("ethernet", "addressip");
+}
+QString HarvekXMLManagerOld::getNetmask() const
+{
+    return m_xml.getValueFromNode("ethernet", "netmask");
+}
+QString HarvekXMLManagerOld::getIPRouter() const
+{
+    return m_xml.getValueFromNode("ethernet", "router");
+}
+QString HarvekXMLManagerOld::getDNSpri() const
+{
+    return m_xml.getValueFromNode("ethernet", "dnspri");
+}
+QString HarvekXMLManagerOld::getDNSsec() const
+{
+    return m_xml.getValueFromNode("ethernet", "dnssec");
+}
+void HarvekXMLManagerOld::setIPAddress(const QString &t)
+{
+    m_xml.setValueIntoNode("ethernet", "addressip", t);
+}
+void HarvekXMLManagerOld::setNetmask(const QString &t)
+{
+    m_xml.setValueIntoNode("ethernet", "netmask", t);
+}
+void HarvekXMLManagerOld::setIPRouter(const QString &t)
+{
+    m_xml.setValueIntoNode("ethernet", "router", t);
+}
+void HarvekXMLManagerOld::setDNSpri(const QString &t)
+{
+    m_xml.setValueIntoNode("ethernet", "dnspri", t);
+}
+void HarvekXMLManagerOld::setDNSsec(const QString &t)
+{
+    m_xml.setValueIntoNode("ethernet", "dnssec", t);
+}
 
 // ---- Clock and language -----------------------------------------------------------------------
 
@@ -132,7 +166,10 @@ qint32 HarvekXMLManagerOld::getMasterSlave() const
     return VbNumber::cLng(XMLManager::text(need(kGenerale + QStringLiteral("/clock/master"))));
 }
 
-void HarvekXMLManagerOld::setFuso(qint16 index) { m_xml.setValueIntoNode("clock", "fuso", indexToTimeZone(index)); }
+void HarvekXMLManagerOld::setFuso(qint16 index)
+{
+    m_xml.setValueIntoNode("clock", "fuso", indexToTimeZone(index));
+}
 
 void HarvekXMLManagerOld::setMasterSlave(qint32 seconds)
 {
@@ -151,15 +188,24 @@ QString HarvekXMLManagerOld::getPwdOpen() const
     return m_xml.getValueFromNode("configuratore/setup/utenti/open", "password");
 }
 
-void HarvekXMLManagerOld::setPwdOPEN(const QString &t) { m_xml.setValueIntoNode("sicurezza", "pwd_open", t); }
+void HarvekXMLManagerOld::setPwdOPEN(const QString &t)
+{
+    m_xml.setValueIntoNode("sicurezza", "pwd_open", t);
+}
 
 void HarvekXMLManagerOld::setIPRange(const QString &childName, const QString &text)
 {
     m_xml.setValueIntoNode("abilita_ip", childName, text);
 }
 
-qint16 HarvekXMLManagerOld::getAUX() const { return toIntOrZero(m_xml.getValueFromNode("remoteaccess", "aux"), 0); }
-void HarvekXMLManagerOld::setAUX(qint16 value) { m_xml.setValueIntoNode("remoteaccess", "aux", intToText(value)); }
+qint16 HarvekXMLManagerOld::getAUX() const
+{
+    return toIntOrZero(m_xml.getValueFromNode("remoteaccess", "aux"), 0);
+}
+void HarvekXMLManagerOld::setAUX(qint16 value)
+{
+    m_xml.setValueIntoNode("remoteaccess", "aux", intToText(value));
+}
 
 QString HarvekXMLManagerOld::getSpia(const QString &deviceLabel, const QString &levelLabel,
                                      const QString &interfaceLabel) const
@@ -168,7 +214,10 @@ QString HarvekXMLManagerOld::getSpia(const QString &deviceLabel, const QString &
                             interfaceLabel, QString());
 }
 
-void HarvekXMLManagerOld::setSpia(const QString &t) { m_xml.setValueIntoNode("remoteaccess", "addr_spia", t); }
+void HarvekXMLManagerOld::setSpia(const QString &t)
+{
+    m_xml.setValueIntoNode("remoteaccess", "addr_spia", t);
+}
 
 // ---- Portal, services, users ------------------------------------------------------------------
 
@@ -239,7 +288,8 @@ bool HarvekXMLManagerOld::getHestorPortalEnable() const
 
 bool HarvekXMLManagerOld::getCentraleDomEnable() const
 {
-    return textOf(QStringLiteral("configuratore/setup/servizi/abil_centrale_domotica")) == QStringLiteral("1");
+    return textOf(QStringLiteral("configuratore/setup/servizi/abil_centrale_domotica")) ==
+           QStringLiteral("1");
 }
 
 QString HarvekXMLManagerOld::getUserLogin(const QString &) const
@@ -264,8 +314,14 @@ QString HarvekXMLManagerOld::getAdminPwd(const QString &) const
 
 // ---- Whole elements ---------------------------------------------------------------------------
 
-XmlNode HarvekXMLManagerOld::getAlarmAux() const { return m_xml.getNode("configuratore/antintrusione/ausiliari"); }
-XmlNode HarvekXMLManagerOld::getAlarmZone() const { return m_xml.getNode("configuratore/antintrusione/zone"); }
+XmlNode HarvekXMLManagerOld::getAlarmAux() const
+{
+    return m_xml.getNode("configuratore/antintrusione/ausiliari");
+}
+XmlNode HarvekXMLManagerOld::getAlarmZone() const
+{
+    return m_xml.getNode("configuratore/antintrusione/zone");
+}
 XmlNode HarvekXMLManagerOld::getethemailenable() const
 {
     return m_xml.getNode("configuratore/setup/email_ethernet/abilitato");
@@ -278,7 +334,19 @@ XmlNode HarvekXMLManagerOld::getethemaildest() const
 {
     return m_xml.getNode("configuratore/setup/email_ethernet/email_dest");
 }
-XmlNode HarvekXMLManagerOld::getethemailsmtp() const { return m_xml.getNode("configuratore/setup/email_ethernet/smtp"); }
-XmlNode HarvekXMLManagerOld::getTermo() const { return m_xml.getNode("configuratore/pagine_web/termo"); }
-XmlNode HarvekXMLManagerOld::getSicuRemote() const { return m_xml.getNode("configuratore/sicurezza/remoteaccess"); }
-XmlNode HarvekXMLManagerOld::getSicuBloccoOpen() const { return m_xml.getNode("configuratore/sicurezza/bloccoOpen"); }
+XmlNode HarvekXMLManagerOld::getethemailsmtp() const
+{
+    return m_xml.getNode("configuratore/setup/email_ethernet/smtp");
+}
+XmlNode HarvekXMLManagerOld::getTermo() const
+{
+    return m_xml.getNode("configuratore/pagine_web/termo");
+}
+XmlNode HarvekXMLManagerOld::getSicuRemote() const
+{
+    return m_xml.getNode("configuratore/sicurezza/remoteaccess");
+}
+XmlNode HarvekXMLManagerOld::getSicuBloccoOpen() const
+{
+    return m_xml.getNode("configuratore/sicurezza/bloccoOpen");
+}

@@ -52,7 +52,10 @@ public:
     {
         return m_xml.setValueIntoNode(path, childName, value);
     }
-    XmlNode addNode(const QString &parentPath, const QString &name) { return m_xml.addNode(parentPath, name); }
+    XmlNode addNode(const QString &parentPath, const QString &name)
+    {
+        return m_xml.addNode(parentPath, name);
+    }
     XmlNode removeNode(const QString &path) { return m_xml.removeNode(path); }
     XmlNode removeNodeFromNode(const QString &path, const QString &childPath)
     {
@@ -86,9 +89,9 @@ public:
     void setDNSsec(const QString &text);
 
     // ---- Clock and language -------------------------------------------------------------------
-    qint16 getFuso() const;            // position 0..24 in GMT-12..GMT+12; 12 when missing or unreadable
+    qint16 getFuso() const;             // position 0..24 in GMT-12..GMT+12; 12 when missing or unreadable
     qint16 getMasterSlaveIndex() const; // 0..4 for 600..86400 s, -1 for 0, missing or unreadable
-    qint32 getMasterSlave() const;     // seconds; throws
+    qint32 getMasterSlave() const;      // seconds; throws
     void setFuso(qint16 index);
     void setMasterSlave(qint32 seconds);
     qint32 getLingua() const; // throws
@@ -97,18 +100,19 @@ public:
     QString getPwdOpen() const;
     void setPwdOPEN(const QString &text);
     void setIPRange(const QString &childName, const QString &text);
-    GenericItemList getIPRange() const;                 // throws on a range name without a number
-    GenericItemList getBloccoOPEN() const;              // "bloccoopen", lower case
-    void setBloccoOPEN(const GenericItemList &list);    // throws
+    GenericItemList getIPRange() const;              // throws on a range name without a number
+    GenericItemList getBloccoOPEN() const;           // "bloccoopen", lower case
+    void setBloccoOPEN(const GenericItemList &list); // throws
     qint16 getAUX() const;
     void setAUX(qint16 value);
-    QString getSpia(const QString &deviceLabel, const QString &levelLabel, const QString &interfaceLabel) const;
+    QString getSpia(const QString &deviceLabel, const QString &levelLabel,
+                    const QString &interfaceLabel) const;
     void setSpia(const QString &text);
 
     // ---- Plant ----------------------------------------------------------------------------------
-    QStringList getInterfaces() const;             // "livello4" split at every "*"; "" gives none
-    void setInterfaces(const QStringList &list);   // the last entry is the spare and is not written
-    GenericItemList getActuators() const;          // children of "impianto" named like "*disp*"
+    QStringList getInterfaces() const;              // "livello4" split at every "*"; "" gives none
+    void setInterfaces(const QStringList &list);    // the last entry is the spare and is not written
+    GenericItemList getActuators() const;           // children of "impianto" named like "*disp*"
     void setActuators(const GenericItemList &list); // throws without "impianto" or its "livello4"
 
     // ---- Portal, services, users --------------------------------------------------------------------

@@ -25,7 +25,10 @@ GenericItemPtr item(const QString &desc, const QString &value)
 }
 
 // Number of items of a list in the spare-last shape (its highest index).
-qsizetype itemCount(const GenericItemList &list) { return qMax<qsizetype>(0, list.size() - 1); }
+qsizetype itemCount(const GenericItemList &list)
+{
+    return qMax<qsizetype>(0, list.size() - 1);
+}
 
 QString valueOf(const GenericItemList &list, qsizetype i)
 {
@@ -108,7 +111,8 @@ void HarvekXMLManagerOld::setBloccoOPEN(const GenericItemList &list)
     }
     for (qsizetype i = 0; i < n; ++i) {
         m_xml.appendChild(block, m_xml.createTextNode(QStringLiteral("\r\n\t\t")));
-        XmlNode el = m_xml.appendChild(block, m_xml.createElement(QStringLiteral("open%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
+        XmlNode el = m_xml.appendChild(
+            block, m_xml.createElement(QStringLiteral("open%1").arg(i + 1, 2, 10, QLatin1Char('0'))));
         m_xml.setText(el, values[i]);
     }
 }
@@ -123,7 +127,8 @@ QStringList HarvekXMLManagerOld::getInterfaces() const
 
 void HarvekXMLManagerOld::setInterfaces(const QStringList &list)
 {
-    m_xml.setValueIntoNode("impianto", "livello4", list.mid(0, qMax<qsizetype>(0, list.size() - 1)).join('*'));
+    m_xml.setValueIntoNode("impianto", "livello4",
+                           list.mid(0, qMax<qsizetype>(0, list.size() - 1)).join('*'));
 }
 
 GenericItemList HarvekXMLManagerOld::getActuators() const
@@ -153,9 +158,11 @@ void HarvekXMLManagerOld::setActuators(const GenericItemList &list)
     m_xml.appendChild(plant, livello4);
     m_xml.appendChild(plant, m_xml.createTextNode(QStringLiteral("\r\n\t")));
     for (qsizetype i = 0; i < n; ++i) {
-        XmlNode el = m_xml.appendChild(plant, m_xml.createElement(QStringLiteral("disp") + QString::number(i + 1)));
+        XmlNode el =
+            m_xml.appendChild(plant, m_xml.createElement(QStringLiteral("disp") + QString::number(i + 1)));
         m_xml.setText(el, values[i]);
-        m_xml.appendChild(plant, m_xml.createTextNode(i + 1 == n ? QStringLiteral("\r\n") : QStringLiteral("\r\n\t")));
+        m_xml.appendChild(
+            plant, m_xml.createTextNode(i + 1 == n ? QStringLiteral("\r\n") : QStringLiteral("\r\n\t")));
     }
     m_xml.replaceChild(oldPlant.parent(), plant, oldPlant);
     m_xml.discard(oldPlant);
@@ -187,7 +194,8 @@ GenericItemList HarvekXMLManagerOld::buttonsOf(const XmlNode &group, bool withTy
             continue;
         if (number < 1)
             fail(9, QStringLiteral("Button number out of range"));
-        GenericItemPtr button = item(descendantText(b, "descrizione"), removeLastStar(descendantText(b, "open")));
+        GenericItemPtr button =
+            item(descendantText(b, "descrizione"), removeLastStar(descendantText(b, "open")));
         if (withType)
             if (const XmlNode tipo = XMLManager::findDescendant(b, QStringLiteral("tipo")))
                 button->setValue2(XMLManager::text(tipo));

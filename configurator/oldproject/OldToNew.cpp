@@ -30,7 +30,10 @@ QString text99()
                                       "Software richiesto: {0}"));
 }
 
-QString text101() { return getText(101, QStringLiteral("impossibile salvare il file di configurazione convertito")); }
+QString text101()
+{
+    return getText(101, QStringLiteral("impossibile salvare il file di configurazione convertito"));
+}
 
 QString text102()
 {
@@ -56,8 +59,9 @@ QString loadFailure(const QString &path, const XMLManager &xml)
         return QStringLiteral("the bytes are not valid in the declared encoding");
     const QByteArray utf8 = text->toUtf8();
     pugi::xml_document doc;
-    const pugi::xml_parse_result r = doc.load_buffer(utf8.constData(), size_t(utf8.size()),
-                                                     pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    const pugi::xml_parse_result r =
+        doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default | pugi::parse_doctype,
+                        pugi::encoding_utf8);
     if (!r)
         return QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(r.description())).arg(r.offset);
     for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling())
@@ -78,9 +82,9 @@ void checkCreator(const QString &creator)
     formatText(refusal, software);
     if (!isSupportedCreator(creator))
         raise(refusal);
-    QString question =
-        getText(109, QStringLiteral("Il file di progetto è stato creato con il software: {0}. Il progetto verrà "
-                                    "convertito al formato dell'attuale software di configurazione, proseguire?"));
+    QString question = getText(
+        109, QStringLiteral("Il file di progetto è stato creato con il software: {0}. Il progetto verrà "
+                            "convertito al formato dell'attuale software di configurazione, proseguire?"));
     formatText(question, software);
     if (MsgBox::show(question, MsgBox::Icon::Question, MsgBox::Buttons::YesNo,
                      getText(42, QStringLiteral("Attenzione"))) != MsgBox::Answer::Yes)
@@ -110,9 +114,11 @@ void deleteOldDocument(const QString &path)
     const QFileInfo info(path);
     // A file its owner may not write is left alone, as a read-only file is.
     if (!info.isSymLink() && !(info.permissions() & QFileDevice::WriteOwner))
-        throw AppError(70, QStringLiteral("The old project document is read-only"), QStringLiteral("old2new"));
+        throw AppError(70, QStringLiteral("The old project document is read-only"),
+                       QStringLiteral("old2new"));
     if (!QFile::remove(path))
-        throw AppError(70, QStringLiteral("The old project document cannot be deleted"), QStringLiteral("old2new"));
+        throw AppError(70, QStringLiteral("The old project document cannot be deleted"),
+                       QStringLiteral("old2new"));
 }
 
 bool convert(const QString &path, const QString &folderName)

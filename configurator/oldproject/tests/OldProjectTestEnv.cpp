@@ -24,11 +24,26 @@ OldProjectTestEnv::OldProjectTestEnv()
     createTmpFolder(QStringLiteral("~tmp"));
 }
 
-OldProjectTestEnv::~OldProjectTestEnv() { MsgBox::clearShown(); }
+OldProjectTestEnv::~OldProjectTestEnv()
+{
+    MsgBox::clearShown();
+}
 
-QString OldProjectTestEnv::staging() const { return tmpFolderPath(QStringLiteral("~tmp")); }
+QString OldProjectTestEnv::staging() const
+{
+    return tmpFolderPath(QStringLiteral("~tmp"));
+}
 
-QByteArray OldProjectTestEnv::log() const { return TestSupport::readFile(Log::pathFor(QDate::currentDate())); }
+QString OldProjectTestEnv::stageOld(const QByteArray &bytes) const
+{
+    const QString path = Paths::join(staging(), QStringLiteral("Harvek.xml"));
+    return TestSupport::writeFile(path, bytes) ? path : QString();
+}
+
+QByteArray OldProjectTestEnv::log() const
+{
+    return TestSupport::readFile(Log::pathFor(QDate::currentDate()));
+}
 
 QByteArray OldProjectTestEnv::fixture(const QString &name)
 {

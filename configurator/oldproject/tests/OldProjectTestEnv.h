@@ -16,6 +16,8 @@ public:
 
     // The staging folder "~tmp", made private and empty.
     QString staging() const;
+    // Writes the old document "Harvek.xml" into the staging folder; its path, "" on failure.
+    QString stageOld(const QByteArray &bytes) const;
     // Today's log as it stands.
     QByteArray log() const;
     // A hand-written old document of tests/data.

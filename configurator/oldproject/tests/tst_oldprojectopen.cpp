@@ -30,19 +30,26 @@ bool makeOldArchive(const QString &target, const QByteArray &harvekXml)
 {
     QTemporaryDir src;
     if (!writeFile(src.filePath(QStringLiteral("Harvek.xml")), harvekXml) ||
-        !writeFile(src.filePath(QStringLiteral("harvekcfg.wws")), "[WEBSERVER]\r\nModello=W610\r\nIsNewVer=1\r\n"))
+        !writeFile(src.filePath(QStringLiteral("harvekcfg.wws")),
+                   "[WEBSERVER]\r\nModello=W610\r\nIsNewVer=1\r\n"))
         return false;
     const QString password = BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword);
     const auto r = runTool(QStringLiteral("zip"),
-                           {QStringLiteral("-q"), QStringLiteral("-P"), password, target, QStringLiteral("Harvek.xml"),
-                            QStringLiteral("harvekcfg.wws")},
+                           {QStringLiteral("-q"), QStringLiteral("-P"), password, target,
+                            QStringLiteral("Harvek.xml"), QStringLiteral("harvekcfg.wws")},
                            {}, 30000, src.path());
     return r.exitCode == 0;
 }
 
-QStringList systemFiles() { return QDir(tmpFolderPath(QStringLiteral("system"))).entryList(QDir::Files); }
+QStringList systemFiles()
+{
+    return QDir(tmpFolderPath(QStringLiteral("system"))).entryList(QDir::Files);
+}
 
-QByteArray systemConf() { return readFile(Paths::join(tmpFolderPath(QStringLiteral("system")), QStringLiteral("conf.xml"))); }
+QByteArray systemConf()
+{
+    return readFile(Paths::join(tmpFolderPath(QStringLiteral("system")), QStringLiteral("conf.xml")));
+}
 
 } // namespace
 
@@ -88,7 +95,8 @@ private slots:
         const QString archive = env.file(QStringLiteral("villa.wwz"));
         QVERIFY(makeOldArchive(archive, OldProjectTestEnv::fixture(QStringLiteral("harvek_full.xml"))));
         openWith(archive, true);
-        QVERIFY2(MsgBox::shown().empty(), qPrintable(MsgBox::shown().empty() ? QString() : MsgBox::shown()[0].text));
+        QVERIFY2(MsgBox::shown().empty(),
+                 qPrintable(MsgBox::shown().empty() ? QString() : MsgBox::shown()[0].text));
         QVERIFY(gProjectXml);
         QCOMPARE(gProjectXml->getProjectName(), QStringLiteral("Villa Perù & Co"));
         QCOMPARE(gProjectXml->getPwdOpen(), QStringLiteral("54321"));

@@ -30,7 +30,8 @@ const QString kText101 = QStringLiteral("impossibile salvare il file di configur
 
 QString refusal(const QString &software)
 {
-    return QStringLiteral("il file di progetto non è compatibile con il software in uso.\nSoftware richiesto: ") +
+    return QStringLiteral(
+               "il file di progetto non è compatibile con il software in uso.\nSoftware richiesto: ") +
            software;
 }
 
@@ -44,14 +45,17 @@ const char *const kValuesXPath =
 
 QString xpath(const QString &file, const char *expression)
 {
-    const auto r = runTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QString::fromLatin1(expression), file});
-    return r.exitCode == 0 ? QString::fromUtf8(r.out).trimmed() : QStringLiteral("xmllint failed: ") + QString::fromUtf8(r.err);
+    const auto r = runTool(QStringLiteral("xmllint"),
+                           {QStringLiteral("--xpath"), QString::fromLatin1(expression), file});
+    return r.exitCode == 0 ? QString::fromUtf8(r.out).trimmed()
+                           : QStringLiteral("xmllint failed: ") + QString::fromUtf8(r.err);
 }
 
 Snapshot snapshot(const QString &folder)
 {
     Snapshot s;
-    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QFileInfo &f :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         s.insert(f.fileName() + (f.isDir() ? QStringLiteral("/") : QString()),
                  f.isDir() ? QByteArray() : readFile(f.absoluteFilePath()));
     return s;
@@ -62,7 +66,8 @@ QStringList logLines(const QByteArray &log)
 {
     QStringList out;
     for (const QString &line : QString::fromUtf8(log).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        if (const QString text = line.section(QLatin1Char('\t'), 2); text.startsWith(QLatin1String("[old2new]")))
+        if (const QString text = line.section(QLatin1Char('\t'), 2);
+            text.startsWith(QLatin1String("[old2new]")))
             out << text;
     return out;
 }
@@ -111,24 +116,31 @@ private slots:
         const QByteArray minimal = OldProjectTestEnv::fixture(QStringLiteral("harvek_minimal.xml"));
         QTest::newRow("full: address of ethernet, display renumbered")
             << full
-            << "ZeKV510|2.0.63|KV510|Villa Perù & Co|192.168.7.40|255.255.254.0|192.168.7.1|192.168.7.2|8.8.4.4|"
+            << "ZeKV510|2.0.63|KV510|Villa Perù & "
+               "Co|192.168.7.40|255.255.254.0|192.168.7.1|192.168.7.2|8.8.4.4|"
                "12*34*56|3|21#3*15*3,1|31#3*15*0|105|600|2|54321";
         QTest::newRow("minimal: no plant, empty fuso")
             << minimal
-            << "ZeKV510|2.0.63|KV510|Garage|192.168.1.35|255.255.255.0||||" "|0|||000|0|0|";
+            << "ZeKV510|2.0.63|KV510|Garage|192.168.1.35|255.255.255.0||||"
+               "|0|||000|0|0|";
         QTest::newRow("fuso 1") << withValue(minimal, "<fuso></fuso>", "<fuso>1</fuso>")
-                                << "ZeKV510|2.0.63|KV510|Garage|192.168.1.35|255.255.255.0||||" "|0|||001|0|0|";
+                                << "ZeKV510|2.0.63|KV510|Garage|192.168.1.35|255.255.255.0||||"
+                                   "|0|||001|0|0|";
         QTest::newRow("fuso 012, master 86400")
             << withValue(withValue(full, "<fuso>105</fuso>", "<fuso>012</fuso>"), "<master>600</master>",
                          "<master>86400</master>")
-            << "ZeKV510|2.0.63|KV510|Villa Perù & Co|192.168.7.40|255.255.254.0|192.168.7.1|192.168.7.2|8.8.4.4|"
+            << "ZeKV510|2.0.63|KV510|Villa Perù & "
+               "Co|192.168.7.40|255.255.254.0|192.168.7.1|192.168.7.2|8.8.4.4|"
                "12*34*56|3|21#3*15*3,1|31#3*15*0|012|86400|2|54321";
         QTest::newRow("empty plant")
-            << withValue(minimal, "<sicurezza>", "<impianto>\r\n<livello4></livello4>\r\n</impianto>\r\n<sicurezza>")
-            << "ZeKV510|2.0.63|KV510|Garage|192.168.1.35|255.255.255.0||||" "|0|||000|0|0|";
+            << withValue(minimal, "<sicurezza>",
+                         "<impianto>\r\n<livello4></livello4>\r\n</impianto>\r\n<sicurezza>")
+            << "ZeKV510|2.0.63|KV510|Garage|192.168.1.35|255.255.255.0||||"
+               "|0|||000|0|0|";
         QTest::newRow("one interface, trailing star")
             << withValue(full, "12*34*56", "07*")
-            << "ZeKV510|2.0.63|KV510|Villa Perù & Co|192.168.7.40|255.255.254.0|192.168.7.1|192.168.7.2|8.8.4.4|"
+            << "ZeKV510|2.0.63|KV510|Villa Perù & "
+               "Co|192.168.7.40|255.255.254.0|192.168.7.1|192.168.7.2|8.8.4.4|"
                "07*|3|21#3*15*3,1|31#3*15*0|105|600|2|54321";
     }
     void converts()
@@ -136,8 +148,8 @@ private slots:
         QFETCH(QByteArray, old);
         QFETCH(QString, values);
         OldProjectTestEnv env;
-        const QString oldPath = Paths::join(env.staging(), QStringLiteral("Harvek.xml"));
-        QVERIFY(writeFile(oldPath, old));
+        const QString oldPath = env.stageOld(old);
+        QVERIFY(!oldPath.isEmpty());
         const Outcome o = convert(oldPath);
         QVERIFY2(o.converted, qPrintable(o.description));
         const QString conf = Paths::join(env.staging(), QStringLiteral("conf.xml"));
@@ -147,8 +159,9 @@ private slots:
         QCOMPARE(logLines(env.log()), (QStringList{kStart, kDone}));
 
         // Every element the conversion does not write keeps the template's value.
-        const QStringList written = {"name", "ver_sw", "modello", "nome", "addressip", "netmask", "router",
-                                     "dnspri", "dnssec", "livello4", "fuso", "master", "lingua", "pwd_open"};
+        const QStringList written = {"name",    "ver_sw", "modello", "nome",    "addressip",
+                                     "netmask", "router", "dnspri",  "dnssec",  "livello4",
+                                     "fuso",    "master", "lingua",  "pwd_open"};
         XMLManager templ;
         templ.loadXML(getXMLText(101));
         XMLManager saved;
@@ -169,8 +182,8 @@ private slots:
     void passwordsStayOutOfTheLog()
     {
         OldProjectTestEnv env;
-        const QString oldPath = Paths::join(env.staging(), QStringLiteral("Harvek.xml"));
-        QVERIFY(writeFile(oldPath, OldProjectTestEnv::fixture(QStringLiteral("harvek_full.xml"))));
+        const QString oldPath = env.stageOld(OldProjectTestEnv::fixture(QStringLiteral("harvek_full.xml")));
+        QVERIFY(!oldPath.isEmpty());
         QVERIFY(convert(oldPath).converted);
         QVERIFY(writeFile(oldPath, withValue(OldProjectTestEnv::fixture(QStringLiteral("harvek_full.xml")),
                                              "<lingua>2</lingua>", "<lingua>54321x</lingua>")));
@@ -202,20 +215,21 @@ private slots:
         QTest::addColumn<bool>("stagingUnchanged");
         const QByteArray full = OldProjectTestEnv::fixture(QStringLiteral("harvek_full.xml"));
         const QByteArray model = "<modello>KV510</modello>";
-        QTest::newRow("W620") << withValue(full, model, "<modello>W620</modello>") << refusal("Quenmar/Harvek")
-                              << true;
+        QTest::newRow("W620") << withValue(full, model, "<modello>W620</modello>")
+                              << refusal("Quenmar/Harvek") << true;
         QTest::newRow("NXServer2") << withValue(full, model, "<modello>NXServer2</modello>")
                                    << refusal("NXServer2") << true;
-        QTest::newRow("kv510, case counts") << withValue(full, model, "<modello>kv510</modello>")
-                                            << refusal("ZeKV510 1.x") << true;
+        QTest::newRow("kv510, case counts")
+            << withValue(full, model, "<modello>kv510</modello>") << refusal("ZeKV510 1.x") << true;
         QTest::newRow("empty model") << withValue(full, model, "<modello></modello>") << refusal("") << true;
         QTest::newRow("no model") << withValue(full, model, "") << refusal("") << true;
-        QTest::newRow("empty master") << withValue(full, "<master>600</master>", "<master></master>") << kText102
-                                      << true;
-        QTest::newRow("letters in lingua") << withValue(full, "<lingua>2</lingua>", "<lingua>it</lingua>")
-                                           << kText102 << true;
+        QTest::newRow("empty master")
+            << withValue(full, "<master>600</master>", "<master></master>") << kText102 << true;
+        QTest::newRow("letters in lingua")
+            << withValue(full, "<lingua>2</lingua>", "<lingua>it</lingua>") << kText102 << true;
         QTest::newRow("no lingua") << withValue(full, "<lingua>2</lingua>", "") << kText102 << true;
-        QTest::newRow("no nome") << withValue(full, "<nome>Villa Per\xf9 &amp; Co</nome>", "") << kText102 << true;
+        QTest::newRow("no nome") << withValue(full, "<nome>Villa Per\xf9 &amp; Co</nome>", "") << kText102
+                                 << true;
         QTest::newRow("no clock master") << withValue(full, "<master>600</master>", "") << kText102 << true;
     }
     void refusalsAndErrors()
@@ -224,8 +238,8 @@ private slots:
         QFETCH(QString, description);
         QFETCH(bool, stagingUnchanged);
         OldProjectTestEnv env;
-        const QString oldPath = Paths::join(env.staging(), QStringLiteral("Harvek.xml"));
-        QVERIFY(writeFile(oldPath, old));
+        const QString oldPath = env.stageOld(old);
+        QVERIFY(!oldPath.isEmpty());
         const Snapshot before = snapshot(env.staging());
         const Outcome o = convert(oldPath);
         QVERIFY(!o.converted);
@@ -245,8 +259,9 @@ private slots:
     void saveFails()
     {
         OldProjectTestEnv env;
-        const QString oldPath = Paths::join(env.staging(), QStringLiteral("Harvek.xml"));
-        QVERIFY(writeFile(oldPath, OldProjectTestEnv::fixture(QStringLiteral("harvek_minimal.xml"))));
+        const QString oldPath =
+            env.stageOld(OldProjectTestEnv::fixture(QStringLiteral("harvek_minimal.xml")));
+        QVERIFY(!oldPath.isEmpty());
         QVERIFY(QDir(env.staging()).mkdir(QStringLiteral("conf.xml")));
         const Outcome o = convert(oldPath);
         QCOMPARE(o.number, 999);
@@ -259,8 +274,9 @@ private slots:
     void oldDocumentReadOnly()
     {
         OldProjectTestEnv env;
-        const QString oldPath = Paths::join(env.staging(), QStringLiteral("Harvek.xml"));
-        QVERIFY(writeFile(oldPath, OldProjectTestEnv::fixture(QStringLiteral("harvek_minimal.xml"))));
+        const QString oldPath =
+            env.stageOld(OldProjectTestEnv::fixture(QStringLiteral("harvek_minimal.xml")));
+        QVERIFY(!oldPath.isEmpty());
         QVERIFY(QFile::setPermissions(oldPath, QFileDevice::ReadOwner));
         const Outcome o = convert(oldPath);
         QCOMPARE(o.number, 999);
@@ -286,28 +302,32 @@ private slots:
             << false << "document type";
         QByteArray laughs = head + "<!DOCTYPE configuratore [<!ENTITY a \"aaaaaaaaaa\">";
         for (char c = 'b'; c <= 'k'; ++c)
-            laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+            laughs += QByteArray("<!ENTITY ") + c + " \"" +
+                      QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
         laughs += "]><configuratore><setup><generale><nome>&k;</nome></generale></setup></configuratore>";
         QTest::newRow("entity expansion") << laughs << false << "document type";
         QTest::newRow("over the size limit")
             << withValue(minimal, "<nome>Garage</nome>",
                          "<nome>" + QByteArray(int(XMLManager::kDefaultMaxLoadBytes), 'x') + "</nome>")
             << false << "larger than";
-        QTest::newRow("bad bytes for UTF-8")
-            << withValue(withValue(minimal, "ISO-8859-1", "UTF-8"), "<nome>Garage</nome>", "<nome>\xff\xfe</nome>")
-            << false << "not valid";
-        QTest::newRow("NUL byte") << withValue(minimal, "<nome>Garage</nome>", QByteArray("<nome>Ga\0rage</nome>", 20))
+        QTest::newRow("bad bytes for UTF-8") << withValue(withValue(minimal, "ISO-8859-1", "UTF-8"),
+                                                          "<nome>Garage</nome>", "<nome>\xff\xfe</nome>")
+                                             << false << "not valid";
+        QTest::newRow("NUL byte") << withValue(minimal, "<nome>Garage</nome>",
+                                               QByteArray("<nome>Ga\0rage</nome>", 20))
                                   << false << "offset";
         QTest::newRow("100,000-deep nesting")
             << withValue(minimal, "<sicurezza>",
-                         QByteArray("<x>").repeated(100000) + QByteArray("</x>").repeated(100000) + "<sicurezza>")
+                         QByteArray("<x>").repeated(100000) + QByteArray("</x>").repeated(100000) +
+                             "<sicurezza>")
             << true << "";
         QTest::newRow("100,000-deep unclosed nesting")
             << withValue(minimal, "<sicurezza>", QByteArray("<x>").repeated(100000) + "<sicurezza>") << false
             << "offset";
         const QByteArray interfaces = QByteArray("12*").repeated(349525) + "12"; // about 1 MB
         QTest::newRow("1 MB livello4")
-            << withValue(minimal, "<sicurezza>", "<impianto><livello4>" + interfaces + "</livello4></impianto><sicurezza>")
+            << withValue(minimal, "<sicurezza>",
+                         "<impianto><livello4>" + interfaces + "</livello4></impianto><sicurezza>")
             << true << "";
         QTest::newRow("other root") << head + "<hestor/>" << false << "";
     }
@@ -317,8 +337,8 @@ private slots:
         QFETCH(bool, converts);
         QFETCH(QString, reason);
         OldProjectTestEnv env;
-        const QString oldPath = Paths::join(env.staging(), QStringLiteral("Harvek.xml"));
-        QVERIFY(writeFile(oldPath, old));
+        const QString oldPath = env.stageOld(old);
+        QVERIFY(!oldPath.isEmpty());
         const Outcome o = convert(oldPath);
         QCOMPARE(o.converted, converts);
         const QString conf = Paths::join(env.staging(), QStringLiteral("conf.xml"));
@@ -332,22 +352,24 @@ private slots:
             return;
         QCOMPARE(o.description, kText102);
         const QStringList lines = logLines(env.log());
-        QVERIFY2(lines.value(1).startsWith(kFailed) && lines.value(1).contains(reason), qPrintable(lines.value(1)));
+        QVERIFY2(lines.value(1).startsWith(kFailed) && lines.value(1).contains(reason),
+                 qPrintable(lines.value(1)));
     }
 
     // The installed converter is the one the project opening calls.
     void installedIntoTheProjectOpening()
     {
-    OldProjectTestEnv env;
-    const QString oldPath = Paths::join(env.staging(), QStringLiteral("Harvek.xml"));
-    QVERIFY(writeFile(oldPath, OldProjectTestEnv::fixture(QStringLiteral("harvek_minimal.xml"))));
-    setOldProjectConverter({});
-    QVERIFY_THROWS_EXCEPTION(AppError, ::old2new(oldPath, QStringLiteral("~tmp")));
-    QVERIFY(QFile::exists(oldPath));
-    installOldProjectConverter();
-    ::old2new(oldPath, QStringLiteral("~tmp"));
-    QVERIFY(QFile::exists(Paths::join(env.staging(), QStringLiteral("conf.xml"))));
-    setOldProjectConverter({});
+        OldProjectTestEnv env;
+        const QString oldPath =
+            env.stageOld(OldProjectTestEnv::fixture(QStringLiteral("harvek_minimal.xml")));
+        QVERIFY(!oldPath.isEmpty());
+        setOldProjectConverter({});
+        QVERIFY_THROWS_EXCEPTION(AppError, ::old2new(oldPath, QStringLiteral("~tmp")));
+        QVERIFY(QFile::exists(oldPath));
+        installOldProjectConverter();
+        ::old2new(oldPath, QStringLiteral("~tmp"));
+        QVERIFY(QFile::exists(Paths::join(env.staging(), QStringLiteral("conf.xml"))));
+        setOldProjectConverter({});
     }
 };
 

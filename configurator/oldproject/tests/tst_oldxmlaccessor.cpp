@@ -14,11 +14,18 @@ const QString kRaises = QStringLiteral("raises");
 
 QByteArray doc(const QByteArray &body)
 {
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<configuratore>\r\n" + body + "\r\n</configuratore>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<configuratore>\r\n" + body +
+           "\r\n</configuratore>\r\n";
 }
 
-QByteArray fullDoc() { return TestSupport::readFile(kData + QStringLiteral("/harvek_full.xml")); }
-QByteArray minimalDoc() { return TestSupport::readFile(kData + QStringLiteral("/harvek_minimal.xml")); }
+QByteArray fullDoc()
+{
+    return TestSupport::readFile(kData + QStringLiteral("/harvek_full.xml"));
+}
+QByteArray minimalDoc()
+{
+    return TestSupport::readFile(kData + QStringLiteral("/harvek_minimal.xml"));
+}
 
 void load(HarvekXMLManagerOld &acc, const QByteArray &bytes)
 {
@@ -64,8 +71,9 @@ QString summary(const XmlNode &node)
         return XMLManager::text(node);
     QStringList parts;
     for (const XmlNode &c : children)
-        parts << (XMLManager::childElements(c).empty() ? XMLManager::name(c) + QLatin1Char('=') + XMLManager::text(c)
-                                                        : XMLManager::name(c));
+        parts << (XMLManager::childElements(c).empty()
+                      ? XMLManager::name(c) + QLatin1Char('=') + XMLManager::text(c)
+                      : XMLManager::name(c));
     return parts.join(QLatin1Char(';'));
 }
 
@@ -83,8 +91,14 @@ GenericItemList items(const QStringList &values)
 
 using Read = std::function<QString(const HarvekXMLManagerOld &)>;
 
-QString num(qint64 v) { return QString::number(v); }
-QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString num(qint64 v)
+{
+    return QString::number(v);
+}
+QString flag(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 const QMap<QString, Read> &reads()
 {
@@ -165,9 +179,9 @@ void checkRead()
     QCOMPARE(got, expected);
 }
 
-const QByteArray kEthernetAfterGenerale =
-    doc("<setup><generale><addressip>1.1.1.1</addressip><netmask>255.0.0.0</netmask></generale>"
-        "<ethernet><lan><addressip>2.2.2.2</addressip><netmask>255.255.0.0</netmask></lan></ethernet></setup>");
+const QByteArray kEthernetAfterGenerale = doc(
+    "<setup><generale><addressip>1.1.1.1</addressip><netmask>255.0.0.0</netmask></generale>"
+    "<ethernet><lan><addressip>2.2.2.2</addressip><netmask>255.255.0.0</netmask></lan></ethernet></setup>");
 
 QByteArray clock(const QByteArray &fuso, const QByteArray &master)
 {
@@ -175,16 +189,21 @@ QByteArray clock(const QByteArray &fuso, const QByteArray &master)
                "</master></clock></generale></setup>");
 }
 
-QByteArray nxe(const QByteArray &inner) { return doc("<setup><nxe>" + inner + "</nxe></setup>"); }
+QByteArray nxe(const QByteArray &inner)
+{
+    return doc("<setup><nxe>" + inner + "</nxe></setup>");
+}
 
 QByteArray loads(const QByteArray &buttons)
 {
-    return doc("<pagine_web><elettrodomestici><Pagina1>" + buttons + "</Pagina1></elettrodomestici></pagine_web>");
+    return doc("<pagine_web><elettrodomestici><Pagina1>" + buttons +
+               "</Pagina1></elettrodomestici></pagine_web>");
 }
 
 QByteArray button(const QByteArray &n, const QByteArray &descr, const QByteArray &open)
 {
-    return "<tasto" + n + "><descrizione>" + descr + "</descrizione><open>" + open + "</open></tasto" + n + ">";
+    return "<tasto" + n + "><descrizione>" + descr + "</descrizione><open>" + open + "</open></tasto" + n +
+           ">";
 }
 
 } // namespace
@@ -203,17 +222,19 @@ private slots:
         QTest::newRow("creator") << "getCreator" << fullDoc() << "KV510";
         QTest::newRow("creator missing") << "getCreator" << empty << "";
         QTest::newRow("creator untrimmed")
-            << "getCreator" << doc("<setup><generale><modello> W620 </modello></generale></setup>") << " W620 ";
+            << "getCreator" << doc("<setup><generale><modello> W620 </modello></generale></setup>")
+            << " W620 ";
         QTest::newRow("creator version") << "getCreatorVersion" << fullDoc() << "1.4.12";
         QTest::newRow("creator version incomplete")
             << "getCreatorVersion"
             << doc("<setup><generale><harvek_maj>1</harvek_maj><harvek_min>2</harvek_min></generale></setup>")
             << "";
-        QTest::newRow("address of ethernet, not of generale") << "getIPAddress" << kEthernetAfterGenerale
-                                                              << "2.2.2.2";
+        QTest::newRow("address of ethernet, not of generale")
+            << "getIPAddress" << kEthernetAfterGenerale << "2.2.2.2";
         QTest::newRow("netmask of ethernet") << "getNetmask" << kEthernetAfterGenerale << "255.255.0.0";
         QTest::newRow("address without ethernet")
-            << "getIPAddress" << doc("<setup><generale><addressip>1.1.1.1</addressip></generale></setup>") << "";
+            << "getIPAddress" << doc("<setup><generale><addressip>1.1.1.1</addressip></generale></setup>")
+            << "";
         QTest::newRow("router") << "getIPRouter" << fullDoc() << "192.168.7.1";
         QTest::newRow("dns primary") << "getDNSpri" << fullDoc() << "192.168.7.2";
         QTest::newRow("dns secondary") << "getDNSsec" << fullDoc() << "8.8.4.4";
@@ -233,9 +254,8 @@ private slots:
         QTest::newRow("master empty index") << "getMasterSlaveIndex" << clock("0", "") << "-1";
         QTest::newRow("master 45 index") << "getMasterSlaveIndex" << clock("0", "45") << "-1";
         QTest::newRow("aux") << "getAUX" << fullDoc() << "3";
-        QTest::newRow("aux letters") << "getAUX"
-                                     << doc("<sicurezza><remoteaccess><aux>x</aux></remoteaccess></sicurezza>")
-                                     << "0";
+        QTest::newRow("aux letters")
+            << "getAUX" << doc("<sicurezza><remoteaccess><aux>x</aux></remoteaccess></sicurezza>") << "0";
         QTest::newRow("aux missing") << "getAUX" << empty << "0";
         QTest::newRow("spy address") << "getSpia" << fullDoc() << "Disp: 21 - Liv: montante privato";
         QTest::newRow("spy address not parsing")
@@ -284,21 +304,24 @@ private slots:
         addReadColumns();
         const QByteArray empty = doc("");
         QTest::newRow("timeout 300") << "getWebSiteTimeout" << fullDoc() << "300";
-        QTest::newRow("timeout 45") << "getWebSiteTimeout"
-                                    << doc("<setup><generale><to_sessione>45</to_sessione></generale></setup>")
-                                    << "0";
+        QTest::newRow("timeout 45")
+            << "getWebSiteTimeout" << doc("<setup><generale><to_sessione>45</to_sessione></generale></setup>")
+            << "0";
         QTest::newRow("timeout missing") << "getWebSiteTimeout" << empty << "77";
-        QTest::newRow("notify 0") << "getIPaddressNotifyEnable" << nxe("<type_ip_xdsl>0</type_ip_xdsl>") << "true";
+        QTest::newRow("notify 0") << "getIPaddressNotifyEnable" << nxe("<type_ip_xdsl>0</type_ip_xdsl>")
+                                  << "true";
         QTest::newRow("notify 1") << "getIPaddressNotifyEnable" << nxe("<type_ip_xdsl>1</type_ip_xdsl>")
                                   << "false";
         QTest::newRow("notify missing") << "getIPaddressNotifyEnable" << empty << "false";
         QTest::newRow("portal address") << "getNXWEBAddress" << fullDoc() << "portal.example.net";
         QTest::newRow("portal address missing") << "getNXWEBAddress" << empty << "dflt";
         QTest::newRow("period 3600") << "getIPAddressNotifyFrequency" << fullDoc() << "3600";
-        QTest::newRow("period 45") << "getIPAddressNotifyFrequency" << nxe("<tempoping>45</tempoping>") << "99";
+        QTest::newRow("period 45") << "getIPAddressNotifyFrequency" << nxe("<tempoping>45</tempoping>")
+                                   << "99";
         QTest::newRow("period missing") << "getIPAddressNotifyFrequency" << empty << "99";
         QTest::newRow("ping port") << "getPortaping" << fullDoc() << "8080";
-        QTest::newRow("ping port not digits") << "getPortaping" << nxe("<portaping>80a</portaping>") << "dflt";
+        QTest::newRow("ping port not digits")
+            << "getPortaping" << nxe("<portaping>80a</portaping>") << "dflt";
         QTest::newRow("ping port empty") << "getPortaping" << nxe("<portaping></portaping>") << "dflt";
         QTest::newRow("smtp") << "getSMTPAddress" << fullDoc() << "smtp.example.net";
         QTest::newRow("smtp missing") << "getSMTPAddress" << empty << "dflt";
@@ -306,8 +329,8 @@ private slots:
         QTest::newRow("sender") << "getNXWEBAddressMitt" << fullDoc() << "KZ_4711@portal.example.net";
         QTest::newRow("sender missing") << "getNXWEBAddressMitt" << empty << "dflt";
         QTest::newRow("contract") << "getHestorPortalContract" << fullDoc() << "4711";
-        QTest::newRow("contract of seven digits") << "getHestorPortalContract" << nxe("<id_code>1234567</id_code>")
-                                                  << "0";
+        QTest::newRow("contract of seven digits")
+            << "getHestorPortalContract" << nxe("<id_code>1234567</id_code>") << "0";
         QTest::newRow("contract missing") << "getHestorPortalContract" << empty << "5";
         QTest::newRow("web pages on") << "getPagineWebEnable" << fullDoc() << "true";
         QTest::newRow("portal on") << "getHestorPortalEnable" << fullDoc() << "true";
@@ -342,7 +365,8 @@ private slots:
         QTest::newRow("buttons: no page number")
             << "getWebPageButtons 0 -1" << doc("<scenari>" + button("8", "Notte", "*0*3*##") + "</scenari>")
             << "8:-|-|-|-|-|-|-|Notte=*0*3##";
-        QTest::newRow("buttons: no such section") << "getWebPageButtons 9 1" << fullDoc() << "8:-|-|-|-|-|-|-|-";
+        QTest::newRow("buttons: no such section")
+            << "getWebPageButtons 9 1" << fullDoc() << "8:-|-|-|-|-|-|-|-";
         QTest::newRow("alarm auxiliaries") << "getAlarmAux" << fullDoc() << "ausiliario1=Sirena;isallarm1=1";
         QTest::newRow("alarm zones") << "getAlarmZone" << fullDoc() << "zona1=Ingresso;is_mon_zona1=1";
         QTest::newRow("alarm zones missing") << "getAlarmZone" << empty << "none";
@@ -363,12 +387,13 @@ private slots:
             << "getInterfaces" << doc("<impianto><livello4></livello4></impianto>") << "0:";
         QTest::newRow("interfaces trailing star")
             << "getInterfaces" << doc("<impianto><livello4>12*</livello4></impianto>") << "2:12|";
-        QTest::newRow("interfaces without plant") << "getInterfaces" << doc("<livello4>12</livello4>") << "0:";
+        QTest::newRow("interfaces without plant")
+            << "getInterfaces" << doc("<livello4>12</livello4>") << "0:";
         QTest::newRow("actuators with display")
             << "getActuators" << fullDoc() << "4:1=21#3*15*3,1|2=22#4#12*0*0|3=31#3*15*0|-";
         QTest::newRow("actuators of the first plant only")
-            << "getActuators" << doc("<impianto><disp1>a</disp1></impianto><impianto><disp1>b</disp1></impianto>")
-            << "2:1=a|-";
+            << "getActuators"
+            << doc("<impianto><disp1>a</disp1></impianto><impianto><disp1>b</disp1></impianto>") << "2:1=a|-";
         QTest::newRow("actuators without plant") << "getActuators" << doc("<disp1>a</disp1>") << "1:-";
         QTest::newRow("blocked frames, lower case")
             << "getBloccoOPEN"
@@ -386,46 +411,63 @@ private slots:
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        const QByteArray version = doc("<setup><generale><modello>KV510<harvek_maj/><harvek_min/><harvek_rev/>"
-                                       "</modello></generale></setup>");
+        const QByteArray version =
+            doc("<setup><generale><modello>KV510<harvek_maj/><harvek_min/><harvek_rev/>"
+                "</modello></generale></setup>");
         const QByteArray plant = doc("<setup/><impianto>\r\n<livello4>12*34</livello4>\r\n<disp1>old</disp1>"
                                      "<note>x</note></impianto><pagine_web/>");
-        QTest::newRow("creator") << "setCreator W620" << fullDoc() << "modello" << "W620";
-        QTest::newRow("creator missing") << "setCreator W620" << doc("") << "" << "unchanged";
+        QTest::newRow("creator") << "setCreator W620" << fullDoc() << "modello"
+                                 << "W620";
+        QTest::newRow("creator missing") << "setCreator W620" << doc("") << ""
+                                         << "unchanged";
         QTest::newRow("version cut at blanks") << "setCreatorVersion 2 0 63" << version << "modello"
                                                << "harvek_maj=2;harvek_min=0;harvek_rev=63";
         QTest::newRow("version without blanks") << "setCreatorVersion 2.0.63" << version << "modello"
                                                 << "harvek_maj=2.0.63;harvek_min=;harvek_rev=";
         QTest::newRow("version on a converted document") << "setCreatorVersion 2 0 63" << fullDoc() << ""
                                                          << "unchanged";
-        QTest::newRow("OPEN password on a converted document") << "setPwdOPEN 1" << fullDoc() << "" << "unchanged";
+        QTest::newRow("OPEN password on a converted document") << "setPwdOPEN 1" << fullDoc() << ""
+                                                               << "unchanged";
         QTest::newRow("OPEN password")
-            << "setPwdOPEN 99999" << doc("<sicurezza><pwd_open>1</pwd_open></sicurezza>") << "pwd_open" << "99999";
-        QTest::newRow("project name") << "setProjectName Nuovo" << fullDoc() << "configuratore/setup/generale/nome"
-                                      << "Nuovo";
+            << "setPwdOPEN 99999" << doc("<sicurezza><pwd_open>1</pwd_open></sicurezza>") << "pwd_open"
+            << "99999";
+        QTest::newRow("project name")
+            << "setProjectName Nuovo" << fullDoc() << "configuratore/setup/generale/nome"
+            << "Nuovo";
         QTest::newRow("project name missing") << "setProjectName Nuovo" << doc("") << "" << kRaises;
         QTest::newRow("address into ethernet") << "setIPAddress 3.3.3.3" << fullDoc() << "lan/addressip"
                                                << "3.3.3.3";
-        QTest::newRow("address, generale untouched") << "setIPAddress 3.3.3.3" << fullDoc()
-                                                     << "generale/addressip" << "10.0.0.99";
-        QTest::newRow("dns without ethernet") << "setDNSsec 1.1.1.1" << doc("<dnssec/>") << "" << "unchanged";
-        QTest::newRow("fuso GMT+1") << "setFuso 13" << fullDoc() << "fuso" << "001";
-        QTest::newRow("fuso GMT-12") << "setFuso 0" << fullDoc() << "fuso" << "112";
-        QTest::newRow("fuso GMT+12") << "setFuso 24" << fullDoc() << "fuso" << "012";
-        QTest::newRow("master") << "setMasterSlave 1800" << fullDoc() << "clock/master" << "1800";
-        QTest::newRow("aux") << "setAUX -2" << fullDoc() << "remoteaccess/aux" << "-2";
-        QTest::newRow("spy") << "setSpia 31#4#02" << fullDoc() << "addr_spia" << "31#4#02";
+        QTest::newRow("address, generale untouched")
+            << "setIPAddress 3.3.3.3" << fullDoc() << "generale/addressip"
+            << "10.0.0.99";
+        QTest::newRow("dns without ethernet") << "setDNSsec 1.1.1.1" << doc("<dnssec/>") << ""
+                                              << "unchanged";
+        QTest::newRow("fuso GMT+1") << "setFuso 13" << fullDoc() << "fuso"
+                                    << "001";
+        QTest::newRow("fuso GMT-12") << "setFuso 0" << fullDoc() << "fuso"
+                                     << "112";
+        QTest::newRow("fuso GMT+12") << "setFuso 24" << fullDoc() << "fuso"
+                                     << "012";
+        QTest::newRow("master") << "setMasterSlave 1800" << fullDoc() << "clock/master"
+                                << "1800";
+        QTest::newRow("aux") << "setAUX -2" << fullDoc() << "remoteaccess/aux"
+                             << "-2";
+        QTest::newRow("spy") << "setSpia 31#4#02" << fullDoc() << "addr_spia"
+                             << "31#4#02";
         QTest::newRow("range") << "setIPRange range_2 1.2.3.4-5"
                                << doc("<abilita_ip><range_1/><range_2/></abilita_ip>") << "abilita_ip"
                                << "range_1=;range_2=1.2.3.4-5";
-        QTest::newRow("interfaces: last entry is the spare") << "setInterfaces 12 34" << fullDoc() << "livello4"
-                                                             << "12";
+        QTest::newRow("interfaces: last entry is the spare")
+            << "setInterfaces 12 34" << fullDoc() << "livello4"
+            << "12";
         QTest::newRow("interfaces: one spare entry") << "setInterfaces 12 34 " << fullDoc() << "livello4"
                                                      << "12*34";
-        QTest::newRow("interfaces: no entry") << "setInterfaces" << fullDoc() << "livello4" << "";
+        QTest::newRow("interfaces: no entry") << "setInterfaces" << fullDoc() << "livello4"
+                                              << "";
         QTest::newRow("actuators rebuild the plant") << "setActuators a b" << plant << "impianto"
                                                      << "livello4=12*34;disp1=a;disp2=b";
-        QTest::newRow("actuators: none") << "setActuators" << plant << "impianto" << "livello4=12*34";
+        QTest::newRow("actuators: none") << "setActuators" << plant << "impianto"
+                                         << "livello4=12*34";
         QTest::newRow("actuators: plant stays in place") << "setActuators a" << plant << "configuratore"
                                                          << "setup=;impianto;pagine_web=";
         QTest::newRow("actuators without livello4")
@@ -436,11 +478,13 @@ private slots:
             << "open01=f1;open02=f2;open03=f3;open04=f4;open05=f5;open06=f6;open07=f7;open08=f8;open09=f9;"
                "open10=f10;open11=f11;open12=f12";
         QTest::newRow("blocked frames: replaced")
-            << "setBloccoOPEN g" << doc("<sicurezza><bloccoopen><open01>f</open01><x/></bloccoopen></sicurezza>")
-            << "bloccoopen" << "open01=g";
+            << "setBloccoOPEN g"
+            << doc("<sicurezza><bloccoopen><open01>f</open01><x/></bloccoopen></sicurezza>") << "bloccoopen"
+            << "open01=g";
         QTest::newRow("blocked frames: spare only removes")
             << "setBloccoOPEN" << doc("<sicurezza><bloccoopen><open01>f</open01></bloccoopen></sicurezza>")
-            << "bloccoopen" << "none";
+            << "bloccoopen"
+            << "none";
         QTest::newRow("blocked frames: no security section") << "setBloccoOPEN f" << doc("") << "" << kRaises;
     }
     void writes()
