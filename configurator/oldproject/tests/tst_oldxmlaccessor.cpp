@@ -3,6 +3,7 @@
 #include "configurator/oldproject/HarvekXMLManagerOld.h"
 #include "platform/base/AppError.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/xml/XmlCodec.h"
 
 #include <QTest>
 #include <functional>
@@ -27,13 +28,14 @@ QByteArray minimalDoc()
     return TestSupport::readFile(kData + QStringLiteral("/harvek_minimal.xml"));
 }
 
+// Decoded as its declaration says and loaded from the text: the conversion tests load through
+// files already.
 void load(HarvekXMLManagerOld &acc, const QByteArray &bytes)
 {
-    // Through a file, as the conversion loads it (declared encoding and all).
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Harvek.xml"));
-    QVERIFY(TestSupport::writeFile(path, bytes));
-    QVERIFY(acc.loadXMLFile(path));
+    const std::optional<QString> text = XmlCodec::decode(bytes);
+    QVERIFY(text);
+    acc.loadXML(*text);
+    QVERIFY(!acc.xml().isEmpty());
 }
 
 QString itemText(const GenericItemPtr &item)
