@@ -25,8 +25,6 @@
 // take, hold the items in slots 0..n-1 and one empty slot (null) at n. getLoads and
 // getWebPageButtons return 8 fixed slots, slot k for button k+1, or no slot at all after an
 // error.
-//
-// One caller at a time.
 class HarvekXMLManagerOld
 {
 public:
