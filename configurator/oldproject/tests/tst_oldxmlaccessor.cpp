@@ -557,6 +557,43 @@ private slots:
         QVERIFY(acc.xml().serialized() != before);
     }
 
+    // Load, save, load, save: the same content and the same bytes, odd values included.
+    void saveRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("full fixture") << fullDoc() << QStringLiteral("Villa Perù & Co");
+        QTest::newRow("markup characters")
+            << doc("<setup><generale><nome>a &lt;b&gt; &amp; \"c\" 'd'</nome></generale></setup>")
+            << QStringLiteral("a <b> & \"c\" 'd'");
+        QTest::newRow("TAB and blanks kept")
+            << doc("<setup><generale><nome>\tx  y </nome></generale></setup>") << QStringLiteral("\tx  y ");
+        QTest::newRow("comment and CDATA")
+            << doc("<!-- note --><setup><generale><nome><![CDATA[<raw>]]></nome></generale></setup>")
+            << QStringLiteral("<raw>");
+        QTest::newRow("character reference beyond Latin-1")
+            << doc("<setup><generale><nome>&#8364; &#233;</nome></generale></setup>")
+            << QStringLiteral("€ é");
+    }
+    void saveRoundTrip()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.xml"));
+        const QString second = dir.filePath(QStringLiteral("second.xml"));
+        HarvekXMLManagerOld acc;
+        load(acc, document);
+        QVERIFY(acc.saveToFile(first));
+        HarvekXMLManagerOld again;
+        QVERIFY(again.loadXMLFile(first));
+        QCOMPARE(again.getName(), name);
+        QVERIFY(again.saveToFile(second));
+        QCOMPARE(TestSupport::readFile(second), TestSupport::readFile(first));
+        QCOMPARE(
+            TestSupport::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), second}).exitCode, 0);
+    }
+
     // A document that does not parse leaves the accessor empty: reads give their missing case.
     void malformedDocumentReadsEmpty()
     {
