@@ -10,6 +10,7 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/mainwindow/frmMain.h"
+#include "configurator/oldproject/OldToNew.h"
 #include "configurator/wizards/frmUpdFw.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     setExitHandler([] { WorkFolders::endProgram([] { SingleInstance::release(); }); });
     registerMainWindowAccess();
     registerUpdateWizardAccess();
+    installOldProjectConverter();
     SessionEnd::install();
 
     auto *splash = new frmSplash(CommandLine::text(QCoreApplication::arguments()));

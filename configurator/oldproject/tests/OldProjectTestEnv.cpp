@@ -1,0 +1,51 @@
+#include "OldProjectTestEnv.h"
+
+#include "configurator/core/ExitApp.h"
+#include "configurator/core/Globals.h"
+#include "configurator/core/LanguageBinding.h"
+#include "configurator/core/Log.h"
+#include "configurator/core/WorkFolders.h"
+#include "platform/base/Paths.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDate>
+#include <QTest>
+
+OldProjectTestEnv::OldProjectTestEnv()
+{
+    MsgBox::setTestMode(true);
+    setExitHandler([] { qFatal("the program would end here"); });
+    gLogEnabled = true;
+    Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
+    QString message;
+    if (!gXmlRes && !instanceXMLRes(message))
+        qWarning("XML definitions: %s", qPrintable(message));
+    MsgBox::clearShown();
+    createTmpFolder(QStringLiteral("~tmp"));
+}
+
+OldProjectTestEnv::~OldProjectTestEnv()
+{
+    MsgBox::clearShown();
+}
+
+QString OldProjectTestEnv::staging() const
+{
+    return tmpFolderPath(QStringLiteral("~tmp"));
+}
+
+QString OldProjectTestEnv::stageOld(const QByteArray &bytes) const
+{
+    const QString path = Paths::join(staging(), QStringLiteral("Harvek.xml"));
+    return TestSupport::writeFile(path, bytes) ? path : QString();
+}
+
+QByteArray OldProjectTestEnv::log() const
+{
+    return TestSupport::readFile(Log::pathFor(QDate::currentDate()));
+}
+
+QByteArray OldProjectTestEnv::fixture(const QString &name)
+{
+    return TestSupport::readFile(QStringLiteral(KV_TEST_DATA "/") + name);
+}

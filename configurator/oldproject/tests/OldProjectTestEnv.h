@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/testsupport/TestSupport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+// A private data folder with the log on, message boxes answered by the test and the real
+// XML-definitions library bound for the project template.
+class OldProjectTestEnv
+{
+public:
+    OldProjectTestEnv();
+    ~OldProjectTestEnv();
+
+    // The staging folder "~tmp", made private and empty.
+    QString staging() const;
+    // Writes the old document "Harvek.xml" into the staging folder; its path, "" on failure.
+    QString stageOld(const QByteArray &bytes) const;
+    // Today's log as it stands.
+    QByteArray log() const;
+    // A hand-written old document of tests/data.
+    static QByteArray fixture(const QString &name);
+    QString file(const QString &name) const { return m_home.file(name); }
+
+private:
+    TestSupport::TempHome m_home;
+};
