@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// The catalogue's pictures: every file name the catalogue rows name (families with their
+// selected variant, objects, operators, WHAT and time-window resources), plus the
+// missing-picture image "noimg.gif" and the placeholder "dummy.gif".
+QStringList cataloguePictureNames(const DbConnection &db);
+
+// Our own drawing for a picture name: a rounded tile in a colour of its own with a short sign;
+// a family's selected picture ("...p.gif") has a highlighted frame.
+QImage drawCataloguePicture(const QString &fileName);

@@ -1,0 +1,309 @@
+#include "DbConnection.h"
+
+#include "platform/base/AppError.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+DbType typeOfDeclaration(const QString &declared)
+{
+    const QString t = declared.trimmed().toUpper();
+    if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("YESNO"))
+        return DbType::Boolean;
+    if (t.contains(QLatin1String("INT")))
+        return DbType::Integer;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+        t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUMERIC")))
+        return DbType::Real;
+    return DbType::Text;
+}
+
+DbType typeOfField(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Bool:
+        return DbType::Boolean;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return DbType::Integer;
+    case QMetaType::Double:
+        return DbType::Real;
+    default:
+        return DbType::Text;
+    }
+}
+
+// A column without a declared type (an expression such as COUNT(*)) takes the type of the
+// values it delivered.
+DbType typeOfValues(const QList<DbRow> &rows, int column)
+{
+    bool seen = false;
+    bool allIntegral = true;
+    bool allNumeric = true;
+    for (const DbRow &row : rows) {
+        const QVariant &v = row.at(column);
+        if (v.isNull())
+            continue;
+        seen = true;
+        const int id = v.typeId();
+        if (id != QMetaType::LongLong && id != QMetaType::Int)
+            allIntegral = false;
+        if (id != QMetaType::LongLong && id != QMetaType::Int && id != QMetaType::Double)
+            allNumeric = false;
+    }
+    if (!seen)
+        return DbType::Text;
+    if (allIntegral)
+        return DbType::Integer;
+    return allNumeric ? DbType::Real : DbType::Text;
+}
+
+void bindAll(QSqlQuery &q, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+}
+
+// Rows of an executed query; values as the driver delivered them, NULL as an invalid QVariant.
+QList<DbRow> fetchRows(QSqlQuery &q, int columnCount)
+{
+    QList<DbRow> rows;
+    while (q.next()) {
+        DbRow row;
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c) {
+            const QVariant v = q.value(c);
+            row.append(v.isNull() ? QVariant() : v);
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+void convertRows(QList<DbRow> &rows, const QList<DbColumn> &columns)
+{
+    for (DbRow &row : rows) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const auto v = DbValue::convert(row.at(c), columns.at(c).type);
+            // A value the declared type cannot hold (SQLite keeps what it is given) stays text.
+            row[c] = v ? *v : QVariant(row.at(c).toString());
+        }
+    }
+}
+
+} // namespace
+
+DbConnection::DbConnection()
+    : m_name(QStringLiteral("kv_db_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+DbConnection::~DbConnection()
+{
+    close();
+}
+
+QSqlDatabase DbConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void DbConnection::fail(const QString &what, const QString &detail) const
+{
+    throw AppError(AppError::Editor, detail.isEmpty() ? what : what + QStringLiteral(": ") + detail,
+                   QStringLiteral("DbConnection"));
+}
+
+void DbConnection::open(const QString &path, Mode mode)
+{
+    close();
+    if (mode != Mode::Create && !QFileInfo(path).isFile())
+        fail(QStringLiteral("Database file not found"), path);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        if (mode == Mode::ReadOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            const QString detail = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            fail(QStringLiteral("Cannot open database %1").arg(path), detail);
+        }
+    }
+    m_path = path;
+    // A file that is no database opens without complaint; the first read tells.
+    try {
+        query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const AppError &) {
+        close();
+        throw;
+    }
+}
+
+void DbConnection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = database();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_path.clear();
+}
+
+bool DbConnection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+RowSet DbConnection::query(const QString &sql, const QVariantList &params) const
+{
+    if (!isOpen())
+        fail(QStringLiteral("No database is open"), QString());
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(QStringLiteral("Invalid statement"), q.lastError().text());
+    bindAll(q, params);
+    if (!q.exec())
+        fail(QStringLiteral("Statement failed"), q.lastError().text());
+    RowSet result;
+    const QSqlRecord record = q.record();
+    result.rows = fetchRows(q, record.count());
+    for (int c = 0; c < record.count(); ++c) {
+        const QSqlField f = record.field(c);
+        DbType type = typeOfField(f);
+        if (type == DbType::Text)
+            type = typeOfValues(result.rows, c);
+        result.columns.append(DbColumn{f.name(), type});
+    }
+    convertRows(result.rows, result.columns);
+    return result;
+}
+
+qint64 DbConnection::execute(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        fail(QStringLiteral("No database is open"), QString());
+    QSqlQuery q(database());
+    if (!q.prepare(sql))
+        fail(QStringLiteral("Invalid statement"), q.lastError().text());
+    bindAll(q, params);
+    if (!q.exec())
+        fail(QStringLiteral("Statement failed"), q.lastError().text());
+    return q.numRowsAffected();
+}
+
+QList<DbColumn> DbConnection::tableColumns(const QString &table) const
+{
+    const RowSet info = query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    if (info.rows.isEmpty())
+        fail(QStringLiteral("No such table"), table);
+    QList<DbColumn> columns;
+    for (int r = 0; r < info.rows.size(); ++r)
+        columns.append(DbColumn{info.value(r, QStringLiteral("name")).toString(),
+                                typeOfDeclaration(info.value(r, QStringLiteral("type")).toString())});
+    return columns;
+}
+
+RowSet DbConnection::readTable(const QString &table) const
+{
+    const QList<DbColumn> columns = tableColumns(table);
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table))))
+        fail(QStringLiteral("Statement failed"), q.lastError().text());
+    RowSet result;
+    result.columns = columns;
+    result.rows = fetchRows(q, columns.size());
+    convertRows(result.rows, result.columns);
+    return result;
+}
+
+int DbConnection::appendRows(const QString &table, const RowSet &rows)
+{
+    const QList<DbColumn> columns = tableColumns(table);
+    // For each table column, the row set's column of the same name.
+    QList<int> source;
+    for (const DbColumn &c : columns)
+        source.append(rows.columnIndex(c.name));
+    beginTransaction();
+    try {
+        for (const DbRow &row : rows.rows) {
+            QStringList names;
+            QVariantList values;
+            for (int c = 0; c < columns.size(); ++c) {
+                const int s = source.at(c);
+                if (s < 0 || s >= row.size())
+                    continue;
+                const auto v = DbValue::convert(row.at(s), columns.at(c).type);
+                if (!v)
+                    continue;
+                names.append(quoteIdentifier(columns.at(c).name));
+                values.append(*v);
+            }
+            const QString table_ = quoteIdentifier(table);
+            if (names.isEmpty()) {
+                execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_));
+                continue;
+            }
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table_, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    values);
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    return int(rows.rows.size());
+}
+
+void DbConnection::beginTransaction()
+{
+    if (!isOpen() || !database().transaction())
+        fail(QStringLiteral("Cannot start a transaction"),
+             isOpen() ? database().lastError().text() : QString());
+}
+
+void DbConnection::commit()
+{
+    if (!isOpen() || !database().commit())
+        fail(QStringLiteral("Cannot commit"), isOpen() ? database().lastError().text() : QString());
+}
+
+void DbConnection::rollback()
+{
+    if (isOpen())
+        database().rollback();
+}
+
+bool DbConnection::isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString DbConnection::quoteIdentifier(const QString &name)
+{
+    if (!isIdentifier(name))
+        throw AppError(AppError::Editor, QStringLiteral("Not a valid name: %1").arg(name.left(64)),
+                       QStringLiteral("DbConnection"));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
