@@ -170,6 +170,9 @@ private slots:
             for (const QString &name : written)
                 for (const XmlNode &n : x->getNodeList(name))
                     x->setText(n, QString());
+            // The save drops the portal section while the portal is off.
+            for (const XmlNode &n : x->getNodeList(QStringLiteral("nxe")))
+                x->discard(n);
             for (const XmlNode &n : x->getNodeList(QStringLiteral("impianto")))
                 for (const XmlNode &c : XMLManager::childElements(n))
                     if (XMLManager::name(c).startsWith(QLatin1String("disp")))
@@ -320,7 +323,7 @@ private slots:
             << withValue(minimal, "<sicurezza>",
                          QByteArray("<x>").repeated(100000) + QByteArray("</x>").repeated(100000) +
                              "<sicurezza>")
-            << true << "";
+            << false << "";
         QTest::newRow("100,000-deep unclosed nesting")
             << withValue(minimal, "<sicurezza>", QByteArray("<x>").repeated(100000) + "<sicurezza>") << false
             << "offset";
