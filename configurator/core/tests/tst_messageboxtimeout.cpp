@@ -42,14 +42,19 @@ private slots:
         box.Message = QStringLiteral("Go on?");
         box.DefaultRetValue = 6;
         QStringList seen;
-        QTimer probe;
-        connect(&probe, &QTimer::timeout, &box, [&] {
+        const auto record = [&] {
             const QString v = box.LabelTimeRemainingValue->text();
             if (box.isVisible() && (seen.isEmpty() || seen.last() != v))
                 seen << v;
+        };
+        // The first value is there once the window shows; every later one is written by a tick,
+        // whose own handler runs before this later connection. Sampling on a fast timer instead
+        // misses values on a busy machine.
+        connect(box.Timer, &QTimer::timeout, &box, record);
+        QTimer::singleShot(0, &box, [&] {
+            QCOMPARE(box.LabelMessage->text(), QStringLiteral("Go on?"));
+            record();
         });
-        probe.start(1);
-        QTimer::singleShot(0, &box, [&] { QCOMPARE(box.LabelMessage->text(), QStringLiteral("Go on?")); });
         box.exec();
         QCOMPARE(box.RetValue, qint16(6));
         QCOMPARE(seen, shown);
