@@ -12,6 +12,38 @@
 #include <QFileInfo>
 
 namespace {
+// Holds one read transaction over the whole compile: every query then reads the same state of
+// the database, and the file is not locked and checked again for each of the many look-ups.
+// A savepoint nests inside a transaction the caller may have open.
+class ReadSnapshot
+{
+public:
+    explicit ReadSnapshot(DbConnection &db) : m_db(db)
+    {
+        try {
+            m_db.execute(QStringLiteral("SAVEPOINT kv_compile"));
+            m_open = true;
+        } catch (const AppError &) {
+            // Without it every query takes its own snapshot; the compile still works.
+        }
+    }
+    ~ReadSnapshot()
+    {
+        if (!m_open)
+            return;
+        try {
+            m_db.execute(QStringLiteral("RELEASE kv_compile"));
+        } catch (const AppError &) {
+        }
+    }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    DbConnection &m_db;
+    bool m_open = false;
+};
+
 const QString kLibraryName = QStringLiteral("Tarsin20");
 const QString kVersion = QStringLiteral("2.0.17");
 
@@ -54,7 +86,9 @@ void RCompiler::LoadMessages()
     mMessages.clear();
     bool anyRow = false;
     try {
-        const RowSet labels = query(QStringLiteral("SELECT * FROM ANA_LABELS"));
+        // Only the texts a compile can show: its messages and the names of what it refuses.
+        const RowSet labels =
+            query(QStringLiteral("SELECT * FROM ANA_LABELS WHERE Id=1034 OR Id BETWEEN 1500 AND 1699"));
         const int idColumn = labels.columnIndex(QStringLiteral("Id"));
         anyRow = !labels.rows.isEmpty();
         for (const DbRow &row : labels.rows) {
@@ -126,7 +160,22 @@ std::optional<QString> RCompiler::GetFieldValue(const QString &table, const QStr
                                                 const QVariant &keyValue, const QString &resultColumn) const
 {
     // The key is a value of the working tables, which come from a scenario file: it is bound,
-    // never written into the statement.
+    // never written into the statement. The catalogue does not change during a compile, so
+    // each look-up runs once.
+    const QString cacheKey = table + QLatin1Char('\n') + keyColumn + QLatin1Char('\n') + resultColumn +
+                             QLatin1Char('\n') + QString::number(keyValue.typeId()) + QLatin1Char('\n') +
+                             keyValue.toString();
+    const auto cached = mLookups.constFind(cacheKey);
+    if (cached != mLookups.constEnd())
+        return *cached;
+    const std::optional<QString> found = lookUp(table, keyColumn, keyValue, resultColumn);
+    mLookups.insert(cacheKey, found);
+    return found;
+}
+
+std::optional<QString> RCompiler::lookUp(const QString &table, const QString &keyColumn,
+                                         const QVariant &keyValue, const QString &resultColumn) const
+{
     try {
         const RowSet r =
             query(QStringLiteral("SELECT * FROM %1 WHERE %2=?")
@@ -160,7 +209,10 @@ bool RCompiler::Compile(DbConnection &CNN, const QString &FileRillaScript, const
 {
     CompilerState &s = compilerState();
     mFileName.clear();
+    mLookups.clear();
+    mRules.clear();
     QString error;
+    const ReadSnapshot snapshot(CNN);
     try {
         ReadNoRem();
         mCnn = &CNN;

@@ -68,6 +68,8 @@ private:
     RowSet query(const QString &sql, const QVariantList &params = {}) const;
     std::optional<QString> GetFieldValue(const QString &table, const QString &keyColumn,
                                          const QVariant &keyValue, const QString &resultColumn) const;
+    std::optional<QString> lookUp(const QString &table, const QString &keyColumn, const QVariant &keyValue,
+                                  const QString &resultColumn) const;
     bool GetOperatorFunction(const QString &table, qint32 id1, qint32 id2, QString &function,
                              QString &ErrOut) const;
 
@@ -89,5 +91,7 @@ private:
     QString mDisableCommand;
     IRCompilerEvents *mSink = nullptr;
     QDate mCompileDate;
-    QString mFileName; // shown in the first and last event lines
+    QString mFileName;                                       // shown in the first and last event lines
+    mutable QHash<QString, std::optional<QString>> mLookups; // catalogue look-ups of this compile
+    mutable QHash<QString, RowSet> mRules;                   // frame templates of this compile
 };

@@ -211,15 +211,22 @@ QString RCompiler::CompileOpenRule(qint32 object, const QString &whatId, const Q
                                    const QString &what, const QString &where, const std::array<qint32, 5> &p,
                                    const QString &defaultFrame, const QString &areaColumn) const
 {
-    RowSet rule;
-    try {
-        rule =
-            query(QStringLiteral("SELECT * FROM ANA_OPEN_RULE_COMPILE WHERE ID_OBJ=? AND ID_COSA=? AND %1=1")
-                      .arg(DbConnection::quoteIdentifier(areaColumn)),
-                  {object, whatId});
-    } catch (const AppError &) {
-        return defaultFrame;
+    // The catalogue does not change during a compile: each template is looked up once.
+    const QString cacheKey = QStringLiteral("%1\n%2\n%3").arg(QString::number(object), whatId, areaColumn);
+    auto cached = mRules.constFind(cacheKey);
+    if (cached == mRules.constEnd()) {
+        RowSet found;
+        try {
+            found = query(
+                QStringLiteral("SELECT * FROM ANA_OPEN_RULE_COMPILE WHERE ID_OBJ=? AND ID_COSA=? AND %1=1")
+                    .arg(DbConnection::quoteIdentifier(areaColumn)),
+                {object, whatId});
+        } catch (const AppError &) {
+            return defaultFrame;
+        }
+        cached = mRules.insert(cacheKey, found);
     }
+    const RowSet &rule = *cached;
     if (rule.rows.isEmpty())
         return defaultFrame;
 

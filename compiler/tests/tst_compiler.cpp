@@ -2,7 +2,10 @@
 
 #include "compiler/RCompiler.h"
 #include "platform/base/AppError.h"
+#include "platform/base/Paths.h"
+#include "platform/components/ComponentFactory.h"
 #include "platform/components/PluginLibrary.h"
+#include "platform/components/interfaces/IEdit.h"
 #include "platform/ini/IniFile.h"
 #include "platform/testsupport/TestSupport.h"
 
@@ -133,6 +136,35 @@ private slots:
         QVERIFY(p.compiler->Compile(s.db(), s.scriptPath(), QStringLiteral("Luce"), error));
         QCOMPARE(TestSupport::readFile(s.scriptPath()), golden);
         p.compiler.reset();
+    }
+
+    // The editor creates the compiler by identifier once the plug-in has registered itself.
+    void createdByIdentifier()
+    {
+        Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
+        QVERIFY(ComponentFactory::registerServer(QStringLiteral(KV_BIN_DIR "/Tarsin20.so"), 10000));
+        std::shared_ptr<IRCompiler> compiler =
+            ComponentFactory::create<IRCompiler>(QStringLiteral("tarsin20.rcompiler"));
+        QVERIFY(compiler);
+        ScenarioDb s;
+        fillExample(s);
+        QString error;
+        QVERIFY2(compiler->Compile(s.db(), s.scriptPath(), QStringLiteral("Luce"), error), qPrintable(error));
+        QVERIFY(ComponentFactory::create<IEdit>(QStringLiteral("Tarsin20.RCompiler")) == nullptr);
+    }
+
+    // The working tables may still be in the caller's open transaction: the compile reads them
+    // there and leaves the transaction open.
+    void insideCallersTransaction()
+    {
+        ScenarioDb s;
+        s.db().beginTransaction();
+        fillExample(s);
+        const CompileResult r = run(s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.bytes, TestSupport::readFile(QStringLiteral(KV_TEST_DATA "/scen1.spt")));
+        s.db().rollback();
+        QCOMPARE(s.db().query(QStringLiteral("SELECT * FROM TMP_STEP_ACT")).rows.size(), 0);
     }
 
     void openFrames_data()
