@@ -79,6 +79,8 @@ public:
                             const QString &where, const std::array<qint32, 5> &p, const QString &defaultFrame,
                             const QString &areaColumn) const;
     QString ExtendWhere(const QString &where, qint32 levelKey, qint32 interfaceNumber) const;
+    // The WHERE extended by the row's LEVEL_KEY and ADD_INT; unchanged when they cannot be read.
+    QString levelledWhere(const RowSet &rows, int r, const QString &where) const;
     // Binds the compiler to a connection outside a compile (fragment tests).
     void attach(DbConnection &cnn) { mCnn = &cnn; }
 

@@ -113,14 +113,7 @@ void RCompiler::CompileElements(const QString &table, Elementi &collection)
                                          QStringLiteral("OPEN_DOVE"));
             if (w) {
                 where = *w;
-                if (rows.columnIndex(QStringLiteral("LEVEL_KEY")) >= 0) {
-                    try {
-                        where = ExtendWhere(where, rowLong(rows, r, QStringLiteral("LEVEL_KEY")),
-                                            rowLong(rows, r, QStringLiteral("ADD_INT")));
-                    } catch (const AppError &) {
-                        // No level or interface: the WHERE stays as the catalogue has it.
-                    }
-                }
+                where = levelledWhere(rows, r, where);
             } else if (object != kObjNoWhere33 && object != kObjNoWhere41 && object != kObjNoWhere28) {
                 fail(11);
             }
@@ -285,6 +278,19 @@ QString RCompiler::CompileOpenRule(qint32 object, const QString &whatId, const Q
         frame.replace(QLatin1String("SECONDI"), QString::number(p[2]));
     }
     return frame;
+}
+
+QString RCompiler::levelledWhere(const RowSet &rows, int r, const QString &where) const
+{
+    if (rows.columnIndex(QStringLiteral("LEVEL_KEY")) < 0)
+        return where;
+    try {
+        return ExtendWhere(where, rowLong(rows, r, QStringLiteral("LEVEL_KEY")),
+                           rowLong(rows, r, QStringLiteral("ADD_INT")));
+    } catch (const AppError &) {
+        // No level or interface: the WHERE stays as the catalogue has it.
+        return where;
+    }
 }
 
 QString RCompiler::ExtendWhere(const QString &where, qint32 levelKey, qint32 interfaceNumber) const

@@ -88,14 +88,7 @@ void RCompiler::WriteTriggers(bool start)
             if (!dove && object != kObjNoWhere39 && object != kObjNoWhere28)
                 fail(8);
             QString where = dove.value_or(QString());
-            if (rows.columnIndex(QStringLiteral("LEVEL_KEY")) >= 0) {
-                try {
-                    where = ExtendWhere(where, rowLong(rows, r, QStringLiteral("LEVEL_KEY")),
-                                        rowLong(rows, r, QStringLiteral("ADD_INT")));
-                } catch (const AppError &) {
-                    // No level or interface: the WHERE stays as the catalogue has it.
-                }
-            }
+            where = levelledWhere(rows, r, where);
             const std::array<qint32, 5> p = rowParams(rows, r);
             frame = CompileOpenRule(object, cosaKey.toString(), *who, *what, where, p,
                                     frame + QLatin1Char('*') + where + QStringLiteral("##"), area);
