@@ -39,24 +39,7 @@ KV_PLUGIN_EXPORT void *KvCreateObject(const char *className, const char *interfa
     return nullptr;
 }
 
-KV_PLUGIN_EXPORT int DllRegisterServer()
-{
-    try {
-        return PluginServer::registerClasses(QStringLiteral(KV_LIBRARY_NAME), classNames(),
-                                             reinterpret_cast<const void *>(&DllRegisterServer));
-    } catch (...) {
-        return 1;
-    }
-}
-
-KV_PLUGIN_EXPORT int DllUnregisterServer()
-{
-    try {
-        return PluginServer::unregisterClasses(QStringLiteral(KV_LIBRARY_NAME), classNames());
-    } catch (...) {
-        return 1;
-    }
-}
+KV_PLUGIN_REGISTRATION_ENTRIES(classNames())
 
 // The can-unload query: 0 when no object of the library is alive and it may be unloaded, 1 while
 // one is.
