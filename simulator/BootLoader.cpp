@@ -230,8 +230,8 @@ void BootLoader::onLine(const QByteArray &line)
         quint32 sum = posixCksum(ram(at, length));
         if (m_ctx.options().badChecksum)
             sum += 1;
-        m_write("POSIX cksum = " + QByteArray::number(sum) + " " + QByteArray::number(length) + " (" + hex8(sum) +
-                " " + hex8(length) + ")\r\n");
+        m_write("POSIX cksum = " + QByteArray::number(sum) + " " + QByteArray::number(length) + " (" +
+                hex8(sum) + " " + hex8(length) + ")\r\n");
         prompt();
     } else if (cmd == "reset") {
         m_write("... Resetting.");
@@ -247,10 +247,12 @@ void BootLoader::onReceived(bool ok, const QString &name, const QByteArray &data
     if (m_ymodem)
         m_ymodem.release()->deleteLater(); // we are inside its call
     if (ok && storeRam(m_loadAddress, data))
-        m_write("Raw file loaded " + hex8(m_loadAddress) + "-" + hex8(m_loadAddress + quint32(data.size()) - 1) +
-                ", assumed entry at " + hex8(m_loadAddress) + "\r\n");
+        m_write("Raw file loaded " + hex8(m_loadAddress) + "-" +
+                hex8(m_loadAddress + quint32(data.size()) - 1) + ", assumed entry at " + hex8(m_loadAddress) +
+                "\r\n");
     m_write(summary.toLatin1() + "\r\n");
-    m_ctx.event("boot", QStringLiteral("loaded"), {{QStringLiteral("name"), name}, {QStringLiteral("ok"), ok}});
+    m_ctx.event("boot", QStringLiteral("loaded"),
+                {{QStringLiteral("name"), name}, {QStringLiteral("ok"), ok}});
     prompt();
 }
 
@@ -260,7 +262,8 @@ void BootLoader::fisWrite(quint32 ramAt, quint32 length, quint32 flash)
     const quint32 sum = posixCksum(ram(ramAt, length));
     m_write("... Erase from " + hex8(flash) + "-" + hex8(flash + length - 1) + ": ");
     runMarks(marks, "be", kMarkMs, [this, marks, ramAt, length, flash, sum] {
-        m_write("\r\n... Program from " + hex8(ramAt) + "-" + hex8(ramAt + length - 1) + " at " + hex8(flash) + ": ");
+        m_write("\r\n... Program from " + hex8(ramAt) + "-" + hex8(ramAt + length - 1) + " at " +
+                hex8(flash) + ": ");
         runMarks(marks, "bp", kMarkMs, [this, length, flash, sum] {
             m_flashWrites.insert(flash, sum);
             m_ctx.event("boot", QStringLiteral("flash-write"),

@@ -93,7 +93,8 @@ OpenSession::OpenSession(SimContext &context, QTcpSocket *socket)
 {
     connect(socket, &QTcpSocket::readyRead, this, &OpenSession::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    m_ctx.event("open", QStringLiteral("connected"), {{QStringLiteral("peer_port"), int(socket->peerPort())}});
+    m_ctx.event("open", QStringLiteral("connected"),
+                {{QStringLiteral("peer_port"), int(socket->peerPort())}});
     if (!m_ctx.options().noGreeting && !m_ctx.silent())
         answer(kAck);
 }
@@ -179,8 +180,9 @@ void OpenSession::onFrame(const QByteArray &frame)
             answer(kNack);
             return;
         }
-        verifyFile(body.startsWith("*#13**#32*") ? QStringLiteral("conf.zip") : QStringLiteral("kzweb_app.zip"), f[4],
-                   f[6]);
+        verifyFile(body.startsWith("*#13**#32*") ? QStringLiteral("conf.zip")
+                                                 : QStringLiteral("kzweb_app.zip"),
+                   f[4], f[6]);
     } else if (body == "*#13**32") {
         QFile in(m_ctx.storagePath(QStringLiteral("conf.zip")));
         if (!in.open(QIODevice::ReadOnly)) {
@@ -201,12 +203,14 @@ void OpenSession::verifyFile(const QString &name, const QByteArray &size, const 
 {
     const SimOptions &o = m_ctx.options();
     if (o.dropLine) {
-        m_ctx.event("open", QStringLiteral("line-dropped"), {{QStringLiteral("during"), QStringLiteral("verify")}});
+        m_ctx.event("open", QStringLiteral("line-dropped"),
+                    {{QStringLiteral("during"), QStringLiteral("verify")}});
         m_socket->abort();
         return;
     }
     QFile in(m_ctx.storagePath(name));
     const bool ok = in.open(QIODevice::ReadOnly) && fileAnswer(in.readAll(), false) == size + "*0*" + sum;
-    m_ctx.event("open", QStringLiteral("verify"), {{QStringLiteral("name"), name}, {QStringLiteral("ok"), ok}});
+    m_ctx.event("open", QStringLiteral("verify"),
+                {{QStringLiteral("name"), name}, {QStringLiteral("ok"), ok}});
     answer(ok && !o.negativeVerdict ? kAck : kNack);
 }

@@ -173,7 +173,9 @@ void SerialFace::onProtocolFrame(const QByteArray &line)
         return;
     }
     if (line == ":98" || line == ":97" || line == ":94") {
-        const Pending p = line == ":98" ? Pending::Download : line == ":97" ? Pending::Upload : Pending::Update;
+        const Pending p = line == ":98"   ? Pending::Download
+                          : line == ":97" ? Pending::Upload
+                                          : Pending::Update;
         if (p == Pending::Upload && !QFile::exists(m_ctx.storagePath(QStringLiteral("conf.zip")))) {
             send(kNack); // nothing to upload
             return;
@@ -185,7 +187,8 @@ void SerialFace::onProtocolFrame(const QByteArray &line)
         return;
     }
     const qsizetype caret = line.indexOf('^');
-    if (caret < 0 || line.size() < caret + 3 || checkDigits(line.left(caret)) != line.mid(caret + 1, 2).toUpper()) {
+    if (caret < 0 || line.size() < caret + 3 ||
+        checkDigits(line.left(caret)) != line.mid(caret + 1, 2).toUpper()) {
         send(kNack);
         return;
     }
@@ -196,7 +199,8 @@ void SerialFace::onProtocolFrame(const QByteArray &line)
         const auto fw = versionParts(o.firmware);
         const auto pic = versionParts(o.picVersion);
         const bool noPic = o.picHw < 0;
-        QByteArray p = ":00*" + fw[0] + '*' + fw[1] + '*' + QByteArray::number(o.serialModelCode) + '*' + fw[2];
+        QByteArray p =
+            ":00*" + fw[0] + '*' + fw[1] + '*' + QByteArray::number(o.serialModelCode) + '*' + fw[2];
         p += '*' + QByteArray::number(o.picHw) + '*' + (noPic ? QByteArray("-1") : pic[1]) + '*' +
              (noPic ? QByteArray("-1") : pic[0]) + '*' + QByteArray::number(o.maxFileSize);
         send(kAck);
@@ -284,8 +288,8 @@ void SerialFace::startUploadStream()
     quint32 sum = posixCksum(data);
     if (o.badChecksum)
         sum += 1;
-    const QByteArray header = ":50*2*conf.zip*" + o.archivePassword.toLatin1() + '*' + QByteArray::number(sum) +
-                              '*' + QByteArray::number(data.size());
+    const QByteArray header = ":50*2*conf.zip*" + o.archivePassword.toLatin1() + '*' +
+                              QByteArray::number(sum) + '*' + QByteArray::number(data.size());
     QByteArray digits = checkDigits(header);
     if (o.badCheckDigits)
         digits = QByteArray::number(digits.toInt(nullptr, 16) ^ 0x5A, 16).toUpper().rightJustified(2, '0');

@@ -98,7 +98,8 @@ bool SimContext::setClockFields(const char *face, const QList<QByteArray> &f)
         return false;
     setDeviceTime(QDateTime(date, time));
     event(face, QStringLiteral("clock-set"),
-          {{QStringLiteral("time"), QDateTime(date, time).toString(Qt::ISODate)}, {QStringLiteral("zone"), v[3]}});
+          {{QStringLiteral("time"), QDateTime(date, time).toString(Qt::ISODate)},
+           {QStringLiteral("zone"), v[3]}});
     return true;
 }
 

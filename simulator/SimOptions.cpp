@@ -18,10 +18,9 @@ bool isDigits(const QString &v, int minLen, int maxLen)
 
 int serialCodeOf(const QString &model)
 {
-    static const QStringList names = {QStringLiteral("W610"),  QStringLiteral("W610V"),
-                                      QStringLiteral("NXSERVER"), QStringLiteral("W670"),
-                                      QStringLiteral("W620"),  QStringLiteral("W620V"),
-                                      QStringLiteral("KV510")};
+    static const QStringList names = {
+        QStringLiteral("W610"), QStringLiteral("W610V"), QStringLiteral("NXSERVER"), QStringLiteral("W670"),
+        QStringLiteral("W620"), QStringLiteral("W620V"), QStringLiteral("KV510")};
     const int i = names.indexOf(model);
     return i < 0 ? 9 : i;
 }
@@ -95,15 +94,39 @@ QString SimOptions::parse(const QStringList &arguments, bool *helpShown)
         *helpShown = false;
     QCommandLineParser p;
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const auto value = [](const char *name) { return QCommandLineOption(QString::fromLatin1(name), {}, "v"); };
+    const auto value = [](const char *name) {
+        return QCommandLineOption(QString::fromLatin1(name), {}, "v");
+    };
     const auto flag = [](const char *name) { return QCommandLineOption(QString::fromLatin1(name)); };
-    p.addOptions({value("serial"),      value("link"),         flag("no-serial"),      value("open-port"),
-                  value("ftp-port"),    flag("no-ftp"),        value("home"),          value("password"),
-                  value("nonce"),       value("archive-password"), value("ftp-user"),     value("ftp-password"),  value("model"),
-                  value("open-model"),  value("firmware"),     value("pic"),           value("pic-hw"),
-                  value("hardware"),    value("kernel"),       value("distribution"),  value("board"),
-                  value("flash-blocks"), value("max-file-size"), value("result-code"), value("boot-seconds"),
-                  value("fault"),       value("log"),          value("lifetime"),      flag("help")});
+    p.addOptions({value("serial"),
+                  value("link"),
+                  flag("no-serial"),
+                  value("open-port"),
+                  value("ftp-port"),
+                  flag("no-ftp"),
+                  value("home"),
+                  value("password"),
+                  value("nonce"),
+                  value("archive-password"),
+                  value("ftp-user"),
+                  value("ftp-password"),
+                  value("model"),
+                  value("open-model"),
+                  value("firmware"),
+                  value("pic"),
+                  value("pic-hw"),
+                  value("hardware"),
+                  value("kernel"),
+                  value("distribution"),
+                  value("board"),
+                  value("flash-blocks"),
+                  value("max-file-size"),
+                  value("result-code"),
+                  value("boot-seconds"),
+                  value("fault"),
+                  value("log"),
+                  value("lifetime"),
+                  flag("help")});
     if (!p.parse(arguments))
         return p.errorText();
     if (!p.positionalArguments().isEmpty())
@@ -127,7 +150,9 @@ QString SimOptions::parse(const QStringList &arguments, bool *helpShown)
         target = decltype(target + 0)(v);
         return true;
     };
-    const auto bad = [](const char *name) { return QStringLiteral("invalid value of --%1").arg(QLatin1String(name)); };
+    const auto bad = [](const char *name) {
+        return QStringLiteral("invalid value of --%1").arg(QLatin1String(name));
+    };
 
     text("serial", serialPath);
     text("link", linkPath);

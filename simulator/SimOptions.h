@@ -22,7 +22,7 @@ struct SimOptions
 
     // Identity.
     QString password = QStringLiteral("12345");
-    QString nonce; // empty: a fresh random challenge per handshake
+    QString nonce;                                       // empty: a fresh random challenge per handshake
     QString archivePassword = QStringLiteral("quorvel"); // of the archives sent over the serial line
     QString ftpUser = QStringLiteral("openconf");
     QString ftpPassword = QStringLiteral("7qd51128kvn");

@@ -52,7 +52,7 @@ private:
     quint8 m_next = 1;
     bool m_eotSeen = false;
     int m_soh = 0, m_stx = 0, m_retries = 0, m_pokes = 0;
-    QTimer m_poke;     // 'C' once a second until the sender starts
-    QTimer m_idle;     // a sender that stops for good
-    QTimer m_closing;  // a sender that never sends the closing empty header
+    QTimer m_poke;    // 'C' once a second until the sender starts
+    QTimer m_idle;    // a sender that stops for good
+    QTimer m_closing; // a sender that never sends the closing empty header
 };
