@@ -128,12 +128,10 @@ void OpenSession::onFrame(const QByteArray &frame)
     const SimOptions &o = m_ctx.options();
     if (m_challenged) {
         m_challenged = false;
+        // The answer is the plain decimal number: no sign, no leading zeros, nothing around it.
         const QByteArray digits = frame.mid(2, frame.size() - 4);
-        bool ok = frame.startsWith("*#") && !digits.isEmpty();
-        for (const char c : digits)
-            ok = ok && c >= '0' && c <= '9';
         const quint32 want = OpenServer::expectedAnswer(o.password.toUInt(), m_nonce);
-        m_authenticated = ok && digits.size() <= 10 && digits.toULongLong() == want;
+        m_authenticated = frame.startsWith("*#") && digits == QByteArray::number(want);
         m_ctx.event("open", QStringLiteral("authentication"), {{QStringLiteral("ok"), m_authenticated}});
         answer(m_authenticated ? kAck : kNack);
         if (!m_authenticated)
