@@ -46,6 +46,17 @@ bool boundToLoopbackOnly(const QList<int> &ports)
     }
     return found == ports.size();
 }
+// The first process whose parent is `pid` (the FTP child of the simulator).
+QString childOf(qint64 pid)
+{
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const QByteArray stat = TestSupport::readFile("/proc/" + entry + "/stat");
+        const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 1 && f[1].toLongLong() == pid)
+            return entry;
+    }
+    return {};
+}
 } // namespace
 
 class TestSimOpen : public QObject
@@ -293,9 +304,8 @@ private slots:
         SimProcess sim({"--no-serial"});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         QVERIFY(boundToLoopbackOnly({sim.openPort(), sim.ftpPort()}));
-        const QByteArray children =
-            TestSupport::runTool("pgrep", {"-P", QString::number(sim.pid())}).out.trimmed();
-        QVERIFY(!children.isEmpty());
+        const QString child = childOf(sim.pid());
+        QVERIFY(!child.isEmpty());
         ::kill(pid_t(sim.pid()), signal);
         const int rc = sim.terminate();
         if (signal == SIGTERM)

@@ -16,7 +16,7 @@ Steps (objects; texts are Latin-1):
   {"uufile": PATH, "name": NAME} write "begin 644 NAME", binascii uuencoded lines, "`", "end" (CR LF)
   {"decode_upload": OUT, "timeout": s}  read an upload stream (uuencoded body, LF "end" LF and a
                                  ":50" header), write the body to OUT; captures the header
-  {"sz": PATH, "args": [...]}    run lrzsz sz --ymodem through socat on the serial line
+  {"sz": PATH, "args": [...], "limit": s}  run lrzsz sz --ymodem through socat on the serial line
   {"ftp": "put"|"get"|"nlst", "port": P, "user": U, "password": W, "local": PATH, "remote": NAME}
 Prints {"ok": bool, "captures": [...], "error": text} and exits 0 when ok.
 """
@@ -150,11 +150,14 @@ def run(link, steps, captures):
             header = got[got.find(b"\nend\n") + 5:-1]
             captures.append(header.decode("latin-1"))
         elif "sz" in st:
-            cmd = "timeout 60 sz --ymodem %s %s" % (" ".join(st.get("args", [])), st["sz"])
-            r = subprocess.run(["timeout", "90", "socat", "-d0",
-                                "FILE:%s,raw,echo=0" % link.where, "EXEC:%s" % cmd],
-                               capture_output=True, timeout=120)
-            captures.append("sz exit %d" % r.returncode)
+            # socat's own exit code also counts bytes it could not hand to an ended sz; sz's
+            # exit code comes back on stderr.
+            cmd = "timeout %d sz --ymodem %s %s 2>/dev/null; echo SZRC=$? >&2" % (
+                st.get("limit", 60), " ".join(st.get("args", [])), st["sz"])
+            r = subprocess.run(["timeout", "90", "socat", "FILE:%s,raw,echo=0" % link.where,
+                                "SYSTEM:%s" % cmd], capture_output=True, timeout=120)
+            m = re.search(rb"SZRC=(\d+)", r.stderr)
+            captures.append("sz exit %s" % (m.group(1).decode() if m else "?"))
         elif "ftp" in st:
             ftp = ftplib.FTP()
             ftp.connect("127.0.0.1", st["port"], timeout=10)
