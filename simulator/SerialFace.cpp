@@ -15,7 +15,7 @@ namespace {
 constexpr qsizetype kMaxLine = 64 * 1024;
 constexpr qint64 kShutdownMs = 3000;
 constexpr qint64 kBootScriptMs = 5000;
-constexpr qint64 kBootScriptFloorMs = 1000; // real: a break-in window a person can still hit
+constexpr qint64 kBootScriptFloorMs = 3000; // real: a break-in window a busy peer still hits
 constexpr qint64 kVerdictMs = 200;
 const QByteArray kAck = ":)\r";
 const QByteArray kNack = ":(\r";

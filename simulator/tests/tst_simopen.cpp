@@ -311,10 +311,9 @@ private slots:
         if (signal == SIGTERM)
             QCOMPARE(rc, 0);
         // The FTP child ends with its parent, also a killed one; the wait is bounded.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !QFile::exists("/proc/" + QString::fromLatin1(children) + "/cmdline") ||
-                TestSupport::readFile("/proc/" + QString::fromLatin1(children) + "/stat").contains(") Z "),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists("/proc/" + child + "/stat") ||
+                                     TestSupport::readFile("/proc/" + child + "/stat").contains(") Z "),
+                                 10000);
     }
 };
 

@@ -120,25 +120,39 @@ private slots:
         QTest::addColumn<QString>("probe"); // empty: none
         QTest::addColumn<QString>("result");
         const QString good = ":50*2*conf.zip*quorvel*{cksum:F}*{size:F}";
-        QTest::newRow("accepted") << QStringList() << 3000 << good << ":98" << ":51*1*0";
-        QTest::newRow("multiple of 45") << QStringList() << 450 << good << ":98" << ":51*1*0";
-        QTest::newRow("empty file") << QStringList() << 0 << good << ":98" << ":51*1*0";
-        QTest::newRow("wrong password")
-            << QStringList() << 100 << ":50*2*conf.zip*other*{cksum:F}*{size:F}" << ":98" << ":51*0*2";
-        QTest::newRow("wrong length")
-            << QStringList() << 100 << ":50*2*conf.zip*quorvel*{cksum:F}*99" << ":98" << ":51*0*3";
-        QTest::newRow("wrong checksum")
-            << QStringList() << 100 << ":50*2*conf.zip*quorvel*12345*{size:F}" << ":98" << ":51*0*1";
-        QTest::newRow("too large") << QStringList{"--max-file-size", "50"} << 100 << good << true
+        QTest::newRow("accepted") << QStringList() << 3000 << good << ":98"
+                                  << ":51*1*0";
+        QTest::newRow("multiple of 45") << QStringList() << 450 << good << ":98"
+                                        << ":51*1*0";
+        QTest::newRow("empty file") << QStringList() << 0 << good << ":98"
+                                    << ":51*1*0";
+        QTest::newRow("wrong password") << QStringList() << 100 << ":50*2*conf.zip*other*{cksum:F}*{size:F}"
+                                        << ":98"
+                                        << ":51*0*2";
+        QTest::newRow("wrong length") << QStringList() << 100 << ":50*2*conf.zip*quorvel*{cksum:F}*99"
+                                      << ":98"
+                                      << ":51*0*3";
+        QTest::newRow("wrong checksum") << QStringList() << 100 << ":50*2*conf.zip*quorvel*12345*{size:F}"
+                                        << ":98"
+                                        << ":51*0*1";
+        QTest::newRow("too large") << QStringList{"--max-file-size", "50"} << 100 << good << ":98"
                                    << ":51*0*3";
-        QTest::newRow("firmware package") << QStringList() << 5000
-                                          << ":50*1*kzweb_app.zip*quorvel*{cksum:F}*{size:F}" << ":94" << ":51*1*0";
-        QTest::newRow("package after a download probe") << QStringList() << 5000
-                                          << ":50*1*kzweb_app.zip*quorvel*{cksum:F}*{size:F}" << ":98" << ":51*0*4";
-        QTest::newRow("no probe") << QStringList() << 100 << good << "" << ":51*0*4";
-        QTest::newRow("forced code") << QStringList{"--result-code", "4"} << 100 << good << ":98" << ":51*0*4";
+        QTest::newRow("firmware package")
+            << QStringList() << 5000 << ":50*1*kzweb_app.zip*quorvel*{cksum:F}*{size:F}"
+            << ":94"
+            << ":51*1*0";
+        QTest::newRow("package after a download probe")
+            << QStringList() << 5000 << ":50*1*kzweb_app.zip*quorvel*{cksum:F}*{size:F}"
+            << ":98"
+            << ":51*0*4";
+        QTest::newRow("no probe") << QStringList() << 100 << good << ""
+                                  << ":51*0*4";
+        QTest::newRow("forced code") << QStringList{"--result-code", "4"} << 100 << good << ":98"
+                                     << ":51*0*4";
         QTest::newRow("no folders in names")
-            << QStringList() << 100 << ":50*2*../conf.zip*quorvel*{cksum:F}*{size:F}" << ":98" << ":51*0*1";
+            << QStringList() << 100 << ":50*2*../conf.zip*quorvel*{cksum:F}*{size:F}"
+            << ":98"
+            << ":51*0*1";
     }
     void downloadIsJudged()
     {
@@ -154,8 +168,8 @@ private slots:
         QVERIFY(TestSupport::writeFile(file, data));
         QJsonArray steps;
         if (!probe.isEmpty())
-            add(steps, {send(probe + "\r"), expect(":)\r", 5), frame(":00*0"), expect(":00*", 5), expect("\r", 5),
-                        send(":)\r")});
+            add(steps, {send(probe + "\r"), expect(":)\r", 5), frame(":00*0"), expect(":00*", 5),
+                        expect("\r", 5), send(":)\r")});
         add(steps, {frame(dateFrame(QDate(2009, 3, 3))), expect(":)\r", 5),
                     QJsonObject{{"uufile", file}, {"name", "conf.zip"}},
                     frame(QString(header)
