@@ -60,7 +60,7 @@ QString SimOptions::helpText()
         "                       (default: the configurator's archive password)\n"
         "  --ftp-user NAME      FTP account user (default: the controller's fixed account)\n"
         "  --ftp-password TEXT  FTP account password (default: the fixed account's; also taken\n"
-        "                       from KV510SIM_FTP_PASSWORD so it stays off the process list)\n"
+        "                       from ZEKV510_SIM_FTP_PASSWORD so it stays off the process list)\n"
         "  --model NAME         model name (default KV510; sets the serial type code)\n"
         "  --open-model CODE    model code of the OPEN model query (default 4)\n"
         "  --firmware X.Y.Z     firmware version (default 2.1.5)\n"
@@ -171,8 +171,8 @@ QString SimOptions::parse(const QStringList &arguments, bool *helpShown)
         return bad("nonce");
     text("archive-password", archivePassword);
     text("ftp-user", ftpUser);
-    if (qEnvironmentVariableIsSet("KV510SIM_FTP_PASSWORD"))
-        ftpPassword = qEnvironmentVariable("KV510SIM_FTP_PASSWORD");
+    if (qEnvironmentVariableIsSet("ZEKV510_SIM_FTP_PASSWORD"))
+        ftpPassword = qEnvironmentVariable("ZEKV510_SIM_FTP_PASSWORD");
     text("ftp-password", ftpPassword);
     text("model", model);
     serialModelCode = serialCodeOf(model);
