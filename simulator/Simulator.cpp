@@ -76,6 +76,13 @@ void Simulator::stop()
         m_ftp->stop();
 }
 
+void Simulator::pressResetButton()
+{
+    m_ctx->event("sim", QStringLiteral("reset-button"));
+    if (m_serial)
+        m_serial->restart(0);
+}
+
 QString Simulator::serialPath() const
 {
     return m_link ? m_link->peerPath() : QString();

@@ -30,6 +30,9 @@ public:
     QString homeFolder() const;
     SimContext &context() { return *m_ctx; }
 
+    // The controller's reset button: it restarts into the boot loader's banner at once.
+    void pressResetButton();
+
     // The machine-readable line printed when ready.
     QByteArray readyLine() const;
 

@@ -14,23 +14,32 @@
 namespace {
 int g_signalPipe[2] = {-1, -1};
 
-void onSignal(int)
+void onSignal(int signal)
 {
-    const char c = 1;
+    const char c = char(signal);
     [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
 }
 
-// SIGINT, SIGTERM and SIGHUP end the event loop, so the FTP child and the link are cleaned up.
-void quitOnSignals(QCoreApplication &app)
+// SIGINT, SIGTERM and SIGHUP end the event loop, so the FTP child and the link are cleaned up;
+// SIGUSR1 presses the controller's reset button.
+void handleSignals(QCoreApplication &app, Simulator &sim)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, &sim] {
+        char c = 0;
+        if (::read(g_signalPipe[0], &c, 1) != 1)
+            return;
+        if (c == SIGUSR1)
+            sim.pressResetButton();
+        else
+            app.quit();
+    });
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
         sigaction(s, &sa, nullptr);
 }
 } // namespace
@@ -49,9 +58,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kv510-sim: %s (see --help)\n", qPrintable(error));
         return 2;
     }
-    quitOnSignals(app);
-
     Simulator sim(options);
+    handleSignals(app, sim);
     QString startError;
     if (!sim.start(&startError)) {
         std::fprintf(stderr, "kv510-sim: %s\n", qPrintable(startError));

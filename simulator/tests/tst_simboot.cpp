@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <csignal>
 
 using namespace Step;
 
@@ -163,6 +164,18 @@ private slots:
         for (const QJsonObject &o : sim.log())
             writes += o.value("event") == QLatin1String("flash-write") ? 1 : 0;
         QCOMPARE(writes, 1);
+    }
+
+    void resetButtonRestartsFromAnyState()
+    {
+        SimProcess sim({"--no-ftp"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        // Pressed while the line is open: the banner follows at once.
+        const ChatResult r =
+            chat("serial", sim.serial(),
+                 {QJsonObject{{"kill", sim.pid()}, {"signal", int(SIGUSR1)}}, expect("Executing boot", 10),
+                  send(QString(QChar(3))), expect("RedBoot> ", 5)});
+        QVERIFY2(r.ok, qPrintable(r.error));
     }
 
     void resetBootsLinuxAgain()

@@ -10,6 +10,7 @@ Steps (objects; texts are Latin-1):
   {"expect": text, "timeout": s} read until text arrives; the text read so far is captured
   {"expect_frame": head, "bad": bool}  read until head and the CR after it; the frame's check
                                  digits must be right (or wrong with "bad"); captured
+  {"kill": PID, "signal": N}     send a signal (the simulator's reset button is SIGUSR1)
   {"absent": text, "for": s}     text must not arrive within s seconds (what arrives is dropped)
   {"quiet": s}                   nothing at all may arrive for s seconds
   {"closed": s}                  the peer must close the connection within s seconds
@@ -102,6 +103,8 @@ def run(link, steps, captures):
             if right == bool(st.get("bad")):
                 raise RuntimeError("check digits %s: %r" % ("right" if right else "wrong", frame))
             captures.append(frame.decode("latin-1"))
+        elif "kill" in st:
+            os.kill(st["kill"], st.get("signal", 10))
         elif "absent" in st:
             deadline = time.monotonic() + st["for"]
             while link.fill(deadline):
