@@ -1,0 +1,194 @@
+// The boot loader of kv510-sim: banner and break-in, console commands, a YMODEM load sent by
+// lrzsz sz through socat, its checksum against coreutils cksum, flash writes with their marks.
+#include "SimHarness.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <csignal>
+
+using namespace Step;
+
+namespace {
+QJsonArray breakIn()
+{
+    return {send("reboot\r"), expect("Executing boot", 10), send(QString(QChar(3))), expect("RedBoot> ", 5)};
+}
+
+QJsonObject sz(const QString &file, const QStringList &args = {}, int limitSeconds = 60)
+{
+    return {{"sz", file}, {"args", QJsonArray::fromStringList(args)}, {"limit", limitSeconds}};
+}
+} // namespace
+
+class TestSimBoot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        for (const char *tool : {"sz", "socat", "cksum"})
+            if (!TestSupport::hasTool(QString::fromLatin1(tool)))
+                QSKIP("lrzsz, socat or coreutils missing");
+    }
+
+    void bannerAndConsole_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("cpu");
+        QTest::addColumn<QString>("blocks");
+        QTest::newRow("StrongARM 64 blocks") << QStringList() << "StrongARM 1110"
+                                             << "64 blocks";
+        QTest::newRow("StrongARM 32 blocks") << QStringList{"--flash-blocks", "32"} << "StrongARM 1110"
+                                             << "32 blocks";
+        QTest::newRow("XScale") << QStringList{"--board", "pxa255"} << "XScale PXA255"
+                                << "64 blocks";
+    }
+    void bannerAndConsole()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, cpu);
+        QFETCH(QString, blocks);
+        SimProcess sim(args << "--no-ftp"
+                            << "--model"
+                            << "KV510");
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QJsonArray steps = breakIn();
+        add(steps,
+            {send("FIS LIST\r"), expect("RedBoot> ", 5), send("alias MACHINE \r"), expect("RedBoot> ", 5),
+             send("mfill -b 0x100000 -l 0x300000 -p 0xff -1\r"), expect("RedBoot> ", 5),
+             send("fis erase -f 0x50040000 -l 0x100000 \r"), expect("RedBoot> ", 10), send("frobnicate\r"),
+             expect("RedBoot> ", 5), send("\r"), expect("RedBoot> ", 5)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(r.captures[0].contains("Platform") && r.captures[0].contains(cpu) &&
+                r.captures[0].contains(blocks));
+        QVERIFY(r.captures[2].contains("Name"));
+        // As the configurator reads it: the text after "=", without quotes, line ends and prompt.
+        QString alias = r.captures[3].section('=', 1, 1);
+        alias.remove("RedBoot>").remove('\'').remove('\r').remove('\n');
+        QCOMPARE(alias.trimmed(), QStringLiteral("KV510"));
+        QCOMPARE(r.captures[5].section(": ", 1).count('.'), 8); // one per 128 KB block
+        QVERIFY(r.captures[6].contains("Illegal command"));
+        QVERIFY(sim.frames("boot", "in").contains("alias MACHINE "));
+    }
+
+    void ymodemLoadMatchesCksum_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QStringList>("szArgs");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("128-byte blocks") << QStringList() << 3001 << QStringList() << true;
+        QTest::newRow("1K blocks") << QStringList{"--board", "pxa255"} << 70000 << QStringList{"--1k"}
+                                   << true;
+        QTest::newRow("exact blocks") << QStringList() << 4096 << QStringList{"--1k"} << true;
+        QTest::newRow("one byte") << QStringList() << 1 << QStringList() << true;
+        QTest::newRow("wrong checksum")
+            << QStringList{"--fault", "bad-checksum"} << 2000 << QStringList() << false;
+    }
+    void ymodemLoadMatchesCksum()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, size);
+        QFETCH(QStringList, szArgs);
+        QFETCH(bool, same);
+        SimProcess sim(args << "--no-ftp");
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString file = sim.workFile("zImage");
+        QVERIFY(TestSupport::writeFile(file, TestSupport::randomBytes(size, 21)));
+        QJsonArray steps = breakIn();
+        add(steps,
+            {send("load -m ymodem zImage -r -b 0x100000\r"), expect("-b 0x100000\r\n", 5), sz(file, szArgs),
+             send("\r"), expect("RedBoot> ", 5),
+             send(QStringLiteral("cksum -b 0x100000 -l 0x%1\r").arg(QString::number(size, 16).toUpper())),
+             expect("POSIX cksum = ", 5), expect(")\r\n", 5)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.captures.value(3), QStringLiteral("sz exit 0"));
+        // "POSIX cksum = <decimal> <length> (0x<hex> 0x<hex length>)", as the configurator reads it.
+        const QRegularExpressionMatch m =
+            QRegularExpression(R"(^(\d+) (\d+) \(0x([0-9a-fA-F]{8}) 0x([0-9a-fA-F]{8})\)\r\n)")
+                .match(r.captures.last());
+        QVERIFY2(m.hasMatch(), qPrintable(r.captures.last()));
+        const QList<QByteArray> ck = TestSupport::runTool("cksum", {file}).out.split(' ');
+        QCOMPARE(m.captured(2), QString::fromLatin1(ck.value(1)));
+        QCOMPARE(m.captured(3).toUInt(nullptr, 16), m.captured(1).toUInt());
+        QCOMPARE(m.captured(1) == QString::fromLatin1(ck.value(0)), same);
+        bool loaded = false;
+        for (const QJsonObject &o : sim.log())
+            loaded =
+                loaded || (o.value("event") == QLatin1String("ymodem-end") && o.value("ok").toBool() &&
+                           o.value("name") == QLatin1String("zImage") && o.value("size").toInt() == size);
+        QVERIFY(loaded);
+    }
+
+    void lineDropsDuringLoad()
+    {
+        SimProcess sim({"--no-ftp", "--fault", "drop-line"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString file = sim.workFile("zImage");
+        QVERIFY(TestSupport::writeFile(file, TestSupport::randomBytes(20000, 2)));
+        QJsonArray steps = breakIn();
+        add(steps, {send("load -m ymodem zImage -r -b 0x100000\r"), expect("-b 0x100000\r\n", 5),
+                    sz(file, {"--1k"}, 4), send("\r"), absent("RedBoot", 1.0)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(r.captures.value(3) != QStringLiteral("sz exit 0"));
+    }
+
+    void fisWriteAsksAndMarksProgress_data()
+    {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<int>("marks");
+        QTest::newRow("2 MB") << "0x200000" << 32;
+        QTest::newRow("decimal, part of a mark") << "100000" << 2;
+    }
+    void fisWriteAsksAndMarksProgress()
+    {
+        QFETCH(QString, length);
+        QFETCH(int, marks);
+        SimProcess sim({"--no-ftp"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QJsonArray steps = breakIn();
+        add(steps, {send("fis write -b 0x100000 -l " + length + " -f 0x50740000 \r"), expect("(y/n)", 5),
+                    send("n\r"), expect("RedBoot> ", 5),
+                    send("fis write -b 0x100000 -l " + length + " -f 0x50740000 \r"), expect("(y/n)", 5),
+                    send("y\r"), expect("RedBoot> ", 20)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.captures[3].count("bp") + r.captures[3].count("be"), 0); // refused: nothing written
+        QCOMPARE(r.captures.last().count("be"), marks);
+        QCOMPARE(r.captures.last().count("bp"), marks);
+        int writes = 0;
+        for (const QJsonObject &o : sim.log())
+            writes += o.value("event") == QLatin1String("flash-write") ? 1 : 0;
+        QCOMPARE(writes, 1);
+    }
+
+    void resetButtonRestartsFromAnyState()
+    {
+        SimProcess sim({"--no-ftp"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        // Pressed while the line is open: the banner follows at once.
+        const ChatResult r =
+            chat("serial", sim.serial(),
+                 {QJsonObject{{"kill", sim.pid()}, {"signal", int(SIGUSR1)}}, expect("Executing boot", 10),
+                  send(QString(QChar(3))), expect("RedBoot> ", 5)});
+        QVERIFY2(r.ok, qPrintable(r.error));
+    }
+
+    void resetBootsLinuxAgain()
+    {
+        SimProcess sim({"--no-ftp"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QJsonArray steps = breakIn();
+        add(steps, {send("reset\r"), expect("Executing boot", 10), expect("console ready\r\n", 20),
+                    send("uname\r"), expect("Linux\r\n", 5)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimBoot)
+#include "tst_simboot.moc"
