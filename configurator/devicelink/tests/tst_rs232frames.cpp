@@ -1,3 +1,4 @@
+#include "LinkFixture.h"
 #include "configurator/devicelink/ParseRS232Frame.h"
 #include "configurator/devicelink/RS232Manager.h"
 #include "configurator/devicelink/RS232ProtocolUtility.h"
@@ -230,12 +231,7 @@ private slots:
         QTest::addColumn<int>("error"); // 0: true, -1: false
         QTest::addColumn<QString>("text");
         QTest::newRow("success") << buildFrame(":51*1*2") << 0 << QString();
-        QTest::newRow("code 0") << buildFrame(":51*0*0") << 49 << "errore generico";
-        QTest::newRow("code 1") << buildFrame(":51*0*1") << 50 << "archivio corrotto";
-        QTest::newRow("code 2") << buildFrame(":51*0*2") << 51 << "password errata";
-        QTest::newRow("code 3") << buildFrame(":51*0*3") << 52 << "dimensioni archivio non corrette";
-        QTest::newRow("code 4") << buildFrame(":51*0*4") << 53
-                                << "stato dispositivo non coerente con la richiesta";
+        addFailedResultRows();
         QTest::newRow("code 7") << buildFrame(":51*0*7") << -1 << QString();
         QTest::newRow("no result at all") << QByteArray() << 49 << "errore generico";
     }

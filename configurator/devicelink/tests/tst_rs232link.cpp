@@ -22,11 +22,6 @@ namespace {
 
 const QByteArray kAckR = ":)\r";
 
-void mapPort(int port, const QString &path)
-{
-    qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(port)), path.toLocal8Bit());
-}
-
 void unmapPorts()
 {
     for (int n = 1; n <= 16; ++n)
@@ -44,30 +39,18 @@ QByteArray idAnswer(const QByteArray &fields)
     return kAckR + buildFrame(":00*" + fields);
 }
 
-QByteArray logText()
-{
-    return TestSupport::readFile(Log::pathFor(QDate::currentDate()));
-}
-
 } // namespace
 
 class TestRS232Link : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        Clock::setScale(0.1);
-        qputenv("ZEKV510_HOME", m_home.path().toLocal8Bit());
-        gLogEnabled = true;
-    }
+    void initTestCase() { startLinkTests(m_home.path()); }
 
     void init()
     {
         unmapPorts();
-        gCancelTransfer = false;
-        gNoCheck = false;
-        QFile::remove(Log::pathFor(QDate::currentDate()));
+        resetLinkTest();
     }
 
     void cleanup() { gCancelTransfer = false; }

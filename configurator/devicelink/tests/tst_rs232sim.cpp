@@ -70,11 +70,6 @@ private:
     QString m_serial;
 };
 
-void mapPort(int port, const QString &path)
-{
-    qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(port)), path.toLocal8Bit());
-}
-
 // Nominal seconds since a start.
 double nominalSince(qint64 startMs)
 {
@@ -211,7 +206,8 @@ private slots:
         // Nominal seconds of the road's time-out (for the download: the result wait of a 64 KiB
         // archive, 18 s, and two pauses of one second), plus slack.
         QTest::addColumn<double>("limit");
-        QTest::newRow("download, silent after the date frame") << "silent-at=4" << false << 999 << 1.0 + 5 + 5;
+        QTest::newRow("download, silent after the date frame")
+            << "silent-at=4" << false << 999 << 1.0 + 5 + 5;
         QTest::newRow("download, line dropped") << "drop-line" << false << 999 << 18.0 + 2 + 5;
         QTest::newRow("upload, line dropped") << "drop-line" << true << 999 << 60.0 + 5;
         QTest::newRow("upload, checksum off by one") << "bad-checksum" << true << 48 << 60.0 + 5;

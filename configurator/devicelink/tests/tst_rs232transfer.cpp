@@ -26,16 +26,6 @@ namespace {
 const QByteArray kAckR = ":)\r";
 const QByteArray kDateFrame = buildFrame(":31*13*12*2026*1*18*30*00");
 
-void mapPort(int port, const QString &path)
-{
-    qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(port)), path.toLocal8Bit());
-}
-
-QByteArray logText()
-{
-    return TestSupport::readFile(Log::pathFor(QDate::currentDate()));
-}
-
 QByteArray cksumText(const QByteArray &bytes)
 {
     return QByteArray::number(KzTool::posixCksum(bytes));
@@ -65,19 +55,13 @@ class TestRS232Transfer : public QObject
 private slots:
     void initTestCase()
     {
-        Clock::setScale(0.1);
-        qputenv("ZEKV510_HOME", m_home.path().toLocal8Bit());
-        gLogEnabled = true;
+        startLinkTests(m_home.path());
         m_archive = m_home.filePath(QStringLiteral("system-conf.zip"));
         m_bytes = TestSupport::randomBytes(64 * 1024 + 17, 42);
         QVERIFY(TestSupport::writeFile(m_archive, m_bytes));
     }
 
-    void init()
-    {
-        gCancelTransfer = false;
-        QFile::remove(Log::pathFor(QDate::currentDate()));
-    }
+    void init() { resetLinkTest(); }
 
     // A download arrives byte-identical, with the header the controller checks it against, and
     // the log holds neither the archive nor the password.
@@ -112,12 +96,7 @@ private slots:
         QTest::addColumn<QByteArray>("result");
         QTest::addColumn<int>("error"); // 0 false, else the error number
         QTest::addColumn<QString>("text");
-        QTest::newRow("code 0") << buildFrame(":51*0*0") << 49 << "errore generico";
-        QTest::newRow("code 1") << buildFrame(":51*0*1") << 50 << "archivio corrotto";
-        QTest::newRow("code 2") << buildFrame(":51*0*2") << 51 << "password errata";
-        QTest::newRow("code 3") << buildFrame(":51*0*3") << 52 << "dimensioni archivio non corrette";
-        QTest::newRow("code 4") << buildFrame(":51*0*4") << 53
-                                << "stato dispositivo non coerente con la richiesta";
+        addFailedResultRows();
         QTest::newRow("code 7") << buildFrame(":51*0*7") << 0 << QString();
         QTest::newRow("garbage instead of a result") << QByteArray("\x01\xfe?!\r") << 49 << "errore generico";
     }
