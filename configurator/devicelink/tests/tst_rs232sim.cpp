@@ -20,7 +20,9 @@ using namespace RS232ProtocolUtility;
 
 namespace {
 
-constexpr double kScale = 0.1;
+// A quarter of real time: the simulator is a process of its own, and a loaded machine must still
+// answer a probe within the quarter second of its nominal one-second read.
+constexpr double kScale = 0.25;
 
 // Sunday 13 December 2026, 18:30:00, GMT+1.
 const QByteArray kDateFrame = buildFrame(":31*18*30*00*001*00*13*12*2026");
@@ -41,8 +43,11 @@ public:
                             args);
         QByteArray out;
         QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired() && !out.contains('\n') && m_process.waitForReadyRead(1000))
+        // A loaded machine may take seconds to start a sanitized process.
+        while (!deadline.hasExpired() && !out.contains('\n') && m_process.state() != QProcess::NotRunning) {
+            m_process.waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(1000, deadline.remainingTime()))));
             out += m_process.readAllStandardOutput();
+        }
         const QJsonObject o = QJsonDocument::fromJson(out.left(out.indexOf('\n'))).object();
         if (o.value(QStringLiteral("kv510sim")) == QLatin1String("ready"))
             m_serial = o.value(QStringLiteral("serial")).toString();
@@ -124,6 +129,7 @@ private slots:
     void downloadThenUpload()
     {
         Simulator sim({});
+        QVERIFY2(!sim.serial().isEmpty(), "the simulator did not start");
         mapPort(1, sim.serial());
         SerialLink link;
         RecordingStatus status;
@@ -148,6 +154,7 @@ private slots:
     {
         Simulator sim({QStringLiteral("--board"), QStringLiteral("pxa255"), QStringLiteral("--kernel"),
                        QStringLiteral("2.6.9"), QStringLiteral("--model"), QStringLiteral("W670")});
+        QVERIFY2(!sim.serial().isEmpty(), "the simulator did not start");
         mapPort(1, sim.serial());
         SerialLink link;
         QCOMPARE(searchDeviceForUpdate(link.manager, nullptr, 1, false, false), qint16(1));
@@ -180,6 +187,7 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, error);
         Simulator sim({QStringLiteral("--result-code"), QString::number(code)});
+        QVERIFY2(!sim.serial().isEmpty(), "the simulator did not start");
         mapPort(1, sim.serial());
         SerialLink link;
         QCOMPARE(searchDeviceForDownload(link.manager, nullptr, 1, 1, false), qint16(1));
@@ -223,6 +231,7 @@ private slots:
         Simulator sim({QStringLiteral("--fault"), fault});
         if (upload)
             QVERIFY(TestSupport::writeFile(sim.stored(QStringLiteral("conf.zip")), m_bytes));
+        QVERIFY2(!sim.serial().isEmpty(), "the simulator did not start");
         mapPort(1, sim.serial());
         SerialLink link;
         QCOMPARE(upload ? searchDeviceForUpload(link.manager, nullptr, 1, 1, false)
@@ -251,6 +260,7 @@ private slots:
     void shell()
     {
         Simulator sim({QStringLiteral("--firmware"), QStringLiteral("2.3.1")});
+        QVERIFY2(!sim.serial().isEmpty(), "the simulator did not start");
         mapPort(2, sim.serial());
         SerialLink link;
         QVERIFY(connectLinuxDevice(link.manager, nullptr, 1, 2, false));
