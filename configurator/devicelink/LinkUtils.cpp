@@ -23,8 +23,7 @@ bool decodeUUChunk(const QString &text, const QString &targetPath)
 {
     try {
         UUTools decoder;
-        qint64 result = 0;
-        decoder.ProgressiveDecode(text, targetPath, result);
+        decoder.ProgressiveDecode(text.toLatin1(), targetPath);
         return true;
     } catch (const AppError &e) {
         logDecodeFailure(e.description());

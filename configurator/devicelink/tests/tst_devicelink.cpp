@@ -6,9 +6,12 @@
 #include "configurator/devicelink/RS232Manager.h"
 #include "configurator/devicelink/UUTools.h"
 #include "platform/base/AppError.h"
+#include "platform/serial/SerialControl.h"
+#include "platform/testsupport/PtyPeer.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,9 +64,8 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("conf.zip"));
         UUTools uu;
-        qint64 written = -1;
-        uu.ProgressiveDecode(before + text, target, written);
-        QCOMPARE(written, qint64(length));
+        QCOMPARE(uu.ProgressiveDecode((before + text).toLatin1(), target), UUTools::DecodeResult::Finished);
+        QCOMPARE(QFileInfo(target).size(), qint64(length));
         QCOMPARE(TestSupport::readFile(target), bytes);
         QVERIFY(decodeUUChunk(before + text, target));
     }
@@ -71,9 +73,7 @@ private slots:
     void malformedTextFails_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("no begin") << QStringLiteral("#0V%T\n`\nend\n");
-        QTest::newRow("no end") << QStringLiteral("begin 644 x\n#0V%T\n`\n");
-        QTest::newRow("empty") << QString();
+        QTest::newRow("no end, CR LF") << QStringLiteral("begin 644 x\r\n#0V%T\r\n`\r\n");
         QTest::newRow("short line") << QStringLiteral("begin 644 x\nM0V%T\n`\nend\n");
         QTest::newRow("bad character") << QStringLiteral("begin 644 x\n#0v%T\n`\nend\n");
     }
@@ -84,15 +84,41 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("out"));
         UUTools uu;
-        qint64 written = 0;
-        QVERIFY_THROWS_EXCEPTION(AppError, uu.ProgressiveDecode(text, target, written));
-        QVERIFY(!QFile::exists(target));
+        QVERIFY_THROWS_EXCEPTION(AppError, uu.ProgressiveDecode(text.toLatin1(), target));
+        QCOMPARE(QFileInfo(target).size(), qint64(0));
+    }
+
+    void incompleteTextIsNotFinished_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("result");
+        QTest::newRow("no begin") << QStringLiteral("#0V%T\n`\nend\n")
+                                  << int(UUTools::DecodeResult::NotBegun);
+        QTest::newRow("empty") << QString() << int(UUTools::DecodeResult::NotBegun);
+        QTest::newRow("no end") << QStringLiteral("begin 644 x\n#0V%T\n`\n")
+                                << int(UUTools::DecodeResult::InProgress);
+    }
+
+    void incompleteTextIsNotFinished()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, result);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out"));
+        UUTools uu;
+        QCOMPARE(int(uu.ProgressiveDecode(text.toLatin1(), target)), result);
+        QCOMPARE(QFileInfo(target).size(), qint64(0));
     }
 
     void knownLine()
     {
         // "Cat" as every uuencoder writes it.
-        QCOMPARE(UUTools::decode(QStringLiteral("begin 644 cat.txt\n#0V%T\n`\nend\n")), QByteArray("Cat"));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("cat.txt"));
+        UUTools uu;
+        QCOMPARE(uu.ProgressiveDecode("begin 644 cat.txt\n#0V%T\n`\nend\n", target),
+                 UUTools::DecodeResult::Finished);
+        QCOMPARE(TestSupport::readFile(target), QByteArray("Cat"));
     }
 
     void decodeUUChunkReportsFailure()
@@ -105,11 +131,13 @@ private slots:
         QVERIFY(!decodeUUChunk(good, unwritable));
         QVERIFY(QDir(home.path()).entryList({QStringLiteral("*.LOG")}).isEmpty());
         gLogEnabled = true;
-        QVERIFY(!decodeUUChunk(QStringLiteral("no uuencoded text"), home.file(QStringLiteral("out"))));
+        QVERIFY(
+            !decodeUUChunk(QStringLiteral("begin 644 x\n#0v%T\n`\nend\n"), home.file(QStringLiteral("out"))));
         gLogEnabled = false;
         const QByteArray log = TestSupport::readFile(Log::pathFor(QDate::currentDate()));
         QCOMPARE(log.count('\n'), 1);
-        QVERIFY(log.contains("\terrore in uudecodestringtofile: uuencoded text without \"begin\" line\r\n"));
+        QVERIFY(
+            log.contains("\terrore in uudecodestringtofile: invalid character 118 in uuencoded line\r\n"));
         QVERIFY(decodeUUChunk(good, home.file(QStringLiteral("out"))));
         QCOMPARE(TestSupport::readFile(home.file(QStringLiteral("out"))), QByteArray("Cat"));
     }
@@ -117,16 +145,22 @@ private slots:
     void linkBusy()
     {
         QVERIFY(!isLinkBusy(nullptr, nullptr, nullptr));
+        TestSupport::TempHome home;
+        TestSupport::PtyPair pty;
+        QVERIFY(pty.isValid());
+        qputenv("ZEKV510_COM3", pty.slavePath().toLocal8Bit());
+        SerialControl control;
         RS232Manager serial;
+        serial.setComm(&control);
         ModemManager modem;
         EthernetManager tcp;
         QCOMPARE(serial.getOpenPort(), qint16(-1));
         QVERIFY(!isLinkBusy(&serial, nullptr, nullptr));
         QVERIFY(!isLinkBusy(&serial, &modem, &tcp));
-        serial.setPortOpen(3);
+        QVERIFY(serial.openPort(3));
         QCOMPARE(serial.getOpenPort(), qint16(3));
         QVERIFY(isLinkBusy(&serial, nullptr, nullptr));
-        serial.setPortClosed();
+        serial.ClosePort();
         QCOMPARE(serial.getOpenPort(), qint16(-1));
         modem.setConnected(true);
         QVERIFY(isLinkBusy(nullptr, &modem, nullptr));

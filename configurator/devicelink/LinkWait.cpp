@@ -1,0 +1,38 @@
+#include "configurator/devicelink/LinkWait.h"
+
+#include "configurator/core/Globals.h"
+#include "platform/base/Clock.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <cmath>
+
+LinkWait::LinkWait() : m_startMs(qint64(std::llround(double(Clock::nowMs()) / 1000.0)) * 1000) {}
+
+bool LinkWait::passed(qint64 seconds) const
+{
+    return Clock::nowMs() - m_startMs >= seconds * 1000;
+}
+
+void LinkWait::pump()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Not a busy spin: the serial notifier wakes the next pass.
+    QThread::usleep(200);
+}
+
+bool LinkWait::pumpUntil(qint64 seconds) const
+{
+    while (!passed(seconds)) {
+        pump();
+        if (gCancelTransfer)
+            return false;
+    }
+    return true;
+}
+
+void LinkWait::sleepSeconds(qint64 seconds)
+{
+    if (seconds > 0)
+        QThread::msleep(quint64(Clock::scaled(seconds * 1000)));
+}

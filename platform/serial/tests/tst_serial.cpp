@@ -1,0 +1,77 @@
+#include "platform/base/AppError.h"
+#include "platform/serial/ComPorts.h"
+#include "platform/serial/SerialControl.h"
+#include "platform/testsupport/PtyPeer.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+class TestSerial : public QObject
+{
+    Q_OBJECT
+private slots:
+    void mapping()
+    {
+        TestSupport::TempHome home;
+        qunsetenv("ZEKV510_COM2");
+        qunsetenv("ZEKV510_COM3");
+        QVERIFY(TestSupport::writeFile(ComPorts::localSettingsPath(),
+                                       "[ports]\r\ncom2 = \"/dev/pts/77\"\r\nCOM3=/dev/from-ini\r\n"));
+        QCOMPARE(ComPorts::devicePath(2), QStringLiteral("/dev/pts/77"));
+        qputenv("ZEKV510_COM3", "/dev/from-env");
+        QCOMPARE(ComPorts::devicePath(3), QStringLiteral("/dev/from-env"));
+        qunsetenv("ZEKV510_COM3");
+        QCOMPARE(ComPorts::devicePath(3), QStringLiteral("/dev/from-ini"));
+        QCOMPARE(ComPorts::devicePath(0), QString());
+        QCOMPARE(ComPorts::devicePath(17), QString());
+    }
+
+    // Bytes go both ways unchanged through a pty, CR and high bytes included, at the settings
+    // the controller speaks.
+    void bytesThroughAPty()
+    {
+        TestSupport::TempHome home;
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all += char(i);
+        const QByteArray expected = QByteArray("\r\n\xa7\x00\xff", 5) + all;
+        TestSupport::PtyPeer peer({{all, expected}});
+        QVERIFY(peer.isValid());
+        qputenv("ZEKV510_COM4", peer.path().toLocal8Bit());
+        SerialControl control;
+        control.setCommPort(4);
+        control.setPortOpen(true);
+        QVERIFY(control.portOpen());
+        QVERIFY_THROWS_EXCEPTION(AppError, control.setCommPort(5));
+        control.setSettings(QStringLiteral("115200,N,8,1"));
+        control.setRTSEnable(false); // a pty has no modem lines: not an error
+        control.output(all);
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < expected.size() && t.elapsed() < 10000) {
+            QCoreApplication::processEvents();
+            QTest::qWait(2);
+            got += control.input();
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(control.outBufferCount(), qint64(0));
+        control.setPortOpen(false);
+        QVERIFY(!control.portOpen());
+        QVERIFY_THROWS_EXCEPTION(AppError, control.output("x"));
+    }
+
+    void missingDevice()
+    {
+        TestSupport::TempHome home;
+        qputenv("ZEKV510_COM6", "/nonexistent/tty");
+        SerialControl control;
+        control.setCommPort(6);
+        QVERIFY_THROWS_EXCEPTION(AppError, control.setPortOpen(true));
+        QVERIFY(!control.portOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerial)
+#include "tst_serial.moc"
