@@ -1,7 +1,8 @@
 // Measures FTP put and get of a 1 MB file on loopback against a local pyftpdlib server: the
 // configurator's client (a new cFTP, login, one transfer, as every Ethernet transfer does) and
 // the curl program doing the same (a new process, login, one transfer). Prints the median time
-// of each and the client's speed as a multiple of curl's.
+// of each and the client's speed as a multiple of curl's, once against curl's whole run and once
+// against the time curl reports for its own transfer (without starting the process).
 //
 // Usage: bench_ftp [iterations]   (default 20)
 #include "configurator/devicelink/cFTP.h"
@@ -21,26 +22,41 @@ namespace {
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("bench-pw");
 
-double medianMs(int iterations, const std::function<bool()> &run)
+using Run = std::function<bool(std::vector<double> &reported)>;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Median wall time of the runs in ms; `reportedMedian` gets the median of what the runs report
+// about themselves, if they do.
+double medianMs(int iterations, const Run &run, double *reportedMedian = nullptr)
 {
     std::vector<double> times;
+    std::vector<double> reported;
     for (int i = 0; i < iterations; ++i) {
         QElapsedTimer t;
         t.start();
-        if (!run()) {
+        if (!run(reported)) {
             std::fprintf(stderr, "a transfer failed\n");
             return -1;
         }
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    if (reportedMedian)
+        *reportedMedian = median(reported);
+    return median(times);
 }
 
-void report(const char *what, double ours, double curl)
+void report(const char *what, double ours, double curlRun, double curlTransfer)
 {
-    std::printf("%-4s  cFTP %8.2f ms   curl %8.2f ms   cFTP speed = %.2f x curl\n", what, ours, curl,
-                curl / ours);
+    std::printf("%-4s cFTP %7.2f ms | curl run %7.2f ms: cFTP speed %5.2f x curl | curl's own transfer time "
+                "%7.2f ms: cFTP speed %5.2f x curl\n",
+                what, ours, curlRun, curlRun / ours, curlTransfer, curlTransfer / ours);
 }
 } // namespace
 
@@ -66,12 +82,13 @@ int main(int argc, char **argv)
 
     const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port());
     const QString account = kUser + QLatin1Char(':') + kPassword;
-    const auto curl = [&](const QStringList &args) {
-        return TestSupport::runTool(QStringLiteral("curl"),
-                                    QStringList{QStringLiteral("-sS"), QStringLiteral("--disable-epsv"),
-                                                QStringLiteral("-u"), account} +
-                                        args)
-                   .exitCode == 0;
+    const auto curl = [&](const QStringList &args, std::vector<double> &reported) {
+        const QStringList common = {QStringLiteral("-sS"), QStringLiteral("--disable-epsv"),
+                                    QStringLiteral("-w"),  QStringLiteral("%{time_total}"),
+                                    QStringLiteral("-u"),  account};
+        const auto r = TestSupport::runTool(QStringLiteral("curl"), common + args);
+        reported.push_back(r.out.trimmed().toDouble() * 1000.0);
+        return r.exitCode == 0;
     };
     const auto ours = [&](bool put) {
         cFTP ftp;
@@ -81,15 +98,22 @@ int main(int argc, char **argv)
     };
 
     std::printf("1 MB over loopback, %d runs each, median\n", iterations);
-    const double putOurs = medianMs(iterations, [&] { return ours(true); });
-    const double putCurl = medianMs(iterations, [&] {
-        return curl({QStringLiteral("-T"), source, url + QStringLiteral("put-curl.zip")});
-    });
-    report("put", putOurs, putCurl);
-    const double getOurs = medianMs(iterations, [&] { return ours(false); });
-    const double getCurl = medianMs(iterations, [&] {
-        return curl({QStringLiteral("-o"), target, url + QStringLiteral("get.zip")});
-    });
-    report("get", getOurs, getCurl);
+    double curlTransfer = 0;
+    const double putOurs = medianMs(iterations, [&](std::vector<double> &) { return ours(true); });
+    const double putCurl = medianMs(
+        iterations,
+        [&](std::vector<double> &t) {
+            return curl({QStringLiteral("-T"), source, url + QStringLiteral("put-curl.zip")}, t);
+        },
+        &curlTransfer);
+    report("put", putOurs, putCurl, curlTransfer);
+    const double getOurs = medianMs(iterations, [&](std::vector<double> &) { return ours(false); });
+    const double getCurl = medianMs(
+        iterations,
+        [&](std::vector<double> &t) {
+            return curl({QStringLiteral("-o"), target, url + QStringLiteral("get.zip")}, t);
+        },
+        &curlTransfer);
+    report("get", getOurs, getCurl, curlTransfer);
     return 0;
 }

@@ -77,6 +77,29 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
+// Runs one transfer on the multi handle. curl_easy_perform would do the same, but it sleeps
+// up to a second whenever the data connection of a reused FTP session is still connecting
+// (libcurl 7.88); a short poll keeps each transfer as fast as on a fresh session.
+CURLcode runToEnd(CURLM *multi, CURL *easy)
+{
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    int running = 1;
+    CURLMcode mc = CURLM_OK;
+    while (running && mc == CURLM_OK) {
+        mc = curl_multi_perform(multi, &running);
+        if (running && mc == CURLM_OK)
+            mc = curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+    }
+    CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_FAILED_INIT;
+    int left = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+            rc = msg->data.result;
+    curl_multi_remove_handle(multi, easy);
+    return rc;
+}
+
 // Ends a transfer that moved no byte for the stall limit.
 int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
@@ -91,12 +114,33 @@ int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
 }
 } // namespace
 
-FtpConnection::FtpConnection() : m_curl(newHandle()) {}
+FtpConnection::FtpConnection()
+{
+    createHandles();
+}
 
 FtpConnection::~FtpConnection()
 {
+    destroyHandles();
+}
+
+void FtpConnection::createHandles()
+{
+    m_curl = newHandle();
+    m_multi = m_curl ? curl_multi_init() : nullptr;
+    if (!m_multi)
+        destroyHandles();
+}
+
+void FtpConnection::destroyHandles()
+{
+    // The connections live in the multi handle's cache: they close with it.
     if (m_curl)
         curl_easy_cleanup(handleOf(m_curl));
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM *>(m_multi));
+    m_curl = nullptr;
+    m_multi = nullptr;
 }
 
 bool FtpConnection::open(const QString &host, int port, const QString &user, const QString &password)
@@ -119,10 +163,9 @@ void FtpConnection::close()
     if (!m_open)
         return;
     m_open = false;
-    // A new handle drops the old control connection and anything it remembered.
-    if (m_curl)
-        curl_easy_cleanup(handleOf(m_curl));
-    m_curl = newHandle();
+    // New handles drop the old control connection and anything it remembered.
+    destroyHandles();
+    createHandles();
 }
 
 bool FtpConnection::exists(const QString &pattern)
@@ -227,7 +270,7 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     t.stallLimitMs = Clock::scaled(kStallTimeoutMs);
     t.sinceProgress.start();
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = runToEnd(static_cast<CURLM *>(m_multi), c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (rc == CURLE_OK)
         return true;

@@ -50,8 +50,11 @@ public:
 
 private:
     bool perform(const QString &remoteName, Transfer &transfer);
+    void createHandles();
+    void destroyHandles();
 
     void *m_curl = nullptr;
+    void *m_multi = nullptr;
     bool m_open = false;
     QString m_host;
     int m_port = 0;
