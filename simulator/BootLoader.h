@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class SimContext;
+class YmodemReceiver;
+
+// The boot loader's console once its boot script was interrupted: echo, the "RedBoot>" prompt,
+// "fis list", "alias", "mfill", "fis erase", "load -m ymodem", "cksum", "fis write" with its
+// "(y/n)" question and progress marks ("be" while erasing, "bp" while programming), "reset".
+class BootLoader : public QObject
+{
+    Q_OBJECT
+public:
+    using Writer = std::function<void(const QByteArray &)>;
+    BootLoader(SimContext &context, Writer write, std::function<void()> reset,
+               std::function<void(const QString &)> dropLine);
+    ~BootLoader() override;
+
+    void enter();
+    void leave();
+    void feed(const QByteArray &data);
+
+private:
+    enum class State { Off, Prompt, Busy, Confirm, Receiving };
+
+    void onLine(const QByteArray &line);
+    void prompt();
+    void later(qint64 nominalMs, std::function<void()> f);
+    void runMarks(int count, QByteArray mark, qint64 stepMs, std::function<void()> done);
+    void fisWrite(quint32 ram, quint32 length, quint32 flash);
+    void onReceived(bool ok, const QString &name, const QByteArray &data, const QString &summary);
+
+    QByteArray ram(quint32 address, quint32 length) const;
+    bool storeRam(quint32 address, const QByteArray &data);
+
+    SimContext &m_ctx;
+    Writer m_write;
+    std::function<void()> m_reset;
+    std::function<void(const QString &)> m_dropLine;
+    State m_state = State::Off;
+    quint64 m_epoch = 0;
+    QByteArray m_line;
+    QByteArray m_ram; // from address 0, grown on demand up to the board's RAM
+    std::unique_ptr<YmodemReceiver> m_ymodem;
+    quint32 m_loadAddress = 0;
+    std::function<void()> m_confirmed;
+    QHash<quint32, quint32> m_flashWrites; // flash address -> checksum of the image written there
+};

@@ -1,0 +1,117 @@
+#include "simulator/FtpChild.h"
+
+#include "simulator/SimContext.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+const char *kScript = R"PY(
+import json, os, sys, threading, logging
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+cfg = json.loads(sys.stdin.readline())
+logging.basicConfig(level=logging.ERROR)
+
+def emit(obj):
+    sys.stdout.write(json.dumps(obj) + "\n")
+    sys.stdout.flush()
+
+class Handler(FTPHandler):
+    def pre_process_command(self, line, cmd, arg):
+        emit({"dir": "in", "data": "PASS ****" if cmd == "PASS" else line})
+        return FTPHandler.pre_process_command(self, line, cmd, arg)
+    def respond(self, resp, logfun=None):
+        emit({"dir": "out", "data": resp})
+        return FTPHandler.respond(self, resp)
+    def on_file_received(self, file):
+        emit({"event": "stored", "name": os.path.basename(file)})
+    def on_file_sent(self, file):
+        emit({"event": "sent", "name": os.path.basename(file)})
+    def on_incomplete_file_received(self, file):
+        emit({"event": "incomplete", "name": os.path.basename(file)})
+
+auth = DummyAuthorizer()
+auth.add_user(cfg["user"], cfg["password"], cfg["home"], perm="elrw")
+Handler.authorizer = auth
+Handler.banner = "KV510 FTP ready."
+Handler.permit_foreign_addresses = False
+server = FTPServer(("127.0.0.1", cfg["port"]), Handler)
+
+def watch_parent():
+    while sys.stdin.readline():
+        pass
+    os._exit(0)
+
+threading.Thread(target=watch_parent, daemon=True).start()
+emit({"event": "listening", "port": server.socket.getsockname()[1]})
+server.serve_forever(handle_exit=False)
+)PY";
+} // namespace
+
+FtpChild::FtpChild(SimContext &context, QObject *parent) : QObject(parent), m_ctx(context)
+{
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &FtpChild::onOutput);
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError) {
+        if (m_port == 0)
+            emit failed(QStringLiteral("FTP server: ") + m_process.errorString());
+    });
+    connect(&m_process, &QProcess::finished, this, [this](int code) {
+        if (m_port == 0)
+            emit failed(QStringLiteral("FTP server ended (%1): %2")
+                            .arg(code)
+                            .arg(QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed()));
+    });
+}
+
+FtpChild::~FtpChild()
+{
+    stop();
+}
+
+void FtpChild::start(quint16 port)
+{
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kScript)});
+    const QJsonObject cfg{{QStringLiteral("user"), m_ctx.options().ftpUser},
+                          {QStringLiteral("password"), m_ctx.options().ftpPassword},
+                          {QStringLiteral("home"), m_ctx.homeFolder()},
+                          {QStringLiteral("port"), int(port)}};
+    m_process.write(QJsonDocument(cfg).toJson(QJsonDocument::Compact) + "\n");
+}
+
+void FtpChild::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel(); // the child ends when its stdin closes
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+void FtpChild::onOutput()
+{
+    m_out.append(m_process.readAllStandardOutput());
+    for (qsizetype nl = m_out.indexOf('\n'); nl >= 0; nl = m_out.indexOf('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(m_out.left(nl)).object();
+        m_out.remove(0, nl + 1);
+        if (o.value(QStringLiteral("event")) == QLatin1String("listening")) {
+            m_port = quint16(o.value(QStringLiteral("port")).toInt());
+            emit listening(m_port);
+        } else if (o.contains(QStringLiteral("dir"))) {
+            const QByteArray data = o.value(QStringLiteral("data")).toString().toLatin1();
+            if (o.value(QStringLiteral("dir")) == QLatin1String("in"))
+                m_ctx.noted("ftp", data);
+            else
+                m_ctx.sent("ftp", data);
+        } else if (o.contains(QStringLiteral("event"))) {
+            QJsonObject fields = o;
+            fields.remove(QStringLiteral("event"));
+            m_ctx.event("ftp", o.value(QStringLiteral("event")).toString(), fields);
+        }
+    }
+}
