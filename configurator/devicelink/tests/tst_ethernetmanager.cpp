@@ -1,4 +1,4 @@
-#include "OpenPeer.h"
+#include "LinkTestSupport.h"
 #include "configurator/core/Globals.h"
 #include "configurator/devicelink/EthernetManager.h"
 #include "configurator/devicelink/LinkUtils.h"
@@ -8,26 +8,21 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
 namespace {
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// A manager bound to its control and connected to the peer, greeting consumed.
+// A manager bound to its control and connected to a peer of its own, greeting consumed.
 struct Link
 {
+    OpenPeer peer;
     TcpControl control;
     EthernetManager manager;
 
-    bool connectTo(const OpenPeer &peer)
+    bool start()
     {
+        if (!peer.listen())
+            return false;
         manager.setComm(&control);
         manager.setHostIPAddress(QStringLiteral("127.0.0.1"));
         manager.setHostPort(peer.port());
@@ -77,10 +72,9 @@ private slots:
         QFETCH(QByteArray, incoming);
         QFETCH(int, mode);
         QFETCH(QString, expected);
-        OpenPeer peer;
-        QVERIFY(peer.listen());
         Link link;
-        QVERIFY(link.connectTo(peer));
+        QVERIFY(link.start());
+        OpenPeer &peer = link.peer;
         peer.sendToAll(incoming);
         QCOMPARE(link.manager.readData(qint16(mode), 30), expected);
         // Whatever followed the result was dropped with it.
@@ -89,10 +83,9 @@ private slots:
 
     void pairWaitsForTheSecondFrame()
     {
-        OpenPeer peer;
-        QVERIFY(peer.listen());
         Link link;
-        QVERIFY(link.connectTo(peer));
+        QVERIFY(link.start());
+        OpenPeer &peer = link.peer;
         peer.sendToAll("*#13**16*2*1*5##");
         QTimer::singleShot(Clock::scaled(3000), [&] { peer.sendToAll("*#*1##"); });
         QCOMPARE(link.manager.readData(1, 30), QStringLiteral("*#13**16*2*1*5##*#*1##"));
@@ -100,10 +93,9 @@ private slots:
 
     void timeOutEmptiesTheBuffer()
     {
-        OpenPeer peer;
-        QVERIFY(peer.listen());
         Link link;
-        QVERIFY(link.connectTo(peer));
+        QVERIFY(link.start());
+        OpenPeer &peer = link.peer;
         QVERIFY(sendAndSettle(peer, link.control, "*#13**16*2*1*5"));
         QCOMPARE(link.manager.readData(0, 1), QString());
         peer.sendToAll("##");
@@ -112,10 +104,9 @@ private slots:
 
     void cancelKeepsTheBuffer()
     {
-        OpenPeer peer;
-        QVERIFY(peer.listen());
         Link link;
-        QVERIFY(link.connectTo(peer));
+        QVERIFY(link.start());
+        OpenPeer &peer = link.peer;
         QVERIFY(sendAndSettle(peer, link.control, "*#13**15*"));
         QTimer::singleShot(0, [] { gCancelTransfer = true; });
         // A limit the test would never outlive: only the cancel can end this read.
@@ -133,10 +124,9 @@ private slots:
     // A peer that floods without ever ending a frame is refused at once, not at the time-out.
     void overLongReceptionIsRefused()
     {
-        OpenPeer peer;
-        QVERIFY(peer.listen());
         Link link;
-        QVERIFY(link.connectTo(peer));
+        QVERIFY(link.start());
+        OpenPeer &peer = link.peer;
         peer.sendToAll(QByteArray(EthernetManager::kMaxBuffer * 4, '7'));
         QCOMPARE(link.manager.readData(0, 36000), QString());
         peer.sendToAll("*#*1##");
@@ -145,10 +135,9 @@ private slots:
 
     void connectReconnectsAndStates()
     {
-        OpenPeer peer;
-        QVERIFY(peer.listen());
         Link link;
-        QVERIFY(link.connectTo(peer));
+        QVERIFY(link.start());
+        OpenPeer &peer = link.peer;
         QVERIFY(link.manager.isConnected());
         QVERIFY(link.manager.isBusy());
         QVERIFY(isLinkBusy(nullptr, nullptr, &link.manager));

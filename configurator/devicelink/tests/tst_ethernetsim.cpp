@@ -1,6 +1,7 @@
 // The Ethernet link against kv510-sim, the controller simulator, run as its own process: the
 // handshake, the version queries and checks, FTP put and get with their verification, and the
 // simulator's injected faults.
+#include "LinkTestSupport.h"
 #include "SimHarness.h"
 #include "configurator/core/Globals.h"
 #include "configurator/devicelink/EthernetManager.h"
@@ -21,34 +22,6 @@ const QString kFtpUser = QStringLiteral("openconf");
 const QString kFtpPassword = QStringLiteral("7qd51128kvn");
 const QString kHost = QStringLiteral("127.0.0.1");
 
-int textIdOf(const QString &text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isDigit())
-        ++i;
-    return i == 0 ? -1 : text.left(i).toInt();
-}
-
-// The outcome of a step: true/false, or the error's number and text id.
-struct Outcome
-{
-    bool ok = false;
-    int number = 0;
-    int textId = -1;
-};
-
-template <typename F> Outcome run(F &&f)
-{
-    Outcome o;
-    try {
-        o.ok = f();
-    } catch (const AppError &e) {
-        o.number = e.number();
-        o.textId = textIdOf(e.description());
-    }
-    return o;
-}
-
 // A simulator without its serial face, and a manager bound to a control of our own.
 struct Link
 {
@@ -65,7 +38,7 @@ struct Link
 
     Outcome connect()
     {
-        return run([&] { return connectAndAuthenticateEth(manager, kHost, sim.openPort(), {}); });
+        return outcomeOf([&] { return connectAndAuthenticateEth(manager, kHost, sim.openPort(), {}); });
     }
 
     bool verified(bool ok) const
@@ -175,7 +148,7 @@ private slots:
         Link link(QStringList{QStringLiteral("--no-ftp")} + args);
         QVERIFY2(link.sim.isReady(), qPrintable(link.sim.error()));
         QVERIFY(link.connect().ok);
-        const Outcome o = run([&] { return queryDevice(link.manager, mode, QStringLiteral("4"), {}); });
+        const Outcome o = outcomeOf([&] { return queryDevice(link.manager, mode, QStringLiteral("4"), {}); });
         QCOMPARE(o.number, number);
         QCOMPARE(o.textId, textId);
         QCOMPARE(o.ok, number == 0);
@@ -190,7 +163,7 @@ private slots:
         QVERIFY2(link.sim.isReady(), qPrintable(link.sim.error()));
         QVERIFY(link.connect().ok);
         MsgBox::queueAnswer(MsgBox::Answer::No);
-        const Outcome o = run([&] { return queryDevice(link.manager, 0, QStringLiteral("4"), {}); });
+        const Outcome o = outcomeOf([&] { return queryDevice(link.manager, 0, QStringLiteral("4"), {}); });
         QCOMPARE(o.number, 0);
         QVERIFY(!o.ok);
         QCOMPARE(MsgBox::shown().size(), size_t(1));
@@ -224,7 +197,7 @@ private slots:
         QVERIFY(ftpRequest(link.manager, mode, {}));
         QVERIFY(doFTPTransfer(mode, file, remote, kHost, kFtpUser, kFtpPassword, {}));
         QCOMPARE(TestSupport::readFile(QDir(link.sim.home()).filePath(remote)), bytes);
-        const Outcome o = run([&] { return verifyFTPTransfer(link.manager, mode, file, {}); });
+        const Outcome o = outcomeOf([&] { return verifyFTPTransfer(link.manager, mode, file, {}); });
         QVERIFY(o.ok);
         QVERIFY(link.verified(true));
     }
@@ -241,7 +214,7 @@ private slots:
         QVERIFY(ftpRequest(link.manager, 2, {}));
         QVERIFY(doFTPTransfer(2, QStringLiteral("conf.zip"), target, kHost, kFtpUser, kFtpPassword, {}));
         QCOMPARE(TestSupport::readFile(target), bytes);
-        QVERIFY(run([&] { return verifyFTPTransfer(link.manager, 2, target, {}); }).ok);
+        QVERIFY(outcomeOf([&] { return verifyFTPTransfer(link.manager, 2, target, {}); }).ok);
     }
 
     // Every fault ends within its time-out with its text.
@@ -283,15 +256,16 @@ private slots:
         const QString source = mode == 2 ? QStringLiteral("conf.zip") : file;
         const QString target =
             mode == 2 ? local.filePath(QStringLiteral("got.zip")) : QStringLiteral("conf.zip");
-        Outcome o = run([&] { return ftpRequest(link.manager, mode, {}); });
+        Outcome o = outcomeOf([&] { return ftpRequest(link.manager, mode, {}); });
         if (step != QLatin1String("request")) {
             QVERIFY(o.ok);
-            o = run([&] { return doFTPTransfer(mode, source, target, kHost, kFtpUser, kFtpPassword, {}); });
+            o = outcomeOf(
+                [&] { return doFTPTransfer(mode, source, target, kHost, kFtpUser, kFtpPassword, {}); });
         }
         if (step == QLatin1String("verify")) {
             QVERIFY(o.ok);
             const QString checked = mode == 2 ? target : file;
-            o = run([&] { return verifyFTPTransfer(link.manager, mode, checked, {}); });
+            o = outcomeOf([&] { return verifyFTPTransfer(link.manager, mode, checked, {}); });
         }
         QVERIFY(!o.ok);
         QCOMPARE(o.number, 999);

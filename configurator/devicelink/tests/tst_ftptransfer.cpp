@@ -1,4 +1,4 @@
-#include "OpenPeer.h"
+#include "LinkTestSupport.h"
 #include "configurator/core/Globals.h"
 #include "configurator/devicelink/EthernetManager.h"
 #include "configurator/devicelink/EthernetProtocolUtility.h"
@@ -6,33 +6,16 @@
 #include "platform/base/AppError.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
-#include "platform/net/TcpControl.h"
 #include "platform/testsupport/FtpServer.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDir>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
 const QString kUser = QStringLiteral("openconf");
 const QString kPassword = QStringLiteral("7qd51128kvn");
 const QByteArray kAck = "*#*1##";
-
-int textIdOf(const QString &text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isDigit())
-        ++i;
-    return i == 0 ? -1 : text.left(i).toInt();
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // coreutils' "cksum" of a file: checksum and size as it writes them.
 QPair<QByteArray, QByteArray> cksum(const QString &path)
@@ -53,41 +36,6 @@ QByteArray bytesWithTopBit(int size, bool topBit, const QString &scratch)
     }
 }
 
-struct Failure
-{
-    int number = 0;
-    int textId = -1;
-};
-
-template <typename F> Failure failureOf(F &&f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return {e.number(), textIdOf(e.description())};
-    }
-    return {};
-}
-
-// An authenticated link to a scripted controller.
-struct Controller
-{
-    OpenPeer peer;
-    TcpControl control;
-    EthernetManager manager;
-
-    bool start(const QHash<QByteArray, QByteArray> &replies)
-    {
-        if (!peer.listen())
-            return false;
-        peer.setScript(OpenPeer::controller(12345, "603356072", replies));
-        manager.setComm(&control);
-        gOpenPassword = QStringLiteral("12345");
-        return connectAndAuthenticateEth(manager, QStringLiteral("127.0.0.1"), peer.port(), {});
-    }
-
-    QList<QByteArray> asked() const { return peer.received().mid(2); }
-};
 } // namespace
 
 class TestFtpTransfer : public QObject
@@ -132,12 +80,13 @@ private slots:
         QFETCH(QByteArray, frame);
         QFETCH(QByteArray, reply);
         QFETCH(bool, ready);
-        Controller c;
+        ScriptedLink c;
         QVERIFY(c.start({}));
         c.peer.setScript([&](const QByteArray &) { return reply; });
         QStringList statuses;
-        const Failure f = failureOf(
-            [&] { QVERIFY(ftpRequest(c.manager, mode, [&](const QString &t) { statuses << t; })); });
+        const Outcome f =
+            outcomeOf([&] { return ftpRequest(c.manager, mode, [&](const QString &t) { statuses << t; }); });
+        QCOMPARE(f.ok, ready);
         QCOMPARE(c.asked(), QList<QByteArray>{frame});
         QCOMPARE(textIdOf(statuses.first()), 4142);
         QCOMPARE(textIdOf(statuses.last()), ready ? 4141 : 4140);
@@ -173,7 +122,7 @@ private slots:
         TestSupport::FtpServer ftp(root.path(), kUser, kPassword);
         qputenv("ZEKV510_FTP_PORT", QByteArray::number(ftp.port()));
         const QByteArray verification = "*#13**#32*" + length + "*0*" + sum + "##";
-        Controller c;
+        ScriptedLink c;
         QVERIFY(c.start({{"*#13**#30*0##", kAck}, {verification, kAck}}));
         QVERIFY(ftpRequest(c.manager, 3, {}));
         QStringList statuses;
@@ -197,7 +146,7 @@ private slots:
         const auto [sum, length] = cksum(QDir(root.path()).filePath(QStringLiteral("conf.zip")));
         TestSupport::FtpServer ftp(root.path(), kUser, kPassword);
         qputenv("ZEKV510_FTP_PORT", QByteArray::number(ftp.port()));
-        Controller c;
+        ScriptedLink c;
         QVERIFY(c.start({{"*#13**#31*0##", kAck},
                          {"*#13**32##", "*#13**32*" + length + "*77*" + sum + "##" + kAck},
                          {"*#13**#33*0##", kAck}}));
@@ -238,10 +187,10 @@ private slots:
         lengthAnswer.replace("%S", length)
             .replace("%C", sum)
             .replace("%D", QByteArray::number(sum.toULongLong() + 1));
-        Controller c;
+        ScriptedLink c;
         QVERIFY(c.start({{"*#13**32##", lengthAnswer}, {"*#13**#33*0##", confirmation}}));
         const bool right = QTest::currentDataTag() == QLatin1String("right");
-        const Failure f = failureOf([&] { QVERIFY(verifyFTPTransfer(c.manager, 2, file, {})); });
+        const Outcome f = outcomeOf([&] { return verifyFTPTransfer(c.manager, 2, file, {}); });
         QCOMPARE(f.textId, right ? -1 : 4135);
         QCOMPARE(c.asked().size(), frames);
     }
@@ -266,10 +215,10 @@ private slots:
         const QString file = local.filePath(QStringLiteral("conf.zip"));
         if (fileExists)
             QVERIFY(TestSupport::writeFile(file, "PK\x03\x04"));
-        Controller c;
+        ScriptedLink c;
         QVERIFY(c.start({}));
         c.peer.setScript([&](const QByteArray &) { return reply; });
-        const Failure f = failureOf([&] { verifyFTPTransfer(c.manager, mode, file, {}); });
+        const Outcome f = outcomeOf([&] { return verifyFTPTransfer(c.manager, mode, file, {}); });
         QCOMPARE(f.number, 999);
         QCOMPARE(f.textId, 4135);
         if (!fileExists)
@@ -282,7 +231,7 @@ private slots:
         const QString file = local.filePath(QStringLiteral("kzweb_app.zip"));
         QVERIFY(TestSupport::writeFile(file, TestSupport::randomBytes(4096, 11)));
         const auto [sum, length] = cksum(file);
-        Controller c;
+        ScriptedLink c;
         QVERIFY(c.start({{"*#13**#35*" + length + "*0*" + sum + "##", kAck}}));
         QVERIFY(verifyFTPTransfer(c.manager, 0, file, {}));
         QVERIFY(!verifyFTPTransfer(c.manager, 7, file, {}));
@@ -319,9 +268,9 @@ private slots:
         const QString from = mode == 2 ? source : local.filePath(source);
         const QString to = mode == 2 ? local.filePath(QStringLiteral("got.zip")) : QStringLiteral("conf.zip");
         QStringList statuses;
-        const Failure f = failureOf([&] {
-            doFTPTransfer(mode, from, to, QStringLiteral("127.0.0.1"), kUser, password,
-                          [&](const QString &t) { statuses << t; });
+        const Outcome f = outcomeOf([&] {
+            return doFTPTransfer(mode, from, to, QStringLiteral("127.0.0.1"), kUser, password,
+                                 [&](const QString &t) { statuses << t; });
         });
         QCOMPARE(f.number, 999);
         QCOMPARE(f.textId, textId);

@@ -1,4 +1,4 @@
-#include "OpenPeer.h"
+#include "LinkTestSupport.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/Log.h"
 #include "configurator/devicelink/EthernetManager.h"
@@ -11,48 +11,21 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDir>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
-// The id of a text as getText gives it in text-id mode ("4117(§)-..." or "4117-..."), or -1.
-int textIdOf(const QString &text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isDigit())
-        ++i;
-    return i == 0 ? -1 : text.left(i).toInt();
-}
-
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-struct Outcome
-{
-    bool ok = false;
-    int number = 0;
-    int textId = -1;
-    QStringList statuses;
-};
-
-Outcome handshake(quint16 port)
+Outcome handshake(quint16 port, QStringList *statuses = nullptr)
 {
     TcpControl control;
     EthernetManager manager;
     manager.setComm(&control);
-    Outcome o;
-    try {
-        o.ok = connectAndAuthenticateEth(manager, QStringLiteral("127.0.0.1"), port,
-                                         [&o](const QString &t) { o.statuses << t; });
-    } catch (const AppError &e) {
-        o.number = e.number();
-        o.textId = textIdOf(e.description());
-    }
-    return o;
+    return outcomeOf([&] {
+        return connectAndAuthenticateEth(manager, QStringLiteral("127.0.0.1"), port,
+                                         [statuses](const QString &t) {
+                                             if (statuses)
+                                                 *statuses << t;
+                                         });
+    });
 }
 
 QByteArray logText()
@@ -184,14 +157,15 @@ private slots:
         OpenPeer peer;
         QVERIFY(peer.listen());
         peer.setScript(OpenPeer::controller(12345, "603356072", {}));
-        const Outcome o = handshake(peer.port());
+        QStringList statuses;
+        const Outcome o = handshake(peer.port(), &statuses);
         QVERIFY(o.ok);
         QCOMPARE(peer.received(), (QList<QByteArray>{"*99*0##", "*#25280520##"}));
-        QCOMPARE(o.statuses.size(), 4);
-        QCOMPARE(textIdOf(o.statuses.at(0)), 4121);
-        QCOMPARE(textIdOf(o.statuses.at(1)), 4122);
-        QCOMPARE(textIdOf(o.statuses.at(2)), 4120);
-        QCOMPARE(textIdOf(o.statuses.at(3)), 4119);
+        QCOMPARE(statuses.size(), 4);
+        QCOMPARE(textIdOf(statuses.at(0)), 4121);
+        QCOMPARE(textIdOf(statuses.at(1)), 4122);
+        QCOMPARE(textIdOf(statuses.at(2)), 4120);
+        QCOMPARE(textIdOf(statuses.at(3)), 4119);
         const QByteArray log = logText();
         QVERIFY(log.contains("Tx: *99*0##"));
         QVERIFY(log.contains("Rx:*#603356072##"));
@@ -223,11 +197,12 @@ private slots:
         QVERIFY(peer.listen());
         peer.setGreeting(greeting);
         peer.setScript(OpenPeer::controller(12345, "603356072", {}));
-        const Outcome o = handshake(listening ? peer.port() : closedPort());
+        QStringList statuses;
+        const Outcome o = handshake(listening ? peer.port() : closedPort(), &statuses);
         QVERIFY(!o.ok);
         QCOMPARE(o.number, 999);
         QCOMPARE(o.textId, textId);
-        QVERIFY(o.statuses.last().startsWith(QStringLiteral("Errore durante la connessione: ")));
+        QVERIFY(statuses.last().startsWith(QStringLiteral("Errore durante la connessione: ")));
         QVERIFY(logText().contains("[EthernetProtocolUtility][connectAndAuthenticateEth] error: "));
     }
 

@@ -1,11 +1,10 @@
-#include "OpenPeer.h"
+#include "LinkTestSupport.h"
 #include "configurator/core/Globals.h"
 #include "configurator/devicelink/EthernetManager.h"
 #include "configurator/devicelink/EthernetProtocolUtility.h"
 #include "configurator/project/VersionStore.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Clock.h"
-#include "platform/net/TcpControl.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
@@ -13,14 +12,6 @@
 
 namespace {
 const QByteArray kAck = "*#*1##";
-
-int textIdOf(const QString &text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isDigit())
-        ++i;
-    return i == 0 ? -1 : text.left(i).toInt();
-}
 
 QByteArray versionAnswer(int dimension, const QByteArray &dotted)
 {
@@ -46,33 +37,19 @@ struct Device
     }
 };
 
-struct Result
+struct Result : Outcome
 {
-    bool ok = false;
-    int number = 0; // 0 when no error
-    int textId = -1;
     QList<QByteArray> asked;
 };
 
 Result query(const Device &device, qint32 mode, const QString &model = QStringLiteral("4"))
 {
-    OpenPeer peer;
+    ScriptedLink link;
     Result r;
-    if (!peer.listen())
+    if (!link.start(device.replies()))
         return r;
-    peer.setScript(OpenPeer::controller(12345, "603356072", device.replies()));
-    TcpControl control;
-    EthernetManager manager;
-    manager.setComm(&control);
-    gOpenPassword = QStringLiteral("12345");
-    try {
-        connectAndAuthenticateEth(manager, QStringLiteral("127.0.0.1"), peer.port(), {});
-        r.ok = queryDevice(manager, mode, model, {});
-    } catch (const AppError &e) {
-        r.number = e.number();
-        r.textId = textIdOf(e.description());
-    }
-    r.asked = peer.received().mid(2);
+    static_cast<Outcome &>(r) = outcomeOf([&] { return queryDevice(link.manager, mode, model, {}); });
+    r.asked = link.asked();
     return r;
 }
 } // namespace
@@ -185,7 +162,8 @@ private slots:
                            : step == "kernel"   ? &d.kernel
                                                 : &d.distribution;
         *slot = reply;
-        const Result r = reply.isEmpty() ? querySilent(d, mode, step) : query(d, mode);
+        // An empty reply leaves the query unanswered.
+        const Result r = query(d, mode);
         QVERIFY(!r.ok);
         QCOMPARE(r.textId, textId);
     }
@@ -323,34 +301,6 @@ private slots:
     }
 
 private:
-    // A controller that never answers the given step.
-    Result querySilent(Device d, qint32 mode, const QByteArray &step)
-    {
-        const QByteArray item = step == "model"      ? "*#13**15##"
-                                : step == "firmware" ? "*#13**16##"
-                                : step == "kernel"   ? "*#13**23##"
-                                                     : "*#13**24##";
-        OpenPeer peer;
-        Result r;
-        if (!peer.listen())
-            return r;
-        OpenPeer::Script base = OpenPeer::controller(12345, "603356072", d.replies());
-        peer.setScript(
-            [base, item](const QByteArray &frame) { return frame == item ? QByteArray() : base(frame); });
-        TcpControl control;
-        EthernetManager manager;
-        manager.setComm(&control);
-        gOpenPassword = QStringLiteral("12345");
-        try {
-            connectAndAuthenticateEth(manager, QStringLiteral("127.0.0.1"), peer.port(), {});
-            r.ok = queryDevice(manager, mode, QStringLiteral("4"), {});
-        } catch (const AppError &e) {
-            r.number = e.number();
-            r.textId = textIdOf(e.description());
-        }
-        return r;
-    }
-
     std::unique_ptr<TestSupport::TempHome> m_home;
 };
 
