@@ -44,8 +44,19 @@ class TestEthernetManager : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { Clock::setScale(0.05); }
-    void init() { gCancelTransfer = false; }
-    void cleanup() { gCancelTransfer = false; }
+    // Every test starts with a manager connected to a scripted peer of its own.
+    void init()
+    {
+        gCancelTransfer = false;
+        m_link = std::make_unique<Link>();
+        QVERIFY(m_link->start());
+    }
+
+    void cleanup()
+    {
+        gCancelTransfer = false;
+        m_link.reset();
+    }
 
     void readsFramesAndPairs_data()
     {
@@ -72,8 +83,7 @@ private slots:
         QFETCH(QByteArray, incoming);
         QFETCH(int, mode);
         QFETCH(QString, expected);
-        Link link;
-        QVERIFY(link.start());
+        Link &link = *m_link;
         OpenPeer &peer = link.peer;
         peer.sendToAll(incoming);
         QCOMPARE(link.manager.readData(qint16(mode), 30), expected);
@@ -83,8 +93,7 @@ private slots:
 
     void pairWaitsForTheSecondFrame()
     {
-        Link link;
-        QVERIFY(link.start());
+        Link &link = *m_link;
         OpenPeer &peer = link.peer;
         peer.sendToAll("*#13**16*2*1*5##");
         QTimer::singleShot(Clock::scaled(3000), [&] { peer.sendToAll("*#*1##"); });
@@ -93,8 +102,7 @@ private slots:
 
     void timeOutEmptiesTheBuffer()
     {
-        Link link;
-        QVERIFY(link.start());
+        Link &link = *m_link;
         OpenPeer &peer = link.peer;
         QVERIFY(sendAndSettle(peer, link.control, "*#13**16*2*1*5"));
         QCOMPARE(link.manager.readData(0, 1), QString());
@@ -104,8 +112,7 @@ private slots:
 
     void cancelKeepsTheBuffer()
     {
-        Link link;
-        QVERIFY(link.start());
+        Link &link = *m_link;
         OpenPeer &peer = link.peer;
         QVERIFY(sendAndSettle(peer, link.control, "*#13**15*"));
         QTimer::singleShot(0, [] { gCancelTransfer = true; });
@@ -124,8 +131,7 @@ private slots:
     // A peer that floods without ever ending a frame is refused at once, not at the time-out.
     void overLongReceptionIsRefused()
     {
-        Link link;
-        QVERIFY(link.start());
+        Link &link = *m_link;
         OpenPeer &peer = link.peer;
         peer.sendToAll(QByteArray(EthernetManager::kMaxBuffer * 4, '7'));
         QCOMPARE(link.manager.readData(0, 36000), QString());
@@ -135,8 +141,7 @@ private slots:
 
     void connectReconnectsAndStates()
     {
-        Link link;
-        QVERIFY(link.start());
+        Link &link = *m_link;
         OpenPeer &peer = link.peer;
         QVERIFY(link.manager.isConnected());
         QVERIFY(link.manager.isBusy());
@@ -153,9 +158,7 @@ private slots:
 
     void failedConnectIsFalseAndBusyUntilClosed()
     {
-        Link link;
-        link.manager.setComm(&link.control);
-        link.manager.setHostIPAddress(QStringLiteral("127.0.0.1"));
+        Link &link = *m_link;
         link.manager.setHostPort(closedPort());
         QVERIFY(!link.manager.Connect());
         QCOMPARE(link.manager.state(), EthernetManager::TcpState::Error);
@@ -168,7 +171,7 @@ private slots:
         QVERIFY(!link.manager.Connect());
     }
 
-    void cancelEndsConnectAndUnboundManagerIsIdle()
+    void unboundManagerIsIdle()
     {
         EthernetManager idle;
         QVERIFY(!idle.Connect());
@@ -184,6 +187,9 @@ private slots:
         QVERIFY(!manager.isBusy());
         QVERIFY(!manager.Connect());
     }
+
+private:
+    std::unique_ptr<Link> m_link;
 };
 
 QTEST_GUILESS_MAIN(TestEthernetManager)
