@@ -96,7 +96,8 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, password);
         QFETCH(int, textId);
-        Clock::setScale(0.05);
+        // Only the missing greeting waits (30 s nominal, 3 s here).
+        Clock::setScale(0.1);
         Link link(args);
         QVERIFY2(link.sim.isReady(), qPrintable(link.sim.error()));
         gOpenPassword = password;
@@ -143,7 +144,6 @@ private slots:
         QFETCH(int, number);
         QFETCH(int, textId);
         QFETCH(QString, platform);
-        Clock::setScale(0.05);
         setPlatform(QString());
         Link link(QStringList{QStringLiteral("--no-ftp")} + args);
         QVERIFY2(link.sim.isReady(), qPrintable(link.sim.error()));
@@ -158,7 +158,6 @@ private slots:
 
     void downgradeDeclined()
     {
-        Clock::setScale(0.05);
         Link link({QStringLiteral("--no-ftp"), QStringLiteral("--firmware"), QStringLiteral("2.3.0")});
         QVERIFY2(link.sim.isReady(), qPrintable(link.sim.error()));
         QVERIFY(link.connect().ok);
