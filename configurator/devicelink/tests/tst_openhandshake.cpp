@@ -238,6 +238,31 @@ private slots:
         QVERIFY(!log.contains("Tx: *#"));
     }
 
+    // Only the exact acknowledgement accepts the answer.
+    void badVerdictIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("verdict");
+        QTest::newRow("refusal") << QByteArray("*#*0##");
+        QTest::newRow("never ends") << QByteArray("*#*1#");
+        QTest::newRow("flood") << QByteArray(100000, '1');
+        QTest::newRow("acknowledgement with more") << QByteArray("*#*11##");
+        QTest::newRow("never comes") << QByteArray();
+    }
+
+    void badVerdictIsRefused()
+    {
+        QFETCH(QByteArray, verdict);
+        OpenPeer peer;
+        QVERIFY(peer.listen());
+        const OpenPeer::Script controller = OpenPeer::controller(12345, "603356072", {});
+        peer.setScript([controller, verdict](const QByteArray &frame) {
+            return frame == "*99*0##" ? controller(frame) : verdict;
+        });
+        const Outcome o = handshake(peer.port());
+        QCOMPARE(o.textId, 4118);
+        QCOMPARE(peer.received(), (QList<QByteArray>{"*99*0##", "*#25280520##"}));
+    }
+
     void portsComeFromEnvironmentOrLocalIni()
     {
         qunsetenv("ZEKV510_OPEN_PORT");
