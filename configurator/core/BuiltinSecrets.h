@@ -14,6 +14,9 @@ enum class Secret {
     ArchivePassword,
     // Outer archive of a service pack.
     ServicePackPassword,
+    // The controller's FTP account.
+    FtpUser,
+    FtpPassword,
 };
 
 QString value(Secret secret);

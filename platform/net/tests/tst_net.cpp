@@ -1,0 +1,278 @@
+#include "platform/base/AppError.h"
+#include "platform/base/Clock.h"
+#include "platform/net/FtpConnection.h"
+#include "platform/net/TcpControl.h"
+#include "platform/testsupport/FtpServer.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kUser = QStringLiteral("tester");
+const QString kPassword = QStringLiteral("s3cret pw");
+
+bool waitForState(TcpControl &control, TcpControl::State state)
+{
+    return Clock::waitFor(10000, [&] { return control.state() == state; });
+}
+
+// A port on loopback where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+} // namespace
+
+class TestNet : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The FTP peer is a Python program: on a busy machine it needs real seconds to answer, so
+    // the clock runs at a fifth (a 15 s connect limit is 3 s).
+    void initTestCase() { Clock::setScale(0.2); }
+
+    // --- TCP control ---
+
+    void controlConnectsSendsAndReceives()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        TcpControl control;
+        QSignalSpy states(&control, &TcpControl::stateChanged);
+        QCOMPARE(control.state(), TcpControl::Closed);
+        control.setRemoteHost(QStringLiteral("127.0.0.1"));
+        control.setRemotePort(server.serverPort());
+        control.connectToRemote();
+        QVERIFY(control.state() != TcpControl::Closed);
+        QVERIFY(waitForState(control, TcpControl::Connected));
+        QVERIFY(states.contains(QVariantList{int(TcpControl::Connected)}));
+        QVERIFY(Clock::waitFor(10000, [&] { return server.hasPendingConnections(); }));
+        QTcpSocket *peer = server.nextPendingConnection();
+
+        control.sendData(QByteArrayLiteral("*99*0##"));
+        QVERIFY(Clock::waitFor(10000, [&] { return peer->bytesAvailable() >= 7; }));
+        QCOMPARE(peer->readAll(), QByteArrayLiteral("*99*0##"));
+
+        QSignalSpy arrivals(&control, &TcpControl::dataArrival);
+        peer->write(QByteArray("*#*1##\x01\xff", 8));
+        QVERIFY(Clock::waitFor(10000, [&] { return !arrivals.isEmpty(); }));
+        QByteArray got;
+        QVERIFY(Clock::waitFor(10000, [&] {
+            got += control.getData();
+            return got.size() >= 8;
+        }));
+        QCOMPARE(got, QByteArray("*#*1##\x01\xff", 8));
+
+        // A second connect on an open control is refused; close returns to Closed at once.
+        QVERIFY_THROWS_EXCEPTION(AppError, control.connectToRemote());
+        control.close();
+        QCOMPARE(control.state(), TcpControl::Closed);
+        QVERIFY_THROWS_EXCEPTION(AppError, control.sendData(QByteArrayLiteral("x")));
+    }
+
+    void refusedConnectionStaysInErrorUntilClosed()
+    {
+        TcpControl control;
+        control.setRemoteHost(QStringLiteral("127.0.0.1"));
+        control.setRemotePort(closedPort());
+        control.connectToRemote();
+        QVERIFY(waitForState(control, TcpControl::Error));
+        QVERIFY_THROWS_EXCEPTION(AppError, control.connectToRemote());
+        control.close();
+        QCOMPARE(control.state(), TcpControl::Closed);
+    }
+
+    void peerCloseLeavesClosingUntilClosed()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        TcpControl control;
+        control.setRemoteHost(QStringLiteral("127.0.0.1"));
+        control.setRemotePort(server.serverPort());
+        control.connectToRemote();
+        QVERIFY(waitForState(control, TcpControl::Connected));
+        QVERIFY(Clock::waitFor(10000, [&] { return server.hasPendingConnections(); }));
+        std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+        peer->write("*#*1##");
+        peer->flush();
+        peer->disconnectFromHost();
+        QVERIFY(waitForState(control, TcpControl::Closing));
+        // What came before the close can still be taken.
+        QCOMPARE(control.getData(), QByteArrayLiteral("*#*1##"));
+        control.close();
+        QCOMPARE(control.state(), TcpControl::Closed);
+    }
+
+    void badPortIsRefused_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::newRow("0") << 0;
+        QTest::newRow("-1") << -1;
+        QTest::newRow("65536") << 65536;
+    }
+
+    void badPortIsRefused()
+    {
+        QFETCH(int, port);
+        TcpControl control;
+        control.setRemoteHost(QStringLiteral("127.0.0.1"));
+        control.setRemotePort(port);
+        QVERIFY_THROWS_EXCEPTION(AppError, control.connectToRemote());
+        QCOMPARE(control.state(), TcpControl::Closed);
+    }
+
+    // --- FTP ---
+
+    void ftpPutAndGetAreByteIdentical_data()
+    {
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << QStringLiteral("conf.zip") << 0;
+        QTest::newRow("one byte") << QStringLiteral("conf.zip") << 1;
+        QTest::newRow("1 MB") << QStringLiteral("kzweb_app.zip") << (1 << 20);
+        QTest::newRow("odd size") << QStringLiteral("x.bin") << 100003;
+        // Characters that mean something in a URL stay part of the name.
+        QTest::newRow("blank hash semicolon") << QStringLiteral("a b#c;type=a.zip") << 3000;
+        QTest::newRow("percent question") << QStringLiteral("100%?.bin") << 10;
+    }
+
+    void ftpPutAndGetAreByteIdentical()
+    {
+        QFETCH(QString, remote);
+        QFETCH(int, size);
+        if (!TestSupport::FtpServer::available())
+            QSKIP("pyftpdlib not installed");
+        QTemporaryDir root;
+        QTemporaryDir local;
+        TestSupport::FtpServer server(root.path(), kUser, kPassword);
+        QVERIFY(server.isRunning());
+        // CR LF and NUL bytes must pass unchanged (binary mode).
+        QByteArray bytes = TestSupport::randomBytes(size, quint32(size));
+        if (size > 4)
+            bytes.replace(0, 4, QByteArray("\r\n\0\n", 4));
+        const QString source = local.filePath(QStringLiteral("source"));
+        QVERIFY(TestSupport::writeFile(source, bytes));
+
+        FtpConnection ftp;
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, kPassword));
+        QVERIFY2(ftp.put(source, remote), qPrintable(ftp.lastError()));
+        QCOMPARE(TestSupport::readFile(QDir(root.path()).filePath(remote)), bytes);
+        QVERIFY2(ftp.exists(remote), qPrintable(ftp.lastError()));
+
+        const QString back = local.filePath(QStringLiteral("back"));
+        QVERIFY(TestSupport::writeFile(back, QByteArrayLiteral("older and longer content to be replaced")));
+        QVERIFY2(ftp.get(remote, back), qPrintable(ftp.lastError()));
+        QCOMPARE(TestSupport::readFile(back), bytes);
+    }
+
+    void ftpFindsByPattern_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("exact") << QStringLiteral("conf.zip") << true;
+        QTest::newRow("any") << QStringLiteral("*.*") << true;
+        QTest::newRow("empty is any") << QString() << true;
+        QTest::newRow("star") << QStringLiteral("*.zip") << true;
+        QTest::newRow("question") << QStringLiteral("con?.zip") << true;
+        QTest::newRow("absent") << QStringLiteral("kzweb_app.zip") << false;
+        QTest::newRow("case counts") << QStringLiteral("CONF.ZIP") << false;
+        QTest::newRow("brackets are plain") << QStringLiteral("[c]onf.zip") << false;
+        QTest::newRow("dot is plain") << QStringLiteral("conf.zi.") << false;
+    }
+
+    void ftpFindsByPattern()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, found);
+        if (!TestSupport::FtpServer::available())
+            QSKIP("pyftpdlib not installed");
+        QTemporaryDir root;
+        QVERIFY(TestSupport::writeFile(QDir(root.path()).filePath(QStringLiteral("conf.zip")), "PK"));
+        TestSupport::FtpServer server(root.path(), kUser, kPassword);
+        FtpConnection ftp;
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, kPassword));
+        QCOMPARE(ftp.exists(pattern), found);
+    }
+
+    void ftpFailuresAnswerFalse()
+    {
+        if (!TestSupport::FtpServer::available())
+            QSKIP("pyftpdlib not installed");
+        QTemporaryDir root;
+        QTemporaryDir local;
+        TestSupport::FtpServer server(root.path(), kUser, kPassword);
+        FtpConnection ftp;
+        QVERIFY(!ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, QStringLiteral("wrong")));
+        QVERIFY(!ftp.isOpen());
+        QVERIFY(!ftp.lastError().contains(QStringLiteral("wrong")));
+        QVERIFY(!ftp.open(QStringLiteral("127.0.0.1"), closedPort(), kUser, kPassword));
+        QVERIFY(!ftp.open(QStringLiteral("127.0.0.1/x"), server.port(), kUser, kPassword));
+        QVERIFY(!ftp.open(QString(), server.port(), kUser, kPassword));
+        QVERIFY(!ftp.open(QStringLiteral("127.0.0.1"), 0, kUser, kPassword));
+        QVERIFY(!ftp.put(local.filePath(QStringLiteral("x")), QStringLiteral("x")));
+
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, kPassword));
+        // A missing remote file leaves the local one as it was.
+        const QString target = local.filePath(QStringLiteral("keep"));
+        QVERIFY(TestSupport::writeFile(target, "before"));
+        QVERIFY(!ftp.get(QStringLiteral("missing.zip"), target));
+        QCOMPARE(TestSupport::readFile(target), QByteArrayLiteral("before"));
+        QVERIFY(!ftp.put(local.filePath(QStringLiteral("missing")), QStringLiteral("x")));
+        // A name cannot smuggle a second command.
+        QVERIFY(!ftp.get(QStringLiteral("x\r\nDELE conf.zip"), target));
+        QVERIFY(!ftp.exists(QStringLiteral("x")));
+        ftp.close();
+        QVERIFY(!ftp.isOpen());
+        QVERIFY(!ftp.exists(QStringLiteral("*.*")));
+    }
+
+    // A server that accepts the connection and never greets ends the login within the scaled
+    // reply time-out.
+    void silentServerEndsTheLogin()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        FtpConnection ftp;
+        QVERIFY(!ftp.open(QStringLiteral("127.0.0.1"), silent.serverPort(), kUser, kPassword));
+    }
+
+    // The same bytes that curl itself stores and fetches.
+    void agreesWithCurl()
+    {
+        if (!TestSupport::FtpServer::available() || !TestSupport::hasTool(QStringLiteral("curl")))
+            QSKIP("pyftpdlib or curl not installed");
+        QTemporaryDir root;
+        QTemporaryDir local;
+        TestSupport::FtpServer server(root.path(), kUser, kPassword);
+        const QByteArray bytes = TestSupport::randomBytes(70000, 7);
+        const QString source = local.filePath(QStringLiteral("by-curl"));
+        QVERIFY(TestSupport::writeFile(source, bytes));
+        const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port());
+        const QString account = kUser + QLatin1Char(':') + kPassword;
+        auto r = TestSupport::runTool(QStringLiteral("curl"),
+                                      {QStringLiteral("-sS"), QStringLiteral("--disable-epsv"),
+                                       QStringLiteral("-u"), account, QStringLiteral("-T"), source,
+                                       url + QStringLiteral("by-curl")});
+        QCOMPARE(r.exitCode, 0);
+        FtpConnection ftp;
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, kPassword));
+        const QString got = local.filePath(QStringLiteral("got"));
+        QVERIFY2(ftp.get(QStringLiteral("by-curl"), got), qPrintable(ftp.lastError()));
+        QCOMPARE(TestSupport::readFile(got), bytes);
+        QVERIFY2(ftp.put(source, QStringLiteral("by-us")), qPrintable(ftp.lastError()));
+        r = TestSupport::runTool(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-u"),
+                                                          account, url + QStringLiteral("by-us")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNet)
+#include "tst_net.moc"
