@@ -14,6 +14,10 @@ enum class Secret {
     ArchivePassword,
     // Outer archive of a service pack.
     ServicePackPassword,
+    // Key of the scrambler of values stored in old ".wws" projects.
+    OldValueKey,
+    // Web user login (name and password alike) that an old project without one defaults to.
+    OldDefaultLogin,
 };
 
 QString value(Secret secret);
