@@ -165,7 +165,7 @@ private slots:
                                                         "<lingua>0</lingua>",
                                                         "<fuso>001</fuso>",
                                                         "<master>0</master>",
-                                                        "<to_sessione>0</to_sessione>",
+                                                        "<to_sessione>120</to_sessione>",
                                                         "<harvek_maj>2</harvek_maj>",
                                                         "<harvek_rev>63</harvek_rev>",
                                                         "<abilitato>1</abilitato>",
@@ -223,7 +223,7 @@ private slots:
             << QStringList{};
         QTest::newRow("markup in a name")
             << kKv510 + "ROOT=A & B <c> \x80\x01\t"
-            << QStringList{"<nome>A &amp; B &lt;c&gt; &#8364;\t</nome>"} << QStringList{};
+            << QStringList{"<nome>A &amp; B &lt;c&gt; &#8364;</nome>"} << QStringList{};
         QTest::newRow("number not a name")
             << kKv510 + "[ausiliario2]\r\nKEY=ausiliario2\r\nNUMERO=<a\r\nDESCR=x"
             << QStringList{"<ausiliario1></ausiliario1>", "<ausiliario3></ausiliario3>"}
