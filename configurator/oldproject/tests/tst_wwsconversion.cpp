@@ -93,8 +93,7 @@ class TestWwsConversion : public QObject
 {
     Q_OBJECT
 
-    QWidget m_window;
-    QStringList m_answers;
+    std::unique_ptr<OpenCommand> m_command;
 
     // Converts the bytes as a ".wws" through startConversion alone; the document written.
     static QByteArray convert(const OldProjectTestEnv &env, const QByteArray &wws)
@@ -105,34 +104,17 @@ class TestWwsConversion : public QObject
         return readFile(Paths::join(env.staging(), QStringLiteral("oldConf.xml")));
     }
 
-    void openWith(const QString &file, bool expected)
-    {
-        m_answers << file;
-        QString path;
-        QString title;
-        QCOMPARE(openProject(&m_window, true, path, title), expected);
-    }
+    void openWith(const QString &file, bool expected) { QCOMPARE(m_command->open(file), expected); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(TestSupport::hasTool(QStringLiteral("xmllint")));
         QVERIFY(TestSupport::hasTool(QStringLiteral("zip")));
-        installOldProjectConverter();
-        PrjMngHooks::Hooks h;
-        h.mainWindow = [this] { return &m_window; };
-        h.fileDialog = [this](QWidget *, const PrjMngHooks::FileDialogRequest &) {
-            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-        };
-        PrjMngHooks::setHooks(h);
+        m_command = std::make_unique<OpenCommand>();
     }
 
-    void cleanupTestCase()
-    {
-        PrjMngHooks::setHooks({});
-        setOldProjectConverter({});
-        gProjectXml.reset();
-    }
+    void cleanupTestCase() { m_command.reset(); }
 
     void init() { resetState(); }
 
@@ -161,23 +143,25 @@ private slots:
         QTest::addColumn<QByteArray>("wws");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("KV510") << kKv510 << QStringList{"<modello>KV510</modello>",
-                                                        "<lingua>0</lingua>",
-                                                        "<fuso>001</fuso>",
-                                                        "<master>0</master>",
-                                                        "<to_sessione>120</to_sessione>",
-                                                        "<harvek_maj>2</harvek_maj>",
-                                                        "<harvek_rev>63</harvek_rev>",
-                                                        "<abilitato>1</abilitato>",
-                                                        "<addressip></addressip>",
-                                                        "<sicurezza>\r\n</sicurezza>",
-                                                        "<pic>\r\n<login></login>"}
+        QTest::newRow("KV510") << kKv510
+                               << QStringList{"<modello>KV510</modello>",
+                                              "<lingua>0</lingua>",
+                                              "<fuso>001</fuso>",
+                                              "<master>0</master>",
+                                              "<to_sessione>120</to_sessione>",
+                                              "<harvek_maj>2</harvek_maj>",
+                                              "<harvek_rev>63</harvek_rev>",
+                                              "<abilitato>1</abilitato>",
+                                              "<addressip></addressip>",
+                                              "<sicurezza>\r\n</sicurezza>",
+                                              "<pic>\r\n<login></login>"}
                                << QStringList{"<addpi>",        "<admin>",      "<isp>",
                                               "<remoteaccess>", "<bloccoOpen>", "coordinate_dbx_ai"};
+        // The address keys have no default: an absent one empties what the defaults had put.
         QTest::newRow("old W610 gets the defaults")
             << QByteArray("[SETUP]\r\n")
-            << QStringList{"<modello>W620</modello>", "<addressip>192.168.1.35</addressip>",
-                           "<router>192.168.1.1</router>", "<to_sessione>120</to_sessione>"}
+            << QStringList{"<modello>W620</modello>", "<addressip></addressip>", "<router></router>",
+                           "<to_sessione>120</to_sessione>"}
             << QStringList{};
         QTest::newRow("W610V new, type 1")
             << QByteArray("[SETUP]\r\nMODELLO=W610V\r\nISNEWVER=1\r\nWHICHTYPE=1")
@@ -222,8 +206,8 @@ private slots:
                            "<ausiliario2></ausiliario2>\r\n<isallarm2>0</isallarm2>"}
             << QStringList{};
         QTest::newRow("markup in a name")
-            << kKv510 + "ROOT=A & B <c> \x80\x01\t"
-            << QStringList{"<nome>A &amp; B &lt;c&gt; &#8364;</nome>"} << QStringList{};
+            << kKv510 + "ROOT=A & B <c> \x80\x01\t" << QStringList{"<nome>A &amp; B &lt;c&gt; &#8364;</nome>"}
+            << QStringList{};
         QTest::newRow("number not a name")
             << kKv510 + "[ausiliario2]\r\nKEY=ausiliario2\r\nNUMERO=<a\r\nDESCR=x"
             << QStringList{"<ausiliario1></ausiliario1>", "<ausiliario3></ausiliario3>"}
@@ -409,12 +393,44 @@ private slots:
 
         // As a new user would: save under a name, open again, the same document.
         const QString saved = env.file(QStringLiteral("saved.wwz"));
-        m_answers << saved;
-        QCOMPARE(saveProject(&m_window), qint32(SaveDone));
+        QCOMPARE(m_command->saveAs(saved), qint32(SaveDone));
         gProjectXml.reset();
         ClearTmpFolder(QStringLiteral("system"), true);
         openWith(saved, true);
         QCOMPARE(systemConf(), converted);
+    }
+
+    // A staged copy that cannot be deleted stops the upgrade before the second stage.
+    void readOnlyStagedCopyStops()
+    {
+        OldProjectTestEnv env;
+        QTemporaryDir src;
+        QVERIFY(writeFile(src.filePath(QStringLiteral("harvekcfg.wws")), villa()));
+        const QString archive = env.file(QStringLiteral("villa.wwz"));
+        const auto r = runTool(QStringLiteral("zip"),
+                               {QStringLiteral("-q"), QStringLiteral("-P"),
+                                BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword), archive,
+                                QStringLiteral("harvekcfg.wws")},
+                               {}, 30000, src.path());
+        QCOMPARE(r.exitCode, 0);
+        bool secondStage = false;
+        OldProjectConverter c;
+        c.startConversion = [](const QString &file, const QString &folder) {
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+            GenOldConf().startConversion(file, folder);
+        };
+        c.old2new = [&](const QString &, const QString &) { secondStage = true; };
+        setOldProjectConverter(c);
+        QString path = archive;
+        int error = 0;
+        try {
+            upgradeProject(QStringLiteral("~tmp"), path, nullptr, false);
+        } catch (const AppError &e) {
+            error = e.number();
+        }
+        installOldProjectConverter();
+        QCOMPARE(error, 70);
+        QVERIFY(!secondStage);
     }
 
     void refusals_data()
