@@ -67,16 +67,6 @@ void OldConfTree::remove(const QString &key)
     }
 }
 
-QStringList OldConfTree::children(const QString &key) const
-{
-    QStringList out;
-    const int parent = m_index.value(key, -2);
-    for (const Node &n : m_nodes)
-        if (!n.removed && n.parent == parent)
-            out << n.key;
-    return out;
-}
-
 // ---- reading ----
 
 namespace {

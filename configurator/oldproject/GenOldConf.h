@@ -29,8 +29,6 @@ public:
     bool contains(const QString &key) const;
     // Removes the node and everything below it.
     void remove(const QString &key);
-    // The keys of the direct children, in order.
-    QStringList children(const QString &key) const;
 
 private:
     std::vector<Node> m_nodes;

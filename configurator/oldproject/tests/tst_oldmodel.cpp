@@ -744,6 +744,30 @@ private slots:
         QCOMPARE(d.value(path), value);
     }
 
+    void treeOperations()
+    {
+        OldConfTree t;
+        t.add(QString(), QStringLiteral("root"), QString(), QString(), QString());
+        t.add(QStringLiteral("root"), QStringLiteral("setup"), QString(), QString(), QString());
+        t.add(QStringLiteral("setup"), QStringLiteral("sicurezza"), QString(), QString(), QString());
+        t.add(QStringLiteral("root"), QStringLiteral("pagine"), QString(), QString(), QString());
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 t.add(QString(), QStringLiteral("setup"), QString(), QString(), QString()));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, t.add(QStringLiteral("none"), QStringLiteral("x"), QString(), QString(), QString()));
+        t.find(QStringLiteral("sicurezza")).tag = QStringLiteral("T");
+        QCOMPARE(t.find(QStringLiteral("sicurezza")).tag, QStringLiteral("T"));
+        t.remove(QStringLiteral("setup"));
+        QVERIFY(!t.contains(QStringLiteral("setup")));
+        QVERIFY(!t.contains(QStringLiteral("sicurezza")));
+        QVERIFY(t.contains(QStringLiteral("pagine")));
+        QVERIFY_THROWS_EXCEPTION(AppError, t.remove(QStringLiteral("setup")));
+        t.add(QStringLiteral("root"), QStringLiteral("setup"), QString(), QString(),
+              QString()); // the key is free
+        t.clear();
+        QVERIFY(!t.contains(QStringLiteral("root")));
+    }
+
     // The tree builder's records, and a second reading that starts afresh.
     void treeAndSecondReading()
     {
