@@ -122,11 +122,13 @@ int main(int argc, char **argv)
     w.close();
     installOldProjectConverter();
     ms.clear();
+    std::vector<double> firstStage;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer t;
         t.start();
         try {
             startConversion(wwsPath, QStringLiteral("~tmp"));
+            firstStage.push_back(double(t.nsecsElapsed()) / 1e6);
             GeneralMod::old2new(
                 Paths::join(tmpFolderPath(QStringLiteral("~tmp")), QStringLiteral("oldConf.xml")),
                 QStringLiteral("~tmp"));
@@ -137,7 +139,10 @@ int main(int argc, char **argv)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("settings file %lld bytes: fastest %.1f ms, median %.1f ms (%d runs)\n",
-                static_cast<long long>(wws.size()), ms.front(), ms[ms.size() / 2], kRuns);
+    std::sort(firstStage.begin(), firstStage.end());
+    std::printf("settings file %lld bytes, both stages: fastest %.1f ms, median %.1f ms; reading and writing "
+                "oldConf.xml alone: fastest %.1f ms, median %.1f ms (%d runs)\n",
+                static_cast<long long>(wws.size()), ms.front(), ms[ms.size() / 2], firstStage.front(),
+                firstStage[firstStage.size() / 2], kRuns);
     return 0;
 }
