@@ -118,9 +118,10 @@ QByteArray keyBytes(const QString &key)
 OldIni OldIni::fromFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Read only what the file holds: asking for the whole limit would allocate it every time.
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxBytes)
         return {};
-    return fromBytes(f.read(kMaxBytes));
+    return fromBytes(f.readAll().left(kMaxBytes));
 }
 
 OldIni OldIni::fromBytes(const QByteArray &data)
