@@ -1,9 +1,11 @@
-// Times the conversion of a maximal old XML project document into "conf.xml": ten expansion
-// interfaces and 871 actuators. Run by hand; prints the fastest and the median of the runs.
+// Times the conversion of a maximal old XML project document into "conf.xml" (ten expansion
+// interfaces and 871 actuators), then of a maximal ".wws" through both stages. Run by hand;
+// prints the fastest and the median of the runs.
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/oldproject/OldToNew.h"
+#include "configurator/project/OldProjectConverter.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/MsgBox.h"
@@ -40,6 +42,36 @@ QByteArray maximalDocument()
         d += "<disp" + QByteArray::number(i) + ">" + QByteArray::number(11 + i % 88) + "#4#" +
              interfaces[i % kInterfaces] + "*15*1,2,3,1</disp" + QByteArray::number(i) + ">\r\n";
     return d + "</impianto>\r\n<sicurezza>\r\n</sicurezza>\r\n</configuratore>\r\n";
+}
+
+// A ".wws" with every key the reader takes, each value at its 254-character limit where it is
+// text, nine auxiliary channels, rooms and groups, and all 21 blocked frames.
+QByteArray maximalSettingsFile()
+{
+    const QByteArray longText(254, 'x');
+    QByteArray d = "[SETUP]\r\nMODELLO=W610\r\nISNEWVER=1\r\nWHICHTYPE=1\r\nROOT=" + longText +
+                   "\r\nNOMECLI=" + longText + "\r\nCOGNOMECLI=" + longText + "\r\nSESSIONE=300\r\n";
+    for (const char *ip : {"INDIRIZZOIP", "NETMASK", "ROUTER", "DNSPRI", "DNSSEC", "IPPUB", "SMTP",
+                           "INDIRIZZOIPRAS", "SMTPRAS", "DNSPRIISP", "DNSSECISP"})
+        for (int i = 1; i <= 4; ++i)
+            d += QByteArray(ip) + "_" + QByteArray::number(i) + "=" + QByteArray::number(i * 50) + "\r\n";
+    for (const char *t :
+         {"EMAIL", "EMAILMITT", "UIDRemoto", "PWDRemoto", "UIDAdmin", "PWDAdmin", "REMOTEINT", "UIDRAS",
+          "PWDRAS", "EMAILRAS", "EMAILMITTRAS", "NOMEISP", "UIDISP", "PWDISP", "DOMINIOISP"})
+        d += QByteArray(t) + "=" + longText + "\r\n";
+    d += "GMT=-5\r\nGMTFREQ=60\r\nGMTMASTER=1\r\nLINGUA=2\r\nREMOTEACOM=3\r\nREMOTEA=1\r\nREMOTEPL=5\r\n"
+         "REMOTELIV=4\r\n[NXE]\r\nABILITAZIONE=1\r\nPWDOPEN=" +
+         QByteArray("10").append(QByteArray("1516").repeated(120)) + "\r\n";
+    for (int i = 1; i <= 9; ++i)
+        d += "EVSPOAUX" + QByteArray::number(i) + "=1\r\n";
+    for (const char *list : {"ausiliario", "ambiente", "gruppo"})
+        for (int i = 1; i <= 9; ++i)
+            d += "[" + QByteArray(list) + QByteArray::number(i) + "]\r\nKEY=" + list + QByteArray::number(i) +
+                 "\r\nDESCR=" + longText + "\r\nNUMERO=" + QByteArray::number(i) + "\r\nISALLARM=1\r\n";
+    d += "[FILTROOPEN]\r\n";
+    for (int i = 0; i <= 20; ++i)
+        d += "FILTRO" + QByteArray::number(i) + "=*1*1*" + QByteArray::number(11 + i) + "##\r\n";
+    return d;
 }
 
 } // namespace
@@ -80,5 +112,37 @@ int main(int argc, char **argv)
     std::printf(
         "old document %lld bytes, %d interfaces, %d actuators: fastest %.1f ms, median %.1f ms (%d runs)\n",
         static_cast<long long>(doc.size()), kInterfaces, kActuators, ms.front(), ms[ms.size() / 2], kRuns);
+
+    // A maximal ".wws" through both stages.
+    const QByteArray wws = maximalSettingsFile();
+    const QString wwsPath = Paths::join(home.path(), QStringLiteral("grande.wws"));
+    QFile w(wwsPath);
+    if (!w.open(QIODevice::WriteOnly) || w.write(wws) != wws.size())
+        return 1;
+    w.close();
+    installOldProjectConverter();
+    ms.clear();
+    std::vector<double> firstStage;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            startConversion(wwsPath, QStringLiteral("~tmp"));
+            firstStage.push_back(double(t.nsecsElapsed()) / 1e6);
+            GeneralMod::old2new(
+                Paths::join(tmpFolderPath(QStringLiteral("~tmp")), QStringLiteral("oldConf.xml")),
+                QStringLiteral("~tmp"));
+        } catch (const AppError &e) {
+            std::fprintf(stderr, "conversion failed: %s\n", qPrintable(e.description()));
+            return 1;
+        }
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(firstStage.begin(), firstStage.end());
+    std::printf("settings file %lld bytes, both stages: fastest %.1f ms, median %.1f ms; reading and writing "
+                "oldConf.xml alone: fastest %.1f ms, median %.1f ms (%d runs)\n",
+                static_cast<long long>(wws.size()), ms.front(), ms[ms.size() / 2], firstStage.front(),
+                firstStage[firstStage.size() / 2], kRuns);
     return 0;
 }

@@ -17,6 +17,10 @@ enum class Secret {
     // The controller's FTP account.
     FtpUser,
     FtpPassword,
+    // Key of the scrambler of values stored in old ".wws" projects.
+    OldValueKey,
+    // Web user login (name and password alike) that an old project without one defaults to.
+    OldDefaultLogin,
 };
 
 QString value(Secret secret);

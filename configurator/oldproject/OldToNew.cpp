@@ -4,6 +4,7 @@
 #include "configurator/core/Log.h"
 #include "configurator/core/VersionCompare.h"
 #include "configurator/core/WorkFolders.h"
+#include "configurator/oldproject/GenOldConf.h"
 #include "configurator/oldproject/HarvekXMLManagerOld.h"
 #include "configurator/project/HarvekXMLManager.h"
 #include "configurator/project/OldProjectConverter.h"
@@ -176,6 +177,10 @@ bool old2new(const QString &oldXmlPath, const QString &folderName)
 void installOldProjectConverter()
 {
     OldProjectConverter converter;
+    // One conversion window per conversion; the old model it fills stays in the module state.
+    converter.startConversion = [](const QString &settingsFile, const QString &folderName) {
+        GenOldConf().startConversion(settingsFile, folderName);
+    };
     converter.old2new = [](const QString &oldXmlPath, const QString &folderName) {
         GeneralMod::old2new(oldXmlPath, folderName);
     };

@@ -80,7 +80,7 @@ void extractArchive(const QString &archivePath, const QString &staging)
 }
 
 // Deletes every ".wws" file of the folder, the extension matched without letter case. Without
-// force, a file its owner may not write is left.
+// force, a file its owner may not write stops the upgrade with an error.
 void deleteSettingsFiles(const QString &folder, bool force)
 {
     const QDir dir(folder);
@@ -89,7 +89,7 @@ void deleteSettingsFiles(const QString &folder, bool force)
         if (f.suffix().compare(QStringLiteral("wws"), Qt::CaseInsensitive) != 0)
             continue;
         if (!force && !f.isSymLink() && !(f.permissions() & QFileDevice::WriteOwner))
-            continue;
+            throw AppError(70, QStringLiteral("Permission denied"), QStringLiteral("upgradeProject"));
         QFile::remove(f.absoluteFilePath());
     }
 }

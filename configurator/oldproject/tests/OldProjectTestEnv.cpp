@@ -5,6 +5,11 @@
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/Log.h"
 #include "configurator/core/WorkFolders.h"
+#include "configurator/oldproject/OldToNew.h"
+#include "configurator/project/OldProjectConverter.h"
+#include "configurator/project/PrjMngHooks.h"
+#include "configurator/project/PrjMngMod.h"
+#include "configurator/project/ProjectXml.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/MsgBox.h"
 
@@ -48,4 +53,36 @@ QByteArray OldProjectTestEnv::log() const
 QByteArray OldProjectTestEnv::fixture(const QString &name)
 {
     return TestSupport::readFile(QStringLiteral(KV_TEST_DATA "/") + name);
+}
+
+OpenCommand::OpenCommand()
+{
+    installOldProjectConverter();
+    PrjMngHooks::Hooks h;
+    h.mainWindow = [this] { return &m_window; };
+    h.fileDialog = [this](QWidget *, const PrjMngHooks::FileDialogRequest &) {
+        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    };
+    PrjMngHooks::setHooks(h);
+}
+
+OpenCommand::~OpenCommand()
+{
+    PrjMngHooks::setHooks({});
+    setOldProjectConverter({});
+    gProjectXml.reset();
+}
+
+bool OpenCommand::open(const QString &file)
+{
+    m_answers << file;
+    QString path;
+    QString title;
+    return openProject(&m_window, true, path, title);
+}
+
+qint32 OpenCommand::saveAs(const QString &file)
+{
+    m_answers << file;
+    return saveProject(&m_window);
 }

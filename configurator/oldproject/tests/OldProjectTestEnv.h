@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 #include <memory>
 
 // A private data folder with the log on, message boxes answered by the test and the real
@@ -26,4 +28,21 @@ public:
 
 private:
     TestSupport::TempHome m_home;
+};
+
+// The open and save commands as a user drives them: a main window and the file dialog's answers.
+// Installs the old-project converter and the hooks; removes them again when destroyed.
+class OpenCommand
+{
+public:
+    OpenCommand();
+    ~OpenCommand();
+    // Opens the file as if the user chose it; the command's answer.
+    bool open(const QString &file);
+    // Saves the open project under the file as if the user chose it.
+    qint32 saveAs(const QString &file);
+
+private:
+    QWidget m_window;
+    QStringList m_answers;
 };

@@ -57,37 +57,18 @@ class TestOldProjectOpen : public QObject
 {
     Q_OBJECT
 
-    QStringList m_answers;
+    std::unique_ptr<OpenCommand> m_command;
 
-    void openWith(const QString &archive, bool expected)
-    {
-        m_answers << archive;
-        QString path;
-        QString title;
-        QCOMPARE(openProject(&m_window, true, path, title), expected);
-    }
-
-    QWidget m_window;
+    void openWith(const QString &archive, bool expected) { QCOMPARE(m_command->open(archive), expected); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(TestSupport::hasTool(QStringLiteral("zip")));
-        installOldProjectConverter();
-        PrjMngHooks::Hooks h;
-        h.mainWindow = [this] { return &m_window; };
-        h.fileDialog = [this](QWidget *, const PrjMngHooks::FileDialogRequest &) {
-            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-        };
-        PrjMngHooks::setHooks(h);
+        m_command = std::make_unique<OpenCommand>();
     }
 
-    void cleanupTestCase()
-    {
-        PrjMngHooks::setHooks({});
-        setOldProjectConverter({});
-        gProjectXml.reset();
-    }
+    void cleanupTestCase() { m_command.reset(); }
 
     void opensUnnamedAndSurvivesSaving()
     {
@@ -106,8 +87,7 @@ private slots:
         const QByteArray converted = systemConf();
 
         const QString saved = env.file(QStringLiteral("saved.wwz"));
-        m_answers << saved;
-        QCOMPARE(saveProject(&m_window), qint32(SaveDone));
+        QCOMPARE(m_command->saveAs(saved), qint32(SaveDone));
         QCOMPARE(getCurrentFile(), saved);
         QCOMPARE(systemConf(), converted);
 

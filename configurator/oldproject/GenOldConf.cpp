@@ -1,0 +1,468 @@
+#include "configurator/oldproject/GenOldConf.h"
+
+#include "configurator/core/BuiltinSecrets.h"
+#include "configurator/core/LanguageBinding.h"
+#include "configurator/core/ProgramIni.h"
+#include "configurator/oldproject/OldModel.h"
+#include "platform/base/AppError.h"
+#include "platform/ini/IniFile.h"
+
+#include <QFileInfo>
+
+using namespace OldModel;
+using namespace OldValues;
+
+// ---- tree ----
+
+void OldConfTree::clear()
+{
+    m_nodes.clear();
+    m_index.clear();
+}
+
+OldConfTree::Node &OldConfTree::add(const QString &relative, const QString &key, const QString &text,
+                                    const QString &image, const QString &selectedImage)
+{
+    if (m_index.contains(key))
+        throw AppError(35602, QStringLiteral("Key is not unique in collection"));
+    int parent = -1;
+    if (!relative.isEmpty()) {
+        const auto it = m_index.constFind(relative);
+        if (it == m_index.constEnd())
+            throw AppError(35601, QStringLiteral("Element not found"));
+        parent = it.value();
+    }
+    m_nodes.push_back({key, text, image, selectedImage, QString(), false, parent, false});
+    m_index.insert(key, int(m_nodes.size() - 1));
+    return m_nodes.back();
+}
+
+OldConfTree::Node &OldConfTree::find(const QString &key)
+{
+    const auto it = m_index.constFind(key);
+    if (it == m_index.constEnd())
+        throw AppError(35601, QStringLiteral("Element not found"));
+    return m_nodes[size_t(it.value())];
+}
+
+bool OldConfTree::contains(const QString &key) const
+{
+    return m_index.contains(key);
+}
+
+void OldConfTree::remove(const QString &key)
+{
+    find(key);
+    // Children always follow their parent, so one pass marks the whole branch.
+    std::vector<bool> inBranch(m_nodes.size(), false);
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const Node &n = m_nodes[i];
+        if (n.removed)
+            continue;
+        if (n.key == key || (n.parent >= 0 && inBranch[size_t(n.parent)])) {
+            inBranch[i] = true;
+            m_index.remove(n.key);
+            m_nodes[i].removed = true;
+        }
+    }
+}
+
+// ---- reading ----
+
+namespace {
+
+const QString kSetup = QStringLiteral("SETUP");
+
+// Runs one step of the reading; a step that fails is skipped.
+template <class F> void step(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+    }
+}
+
+QString oldProjectSetting(const ProgramIni::Key &key)
+{
+    const auto v = IniFile::value(ProgramIni::path(), ProgramIni::section(key), ProgramIni::name(key));
+    return v && !v->isEmpty() ? *v : ProgramIni::defaultOf(key);
+}
+
+// Where the portal service and the mail relay of an old project without its own are: settings
+// of the program INI.
+constexpr ProgramIni::Key kPortalHost{"OLDPROJECT", "PORTALHOST", "portal.invalid"};
+constexpr ProgramIni::Key kPortalMail{"OLDPROJECT", "PORTALMAIL", "service@portal.invalid"};
+constexpr ProgramIni::Key kSmtpHost{"OLDPROJECT", "SMTPHOST", "smtp.invalid"};
+
+QString mappedModel(const QString &value)
+{
+    if (value.compare(QLatin1String("W610AV"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("NXServer");
+    if (value.compare(QLatin1String("W670"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("NXGSM");
+    return value;
+}
+
+class Reader
+{
+public:
+    explicit Reader(const OldIni &ini) : m_ini(ini) {}
+
+    void section(const QString &name) { m_section = name; }
+
+    QString read(const char *key, const char *def = nullptr) const
+    {
+        const QString v = m_ini.value(m_section, QLatin1String(key));
+        return v.isEmpty() && def ? QLatin1String(def) : v;
+    }
+
+    void text(QString &field, const char *key, const char *def = nullptr) const
+    {
+        step([&] { field = read(key, def); });
+    }
+    void whole(qint32 &field, const char *key, const char *def = nullptr) const
+    {
+        if (const auto v = toWhole(read(key, def)))
+            field = *v;
+    }
+    void leading(qint32 &field, const char *key, const char *def = nullptr) const
+    {
+        if (const auto v = toLeading(read(key, def)))
+            field = *v;
+    }
+    void decoded(QString &field, const char *key) const
+    {
+        step([&] {
+            const QString v = read(key);
+            field = v.isEmpty()
+                        ? v
+                        : cryptOldValue(QStringLiteral("D"),
+                                        BuiltinSecrets::value(BuiltinSecrets::Secret::OldValueKey), v);
+        });
+    }
+    void address(ip &addr, const char *prefix) const
+    {
+        const QString p = QLatin1String(prefix);
+        QString *parts[] = {&addr.Dot1, &addr.Dot2, &addr.Dot3, &addr.Dot4};
+        for (int i = 0; i < 4; ++i)
+            *parts[i] = m_ini.value(m_section, p + QLatin1Char('_') + QString::number(i + 1));
+    }
+
+private:
+    const OldIni &m_ini;
+    QString m_section;
+};
+
+// Reads a numbered list of sections into items that the tree filed before the reading.
+template <class Coll, class Fill>
+void readLookupList(const OldIni &ini, Coll &collection, const char *prefix, int first, int last, Fill fill)
+{
+    for (int n = first; n <= last; ++n) {
+        step([&] {
+            Reader r(ini);
+            r.section(QLatin1String(prefix) + QString::number(n));
+            const QString key = r.read("KEY");
+            if (key.isEmpty())
+                return;
+            const auto item = collection.Item(key);
+            if (!item || errorStatus() != 0)
+                return;
+            item->key = key;
+            fill(r, *item);
+        });
+    }
+}
+
+} // namespace
+
+void GenOldConf::startConversion(const QString &wwsPath, const QString &folderName)
+{
+    state().projectFile = wwsPath;
+    const QFileInfo info(wwsPath);
+    if (info.isFile() && info.size() > OldIni::kMaxBytes)
+        throw AppError(
+            AppError::Configurator,
+            getText(102, QStringLiteral("errore generico durante la conversione del file di progetto")),
+            QStringLiteral("GenOldConf::startConversion"));
+    LoadClass();
+    writeOldConfXml(folderName);
+}
+
+void GenOldConf::LoadClass()
+{
+    State &s = state();
+    s.webServer.reset();
+    s.webServer = std::make_shared<WEBServer>();
+    s.filtroOpen = {};
+    WEBServer &w = *s.webServer;
+    // The module's own language code is always empty: the first language is Italian.
+    w.Lingua = oldLanguageIndex(QString());
+
+    // Parsed once for the whole reading.
+    m_ini = OldIni::fromFile(s.projectFile);
+    Reader r(m_ini);
+    r.section(kSetup);
+
+    const auto modelPass = [&](bool first) {
+        step([&] { w.Modello = mappedModel(r.read("MODELLO", "W610")); });
+        r.whole(w.IsNewVer, "ISNEWVER", "0");
+        r.whole(w.WhichType, "WHICHTYPE", "0");
+        const bool keep =
+            w.Modello == QLatin1String("NXServer") || w.Modello == QLatin1String("NXGSM") ||
+            ((w.Modello == QLatin1String("W610") || w.Modello == QLatin1String("W610V")) && w.IsNewVer != 0);
+        if (keep)
+            return;
+        const QString model = w.Modello == QLatin1String("W610V") ? w.Modello : QStringLiteral("W610");
+        w.IsNewVer = 1;
+        w.Modello = model;
+        w.WhichType = 0;
+        if (first)
+            step([&] { LoadDefault(); });
+    };
+
+    modelPass(true);
+    step([&] { PreLoadTree(); });
+    step([&] { PreloadSetupTree(); });
+    step([&] { m_tree.find(QStringLiteral("root")).text = r.read("ROOT"); });
+    r.text(w.Descr, "ROOT");
+    r.text(w.NomeCli, "NOMECLI");
+    r.text(w.CognomeCli, "COGNOMECLI");
+    modelPass(false);
+    r.leading(w.Sessione, "SESSIONE", "120");
+    r.whole(w.RlScriptAbil, "SCRIPTABIL", "0");
+    // Both are only names, kept as text: nothing opens them.
+    r.text(w.RlScriptPrj, "SCRIPTPRJ", "0");
+    r.text(w.DBXConfig, "DBXConfig");
+    step([&] { tipoweb(); });
+
+    // Local network.
+    LAN_GEN &lan = *w.LAN_GEN;
+    r.leading(lan.Abilitazione, "ABILLAN", "1");
+    lan.Abilitazione = 1;
+    r.address(*lan.IPADD, "INDIRIZZOIP");
+    r.address(*lan.NetMask, "NETMASK");
+    r.address(*lan.Router, "ROUTER");
+    r.address(*lan.DNSPri, "DNSPRI");
+    r.address(*lan.DNSSec, "DNSSEC");
+    r.address(*lan.IPPub, "IPPUB");
+    r.text(lan.WWWPub, "WWWPUB");
+    if (!lan.WWWPub.isEmpty())
+        *lan.IPPub = ip{};
+
+    // E-mail over the local network and over the modem.
+    const auto mail = [&](RAS_EMAIL &m, const char *enable, const char *dest, const char *mitt,
+                          const char *smtpName, const char *smtpAddress) {
+        r.leading(m.Abilitazione, enable);
+        r.text(m.Dest, dest);
+        r.text(m.Mitt, mitt);
+        r.text(m.SMTPdes, smtpName);
+        if (!m.SMTPdes.isEmpty())
+            *m.SMTPdot = ip{};
+        else
+            r.address(*m.SMTPdot, smtpAddress);
+    };
+    mail(*w.LAN_EMAIL, "ABILEMAIL", "EMAIL", "EMAILMITT", "SMTPDES", "SMTP");
+    r.leading(w.LAN_EMAIL->Allegati, "ALLEGATI");
+
+    r.text(w.USER->UID, "UIDRemoto");
+    r.text(w.USER->PWD, "PWDRemoto");
+    r.text(w.Admin->UID, "UIDAdmin");
+    r.text(w.Admin->PWD, "PWDAdmin");
+
+    r.whole(w.GMT, "GMT", "1");
+    r.whole(w.GMTFreq, "GMTFREQ", "10");
+    r.whole(w.GMTMaster, "GMTMASTER", "0");
+    r.whole(w.Lingua, "LINGUA", "0");
+    r.whole(w.RemoteA, "REMOTEA", "0");
+    r.whole(w.RemoteACOM, "REMOTEACOM", "0");
+    r.whole(w.RemotePLCOM, "REMOTEPLCOM", "0");
+    r.text(w.RemoteINT, "REMOTEINT");
+    r.whole(w.RemoteLIV, "REMOTELIV", "0");
+    r.whole(w.RemotePL, "REMOTEPL", "0");
+
+    RAS_GEN &ras = *w.RAS_GEN;
+    r.leading(ras.Abilitazione, "ABILRAS");
+    r.address(*ras.IPADD, "INDIRIZZOIPRAS");
+    if (w.Modello != QLatin1String("NXServer")) {
+        r.whole(ras.TipoModem, "TIPOMODEM");
+        r.text(ras.ATModem, "ATCMDMODEM");
+        r.text(ras.DescrModem, "DESCRMODEM");
+    }
+    r.leading(ras.AbilATA, "RAS");
+    r.leading(ras.Squilli, "SQUILLI");
+    r.text(ras.Utente->UID, "UIDRAS");
+    r.text(ras.Utente->PWD, "PWDRAS");
+    mail(*w.RAS_EMAIL, "ABILEMAILRAS", "EMAILRAS", "EMAILMITTRAS", "SMTPDESRAS", "SMTPRAS");
+
+    ISP &isp = *w.ISPACCOUNT;
+    r.leading(isp.Abilitazione, "ABILISP");
+    r.text(isp.Telefono, "TELEFONOISP");
+    r.text(isp.Nome, "NOMEISP");
+    r.text(isp.Utente->UID, "UIDISP");
+    r.text(isp.Utente->PWD, "PWDISP");
+    r.text(isp.Dominio, "DOMINIOISP");
+    r.address(*isp.DNSPri, "DNSPRIISP");
+    r.address(*isp.DNSSec, "DNSSECISP");
+
+    // The portal service.
+    r.section(QStringLiteral("NXE"));
+    NXE &nxe = *w.NXE;
+    r.whole(nxe.Abilitazione, "ABILITAZIONE");
+    r.text(nxe.EMail_Dest, "EMAILDEST");
+    r.text(nxe.EMail_Mitt, "EMAILMITT");
+    r.decoded(nxe.ID_CODE, "IDCODE");
+    r.address(*nxe.IP_NXE, "IPNXE");
+    r.whole(nxe.Port_UPD_IP, "PORTUPDIP");
+    r.decoded(nxe.PWD_OPEN, "PWDOPEN");
+    r.address(*nxe.SMTP_IP, "IPSMTP");
+    r.text(nxe.SMTP_URL, "URLSMTP");
+    r.text(nxe.Telef_NXE, "NUMTELEF");
+    r.whole(nxe.TipoIP, "TIPOIP");
+    r.whole(nxe.UPD_IP, "REFRESHIP");
+    r.text(nxe.URL_NXE, "URLNXE");
+    r.whole(nxe.EventiSpo[0], "EVSPOALL", "1");
+    for (int k = 1; k <= 9; ++k) {
+        const QByteArray key = "EVSPOAUX" + QByteArray::number(k);
+        r.whole(nxe.EventiSpo[size_t(k)], key.constData(), "0");
+    }
+
+    // Auxiliary channels, rooms and groups: only those the tree made are filled.
+    step([&] {
+        readLookupList(m_ini, *w.Antintrusione.get()->Ausiliari.get(), "ausiliario", 1, 9,
+                       [](const Reader &rr, Ausiliario &a) {
+                           rr.text(a.Descr, "DESCR");
+                           rr.text(a.Numero, "NUMERO");
+                           a.IsAllarm = toNonzero(rr.read("ISALLARM"));
+                       });
+    });
+    const auto roomOrGroup = [](const Reader &rr, auto &item) {
+        rr.text(item.Descr, "DESCR");
+        rr.text(item.Numero, "NUMERO");
+        rr.text(item.Abilitata, "ABILITATA");
+    };
+    step([&] { readLookupList(m_ini, *w.Automazioni->Ambienti.get(), "ambiente", 1, 9, roomOrGroup); });
+    step([&] { readLookupList(m_ini, *w.Automazioni->Gruppi.get(), "gruppo", 1, 9, roomOrGroup); });
+
+    // The OPEN frames blocked for remote access.
+    for (int i = 0; i <= 20; ++i)
+        s.filtroOpen[size_t(i)] =
+            m_ini.value(QStringLiteral("FILTROOPEN"), QStringLiteral("FILTRO") + QString::number(i));
+}
+
+void GenOldConf::LoadDefault()
+{
+    WEBServer &w = *state().webServer;
+    const auto address = [](ip &a, const char *d1, const char *d2, const char *d3, const char *d4) {
+        a.Dot1 = QLatin1String(d1);
+        a.Dot2 = QLatin1String(d2);
+        a.Dot3 = QLatin1String(d3);
+        a.Dot4 = QLatin1String(d4);
+    };
+    address(*w.LAN_GEN->NetMask, "255", "255", "255", "0");
+    address(*w.LAN_GEN->IPADD, "192", "168", "1", "35");
+    address(*w.LAN_GEN->Router, "192", "168", "1", "1");
+    w.Sessione = 120;
+    const QString login = BuiltinSecrets::value(BuiltinSecrets::Secret::OldDefaultLogin);
+    w.USER->UID = login;
+    w.NXE->Port_UPD_IP = 25000;
+    w.NXE->UPD_IP = 10;
+    w.USER->PWD = login;
+    w.NXE->URL_NXE = oldProjectSetting(kPortalHost);
+    w.NXE->TipoIP = 1;
+    w.NXE->EMail_Dest = oldProjectSetting(kPortalMail);
+    w.NXE->EMail_Mitt = w.NXE->EMail_Dest;
+    w.NXE->SMTP_URL = oldProjectSetting(kSmtpHost);
+    w.GMT = 1;
+    w.GMTFreq = 10;
+    w.GMTMaster = 0;
+    w.LAN_GEN->Abilitazione = 1;
+    w.NXE->EventiSpo[0] = 1;
+    for (size_t k = 1; k <= 9; ++k)
+        w.NXE->EventiSpo[k] = 0;
+}
+
+void GenOldConf::PreLoadTree()
+{
+    WEBServer &w = *state().webServer;
+    m_tree.clear();
+    m_tree
+        .add(QString(), QStringLiteral("root"), QString(), QStringLiteral("server"), QStringLiteral("server"))
+        .text = w.Descr;
+    m_tree.add(QStringLiteral("root"), QStringLiteral("setup"), QString(), QStringLiteral("folderclose"),
+               QStringLiteral("folderopen"));
+    const bool gsm = w.Modello == QLatin1String("NXGSM");
+    {
+        auto &pages = m_tree.add(QStringLiteral("root"), QStringLiteral("pagine"), QString(),
+                                 QStringLiteral("pagineweb"), QStringLiteral("pagineweb"));
+        if (gsm)
+            pages.text = getText(269, QString());
+        pages.tag = QStringLiteral("Pagine");
+    }
+    const struct
+    {
+        const char *key, *tag, *numero, *icona;
+    } pageRows[] = {
+        {"sistema0", "Scenari", "0", "scen.gif"},      {"sistema1", "Illuminazione", "1", "illum.gif"},
+        {"sistema2", "Automatismi", "2", "autom.gif"}, {"sistema3", "Elettrodomestici", "3", "elet.gif"},
+        {"sistema5", "Allarmi", "5", "allarmi.gif"},
+    };
+    for (const auto &row : pageRows) {
+        const QString key = QLatin1String(row.key);
+        if (gsm && key == QLatin1String("sistema5"))
+            continue;
+        auto &node = m_tree.add(QStringLiteral("pagine"), key, QString(), QStringLiteral("paginar"),
+                                QStringLiteral("paginar"));
+        node.tag = QLatin1String(row.tag);
+        Pagine &pagine = *w.Pagine.get();
+        auto page = pagine.Item(key);
+        if (!page)
+            page = pagine.Add(key);
+        page->Descr = node.text;
+        page->key = node.key;
+        page->Numero = QLatin1String(row.numero);
+        page->Icona = QLatin1String(row.icona);
+        page->Visualizza = QStringLiteral("0");
+    }
+    m_tree
+        .add(QStringLiteral("root"), QStringLiteral("automazioni"), QString(), QStringLiteral("dbxluci"),
+             QStringLiteral("dbxluci"))
+        .tag = QStringLiteral("Automazione");
+
+    // From here on every failing step is skipped.
+    const auto records = [](auto &collection, const char *prefix, int count, auto set) {
+        for (int n = 1; n <= count; ++n) {
+            step([&] {
+                const QString key = QLatin1String(prefix) + QString::number(n);
+                auto item = collection.Item(key);
+                if (!item)
+                    item = collection.Add(key);
+                item->key = key;
+                set(*item, n);
+            });
+        }
+    };
+    const auto roomOrGroup = [](auto &item, int n) {
+        item.Numero = QString::number(n);
+        item.Abilitata = QStringLiteral("1");
+    };
+    records(*w.Automazioni->Ambienti.get(), "ambiente", 9, roomOrGroup);
+    records(*w.Automazioni->Gruppi.get(), "gruppo", 9, roomOrGroup);
+    records(*w.Antintrusione.get()->Zone.get(), "zona", 8, [](Zona &z, int n) { z.Numero = qint16(n); });
+    records(*w.Antintrusione.get()->Ausiliari.get(), "ausiliario", 9,
+            [](Ausiliario &a, int n) { a.Numero = QString::number(n); });
+    Tabelle &tabelle = *w.Tabelle.get();
+    while (tabelle.count() > 0)
+        step([&] { tabelle.Remove(1); });
+    for (const char *table : {"setupscenari", "setupcarico"})
+        step([&] { tabelle.Add(QLatin1String(table))->Record = std::make_shared<Hows>(); });
+}
+
+void GenOldConf::PreloadSetupTree()
+{
+    // The settings nodes of each model under "setup": filled by the next step of this work.
+}
+
+void GenOldConf::tipoweb()
+{
+    // The model-dependent pages and the answering service: filled by the next step of this work.
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The first stage of converting an old ".wws" project: reading it into the old model
+// (OldModel::state()) and writing that model out as the old XML document "oldConf.xml".
+#include "configurator/oldproject/OldValues.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+// The hidden keyed tree of an old configuration: never shown, only its keys, texts and tags
+// matter. Keys are unique; a lookup or an addition that fails throws.
+class OldConfTree
+{
+public:
+    struct Node
+    {
+        QString key, text, image, selectedImage, tag;
+        bool sorted = false;
+        int parent = -1;
+        bool removed = false;
+    };
+
+    void clear();
+    // Adds a node under the node of the relative key ("" for a top-level node).
+    Node &add(const QString &relative, const QString &key, const QString &text, const QString &image,
+              const QString &selectedImage);
+    Node &find(const QString &key);
+    bool contains(const QString &key) const;
+    // Removes the node and everything below it.
+    void remove(const QString &key);
+
+private:
+    std::vector<Node> m_nodes;
+    QHash<QString, int> m_index;
+};
+
+class GenOldConf
+{
+public:
+    // Reads the ".wws" at the path into the old model and writes "oldConf.xml" into the working
+    // folder of that name. Throws AppError 999 for a file too large to be a project.
+    void startConversion(const QString &wwsPath, const QString &folderName);
+
+    // The steps of the reading, public for the tests of each.
+    void LoadClass();
+    void LoadDefault();
+    void PreLoadTree();
+    void PreloadSetupTree();
+    void tipoweb();
+
+    OldConfTree &Tw() { return m_tree; }
+
+private:
+    OldConfTree m_tree;
+    OldValues::OldIni m_ini;
+};
+
+// Writes the old model of the module state as "oldConf.xml" in the working folder; never
+// reports a failure (a line whose value cannot be made is left out).
+void writeOldConfXml(const QString &folderName);
+// The document's bytes, as written.
+QByteArray oldConfXml();
