@@ -549,6 +549,13 @@ private slots:
         SplashWindow s;
         QCOMPARE(s.versionText(), QStringLiteral("2.0"));
         QCOMPARE(s.buildText(), QStringLiteral("45"));
+        // For a look by eye: KV_SPLASH_PNG=<file> under xvfb-run keeps a picture of it.
+        const QString png = qEnvironmentVariable("KV_SPLASH_PNG");
+        if (!png.isEmpty()) {
+            s.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&s));
+            QVERIFY(s.grab().save(png));
+        }
     }
 };
 
