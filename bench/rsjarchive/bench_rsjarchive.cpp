@@ -35,7 +35,7 @@ int main(int argc, char **argv)
             "<app_MAJOR>2</app_MAJOR>\r\n<app_Minor>0</app_Minor>\r\n<app_Revision>45</app_Revision>\r\n"
             "<descrizione>bench</descrizione>\r\n<project>\r\n";
         for (int r = 0; r < 200; ++r)
-            rsx += "<z:row ID_OBJ='" + QByteArray::number(r) +
+            rsx += "<row ID_OBJ='" + QByteArray::number(r) +
                    "' DESCRI='a step of the scenario' PARAM1='12'/>\r\n";
         rsx += "</project>\r\n</root>\r\n";
         QFile f(folder + QLatin1Char('/') + name + QStringLiteral(".rsx"));

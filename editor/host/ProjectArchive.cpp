@@ -148,8 +148,8 @@ QString xmlText(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
         case '&':
             out += QStringLiteral("&amp;");
             break;
@@ -163,12 +163,13 @@ QString xmlText(const QString &text)
             out += QStringLiteral("&quot;");
             break;
         default:
-            if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            // Characters XML cannot carry become blanks; the rest of non-ASCII as references.
+            if ((c < 0x20 && c != '\t') || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
                 out += QLatin1Char(' ');
-            else if (c.unicode() > 0x7E)
-                out += QStringLiteral("&#%1;").arg(c.unicode());
+            else if (c > 0x7E)
+                out += QStringLiteral("&#%1;").arg(quint32(c));
             else
-                out += c;
+                out += QChar(char16_t(c));
         }
     }
     return out;

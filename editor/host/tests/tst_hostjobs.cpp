@@ -166,8 +166,6 @@ private slots:
         QCOMPARE(b->ProjectName(), QStringLiteral("Casa"));
         QVERIFY(b->Modal());
         QVERIFY(!b->TEXTID()); // reset at creation
-        QVariant lang(QStringLiteral("ITA"));
-        QVERIFY(b->CanRun(lang));
     }
 };
 

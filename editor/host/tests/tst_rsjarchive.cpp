@@ -203,6 +203,20 @@ private slots:
         QVERIFY(info.contains("<description>Luci &amp; &lt;notte&gt;</description>"));
         QVERIFY(info.contains("<ver_sw>2.0.45</ver_sw>") && info.contains("<panic>*15*07*15#4#03##</panic>"));
         QVERIFY(!info.contains("scenario_2"));
+        // Odd descriptions still give a file XML readers take.
+        g().collezione->scenari()->Item(1)->Descrizione = QStringLiteral("\U0001F600 \u00e8 \x01 ]]> &#0;");
+        QVERIFY(ProjectArchive::SaveFilePrj(saved, err));
+        QDir(out).removeRecursively();
+        QCOMPARE(
+            runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-P"),
+                                              QStringLiteral("VANTOLDQ"), saved, QStringLiteral("-d"), out})
+                .exitCode,
+            0);
+        QCOMPARE(
+            runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out + QStringLiteral("/info.xml")})
+                .exitCode,
+            0);
+        QVERIFY(Files::readWhole(out + QStringLiteral("/info.xml"))->contains("&#128512; &#232;"));
         // The inner zips carry no password and unpack to the same files.
         QCOMPARE(runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), out + QStringLiteral("/B.spt.zip")})
                      .exitCode,
