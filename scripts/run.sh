@@ -26,6 +26,9 @@ if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then
   exit 1
 fi
 PROGRAM=$(cd "$BUILD_DIR/bin" && pwd)/ZeKV510
+# The scenario editor registers its class "Velmar20.Edit" in the user's component registry.
+/usr/bin/python3 -c 'import ctypes, sys; sys.exit(ctypes.CDLL(sys.argv[1]).DllRegisterServer())' \
+  "$(dirname "$PROGRAM")/Velmar20.so" || echo "run.sh: the scenario editor could not be registered." >&2
 # The program runs in the caller's directory ("/GETVER" writes its "ver.txt" there).
 cd "$CALLER_DIR"
 exec "$PROGRAM" "$@"

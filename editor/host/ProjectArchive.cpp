@@ -1,0 +1,506 @@
+#include "editor/host/ProjectArchive.h"
+
+#include "editor/host/EditorSecrets.h"
+#include "editor/host/EditorState.h"
+#include "editor/host/Labels.h"
+#include "editor/host/ScenarioFile.h"
+#include "editor/host/WorkFolder.h"
+#include "platform/base/Files.h"
+#include "platform/base/Paths.h"
+#include "platform/ini/IniFile.h"
+#include "platform/text/Ansi.h"
+#include "platform/zip/UnzipControl.h"
+#include "platform/zip/ZipArchive.h"
+#include "platform/zip/ZipResult.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <algorithm>
+
+namespace ProjectArchive {
+
+namespace {
+
+const QString kGenerale = QStringLiteral("generale");
+const QString kFile = QStringLiteral("file");
+const QChar kCr = QLatin1Char('\r');
+
+// Deletes the temporary folder of a save on every way out.
+struct FolderGuard
+{
+    QString path;
+    ~FolderGuard()
+    {
+        if (!path.isEmpty())
+            WorkFolder::removeTree(path);
+    }
+};
+
+// Extracts every entry flat and gives each extracted file the time its entry carries: the
+// compile state of a scenario is read from those times.
+int extractWithTimes(const QString &archive, const QString &folder, const QString &password)
+{
+    UnzipControl unzip;
+    unzip.reset();
+    unzip.props.ZIPFile = archive;
+    unzip.props.Destination = folder;
+    unzip.props.Filespec = QStringLiteral("*.*");
+    if (!password.isEmpty()) {
+        unzip.props.DecryptFlag = true;
+        unzip.props.DecryptCode = password;
+    }
+    const int rc = unzip.run(UnzipControl::ActionExtract);
+    if (rc != ZipResult::Ok)
+        return rc;
+    UnzipControl info;
+    info.reset();
+    info.props.ZIPFile = archive;
+    if (info.run(UnzipControl::ActionList) != ZipResult::Ok)
+        return ZipResult::Ok;
+    const int count = info.props.ReturnCount;
+    for (int i = 0; i < count; ++i) {
+        info.reset();
+        info.props.ZIPFile = archive;
+        info.props.UnZIPIndex = i;
+        if (info.run(UnzipControl::ActionEntryInfo) != ZipResult::Ok)
+            continue;
+        const QString name = UnzipControl::bareName(info.props.zi_FileName);
+        const QDateTime time =
+            QDateTime::fromString(info.props.zi_DateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString path = Paths::join(folder, name);
+        if (name.isEmpty() || !time.isValid() || QFileInfo(path).isSymLink())
+            continue;
+        QFile f(path);
+        if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+            f.setFileTime(time, QFileDevice::FileModificationTime);
+    }
+    return ZipResult::Ok;
+}
+
+QStringList topFiles(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Unpacks archive A into folder D: the entries flat, then each inner zip into a folder of
+// its base name. The description file, or "" on a failure.
+QString unpack(const QString &archive, const QString &folder)
+{
+    if (extractWithTimes(archive, folder, EditorSecrets::projectPassword()) != ZipResult::Ok)
+        return QString();
+    const QStringList files = topFiles(folder);
+    if (files.isEmpty())
+        return QString();
+    for (const QString &name : files) {
+        const QFileInfo fi(Paths::join(folder, name));
+        if (fi.suffix().toUpper() != QLatin1String("ZIP") || fi.isSymLink())
+            continue;
+        const QString sub = Paths::join(folder, fi.completeBaseName());
+        if (!QDir().mkpath(sub) || QFileInfo(sub).isSymLink())
+            return QString();
+        if (extractWithTimes(fi.filePath(), sub, QString()) != ZipResult::Ok)
+            return QString();
+        QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner);
+        QFile::remove(fi.filePath());
+    }
+    const QString named = Paths::join(folder, QFileInfo(archive).completeBaseName() + QStringLiteral(".prj"));
+    if (QFileInfo(named).isFile() && !QFileInfo(named).isSymLink())
+        return named;
+    for (const QString &name : topFiles(folder)) {
+        if (name.endsWith(QStringLiteral(".prj"), Qt::CaseInsensitive) &&
+            !QFileInfo(Paths::join(folder, name)).isSymLink())
+            return Paths::join(folder, name);
+    }
+    return QString();
+}
+
+QString profile(const QString &file, const QString &section, const QString &key)
+{
+    return IniFile::profileString(file, section, key, QString(), 255);
+}
+
+// The [file] values of a description, up to the first missing or empty one.
+QStringList fileValues(const QString &description)
+{
+    QStringList values;
+    for (int i = 1;; ++i) {
+        const QString v = profile(description, kFile, kFile + QString::number(i));
+        if (v.isEmpty())
+            break;
+        values.append(v);
+    }
+    return values;
+}
+
+// A value on one line: a line break inside a value would start a key of its own.
+QString oneLine(QString value)
+{
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(kCr, QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return value;
+}
+
+QString xmlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        default:
+            // Characters XML cannot carry become blanks; the rest of non-ASCII as references.
+            if ((c < 0x20 && c != '\t') || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+                out += QLatin1Char(' ');
+            else if (c > 0x7E)
+                out += QStringLiteral("&#%1;").arg(quint32(c));
+            else
+                out += QChar(char16_t(c));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString resolveScenarioFile(const QString &folder, const QString &value)
+{
+    QStringList parts = value.split(QLatin1Char('\\'));
+    if (parts.size() > 2 || value.contains(QLatin1Char('/')) || value.contains(QLatin1Char(':')))
+        return QString();
+    for (const QString &p : parts) {
+        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..") || p.contains(QChar(0)))
+            return QString();
+    }
+    QString current = folder;
+    for (const QString &p : parts) {
+        const QDir dir(current);
+        QString match;
+        const QStringList names =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (names.contains(p))
+            match = p;
+        else
+            for (const QString &n : names)
+                if (n.compare(p, Qt::CaseInsensitive) == 0) {
+                    match = n;
+                    break;
+                }
+        if (match.isEmpty())
+            return QString();
+        current = dir.filePath(match);
+        if (QFileInfo(current).isSymLink())
+            return QString();
+    }
+    return QFileInfo(current).isFile() ? current : QString();
+}
+
+QByteArray descriptionBytes(const QStringList &values)
+{
+    const Collezione &c = *g().collezione;
+    QString text = QStringLiteral("[generale]\r\nkeyfile=RillaScript\r\n");
+    text += QStringLiteral("nome=") + oneLine(c.Nome) + QStringLiteral("\r\n");
+    text += QStringLiteral("descrizione=") + oneLine(c.Descrizione) + QStringLiteral("\r\n");
+    text += QStringLiteral("autore=") + oneLine(c.Autore) + QStringLiteral("\r\n");
+    text += QStringLiteral("tastopanico=") + GetPanicCommand(*c.TastoPanico) + QStringLiteral("\r\n");
+    text += QStringLiteral("[file]\r\n");
+    for (int i = 0; i < values.size(); ++i)
+        text += QStringLiteral("file%1=").arg(i + 1) + oneLine(values[i]) + QStringLiteral("\r\n");
+    return Ansi::toCp1252(text);
+}
+
+bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
+{
+    QCoreApplication::processEvents();
+    if (!QFileInfo(filePrjIn).isFile()) {
+        errOut = Labels::message(31);
+        return false;
+    }
+    const QString work = EditorPaths::workFolder();
+    QDir().mkpath(work);
+    const QString description = unpack(filePrjIn, work);
+    if (description.isEmpty()) {
+        WorkFolder::ClearWorkFolder();
+        errOut = Labels::message(31);
+        return false;
+    }
+    auto project = std::make_shared<Collezione>();
+    g().collezione = project;
+    project->Nome = profile(description, kGenerale, QStringLiteral("nome"));
+    project->Descrizione = profile(description, kGenerale, QStringLiteral("descrizione"));
+    project->Autore = profile(description, kGenerale, QStringLiteral("autore"));
+    parsePanicCommand(profile(description, kGenerale, QStringLiteral("tastopanico")), *project->TastoPanico);
+
+    if (tree) {
+        tree->clear();
+        tree->add({QStringLiteral("COLLEZIONE"), QString(), Labels::GetLabel(1563),
+                   QStringLiteral("collezione"), 0});
+        tree->add({QStringLiteral("COLLEZIONE$TASTOPANICO"), QStringLiteral("COLLEZIONE"),
+                   Labels::GetLabel(1564), QStringLiteral("panico"), 0});
+        tree->add({QStringLiteral("COLLEZIONE$ALLSCENARI"), QStringLiteral("COLLEZIONE"),
+                   Labels::GetLabel(1565), QStringLiteral("tutti_gli_scenari"), 0});
+    }
+    QString missing;
+    QString invalid;
+    const QString folder = QFileInfo(description).path();
+    const QStringList values = fileValues(description);
+    for (int i = 1; i <= values.size(); ++i) {
+        const QString &value = values[i - 1];
+        const QString p = resolveScenarioFile(folder, value);
+        if (p.isEmpty()) {
+            missing += value + kCr;
+            continue;
+        }
+        QString err;
+        std::shared_ptr<Scenario> s;
+        if (!ScenarioFile::ValidateFileRSX(p, err, s)) {
+            invalid += value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+            continue;
+        }
+        const QString key = QString::number(i);
+        project->scenari()->Add(key, s);
+        s->Key = key;
+        for (BusCommand *c : {s->Abilita.get(), s->Disabilita.get()}) {
+            if (c->Livello == 0)
+                c->Livello = 3;
+            if (c->Interfaccia == 0)
+                c->Interfaccia = 1;
+        }
+        const QFileInfo pi(p);
+        s->FilePath = pi.dir().dirName() + QLatin1Char('\\') + pi.fileName();
+        s->FullPath = p;
+        s->FileName = pi.completeBaseName();
+        const qint32 status = WorkFolder::GetScriptStatus(p);
+        s->Stato = WorkFolder::statusOf(status);
+        if (tree) {
+            const QString nodeKey = QStringLiteral("SCENARIO$") + key;
+            const char *image = status == -1 ? "scriptok" : (status == 0 ? "scriptko" : "scripterror");
+            tree->add({nodeKey, QString(), s->FileName, QString::fromLatin1(image), i});
+            tree->add({nodeKey + QStringLiteral("$ABILITA"), nodeKey, Labels::GetLabel(1566),
+                       QStringLiteral("abilita"), i});
+            tree->add({nodeKey + QStringLiteral("$DISABILITA"), nodeKey, Labels::GetLabel(1567),
+                       QStringLiteral("disabilita"), i});
+        }
+    }
+    if (!missing.isEmpty())
+        errOut = Labels::message(32) + kCr + missing;
+    bool ok = true;
+    if (!invalid.isEmpty()) {
+        errOut = Labels::message(53) + kCr + invalid;
+        ok = false;
+    }
+    QCoreApplication::processEvents();
+    return ok;
+}
+
+bool BuildInfoFile(const QString &destFolder, const QStringList &names, const QStringList &descriptions,
+                   QString &errOut)
+{
+    int last = 0;
+    for (int k = 1; k < names.size(); ++k)
+        if (!names[k].isEmpty())
+            last = k;
+    if (last == 0)
+        return true;
+    int compiled = 0;
+    for (int k = 1; k <= last; ++k)
+        if (!names[k].isEmpty())
+            ++compiled;
+    if (compiled > 255) {
+        errOut = Labels::GetLabel(1657);
+        return false;
+    }
+    // Distinct ids: the first ones of a shuffled 1..255.
+    QList<int> ids(255);
+    std::iota(ids.begin(), ids.end(), 1);
+    std::shuffle(ids.begin(), ids.end(), *QRandomGenerator::global());
+
+    QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<script>\r\n<creator_sw>\r\n");
+    text +=
+        QStringLiteral("<name>") + xmlText(EditorPaths::libraryBaseName()) + QStringLiteral("</name>\r\n");
+    text +=
+        QStringLiteral("<ver_sw>") + EditorVersion::text() + QStringLiteral("</ver_sw>\r\n</creator_sw>\r\n");
+    text += QStringLiteral("<panic>") + xmlText(GetPanicCommand(*g().collezione->TastoPanico)) +
+            QStringLiteral("</panic>\r\n");
+    int n = 0;
+    for (int k = 1; k <= last; ++k) {
+        if (names[k].isEmpty())
+            continue;
+        const QString tag = QStringLiteral("scenario_%1").arg(k);
+        text += QLatin1Char('<') + tag + QStringLiteral(">\r\n");
+        text += QStringLiteral("<name>") + xmlText(names[k]) + QStringLiteral("</name>\r\n");
+        text += QStringLiteral("<id>%1</id>\r\n").arg(ids[n++]);
+        text += QStringLiteral("<description>") + xmlText(descriptions.value(k)) +
+                QStringLiteral("</description>\r\n");
+        text += QStringLiteral("</") + tag + QStringLiteral(">\r\n");
+    }
+    text += QStringLiteral("</script>\r\n");
+    const QString path = Paths::join(destFolder, QStringLiteral("info.xml"));
+    if (!Files::replaceAtomically(path, text.toLatin1())) {
+        errOut = QStringLiteral("info.xml cannot be written");
+        return false;
+    }
+    return true;
+}
+
+bool ValidateCompile()
+{
+    const QString work = EditorPaths::workFolder();
+    for (const auto &s : *g().collezione->scenari()) {
+        const QString p = resolveScenarioFile(work, s->FilePath);
+        if (p.isEmpty() || WorkFolder::GetScriptStatus(p) != -1)
+            return false;
+    }
+    return true;
+}
+
+bool SaveFilePrj(const QString &archivePath, QString &errOut)
+{
+    const Collezione &c = *g().collezione;
+    if (c.Nome.trimmed().isEmpty()) {
+        errOut = Labels::message(98);
+        return false;
+    }
+    const BusCommand &panic = *c.TastoPanico;
+    if (panic.isConfigured() && (panic.Pulsante == 0 || (panic.Livello == 4 && panic.Interfaccia == 0))) {
+        errOut = Labels::GetLabel(1605);
+        return false;
+    }
+    QCoreApplication::processEvents();
+    FolderGuard temp;
+    const QString t =
+        WorkFolder::MakeUniqueFolder(EditorPaths::editorFolder(), errOut, QStringLiteral("PRJ"));
+    if (t.isEmpty())
+        return false;
+    if (!QDir().mkdir(t)) {
+        errOut = Labels::message(88);
+        return false;
+    }
+    temp.path = t;
+
+    const QString work = EditorPaths::workFolder();
+    QDir().mkpath(work);
+    const QString descriptionName = QFileInfo(archivePath).completeBaseName() + QStringLiteral(".prj");
+    const QString description = Paths::join(work, descriptionName);
+
+    QStringList values;
+    QStringList names{QString()};
+    QStringList descriptions{QString()};
+    QStringList innerZips;
+    for (const auto &s : *g().collezione->scenari()) {
+        const QString p = resolveScenarioFile(work, s->FilePath);
+        if (p.isEmpty()) {
+            errOut = Labels::message(29);
+            return false;
+        }
+        const QFileInfo pi(p);
+        values.append(pi.dir().dirName() + QLatin1Char('\\') + pi.fileName());
+        if (WorkFolder::GetScriptStatus(p) == -1) {
+            names.append(pi.completeBaseName() + QStringLiteral(".spt"));
+            descriptions.append(s->Descrizione);
+        }
+        QStringList files;
+        const QDir dir = pi.dir();
+        for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (!f.isSymLink())
+                files.append(f.filePath());
+        const QString inner = Paths::join(t, dir.dirName() + QStringLiteral(".zip"));
+        if (files.isEmpty() || ZipArchive::create(inner, files, 9) != ZipResult::Ok) {
+            errOut = Labels::message(89);
+            return false;
+        }
+        innerZips.append(inner);
+    }
+    if (!Files::replaceAtomically(description, descriptionBytes(values))) {
+        errOut = Labels::message(22);
+        return false;
+    }
+    QCoreApplication::processEvents();
+    if (!BuildInfoFile(t, names, descriptions, errOut))
+        return false;
+    const QString copied = Paths::join(t, descriptionName);
+    if (!QFile::copy(description, copied)) {
+        errOut = Labels::message(22);
+        return false;
+    }
+    const QFileInfo target(archivePath);
+    if ((target.exists() && !target.isWritable()) || !QFileInfo(target.path()).isWritable() ||
+        target.isDir()) {
+        errOut = Labels::message(20);
+        return false;
+    }
+    QStringList entries{copied};
+    if (QFileInfo::exists(Paths::join(t, QStringLiteral("info.xml"))))
+        entries.append(Paths::join(t, QStringLiteral("info.xml")));
+    entries += innerZips;
+    if (ZipArchive::create(archivePath, entries, 9, EditorSecrets::projectPassword()) != ZipResult::Ok) {
+        errOut = Labels::message(89);
+        return false;
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolderOut, QList<ImportRow> &rows)
+{
+    QCoreApplication::processEvents();
+    if (!QFileInfo(filePrjIn).isFile()) {
+        errOut = Labels::message(31);
+        return false;
+    }
+    const QString d =
+        WorkFolder::MakeUniqueFolder(EditorPaths::editorFolder(), errOut, QStringLiteral("PRJ"));
+    if (d.isEmpty())
+        return false;
+    if (!QDir().mkdir(d)) {
+        errOut = Labels::message(88);
+        return false;
+    }
+    const QString description = unpack(filePrjIn, d);
+    if (description.isEmpty()) {
+        WorkFolder::removeTree(d);
+        errOut = Labels::message(31);
+        return false;
+    }
+    QString missing;
+    QString invalid;
+    for (const QString &value : fileValues(description)) {
+        const QString p = resolveScenarioFile(d, value);
+        if (p.isEmpty()) {
+            missing += value + kCr;
+            continue;
+        }
+        QString err;
+        QString descri;
+        if (!ScenarioFile::ValidateFile(p, err, descri)) {
+            invalid += value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+            continue;
+        }
+        rows.append({QFileInfo(p).completeBaseName(), descri, p});
+    }
+    destFolderOut = d;
+    if (!missing.isEmpty())
+        errOut = Labels::message(32) + kCr + missing;
+    if (!invalid.isEmpty()) {
+        errOut = Labels::message(53) + kCr + invalid;
+        return false;
+    }
+    return true;
+}
+
+} // namespace ProjectArchive

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "editor/host/ProjectTree.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The scenario project archive (".rsj"): a zip protected with the project password holding the
+// ".prj" description, "info.xml" and one inner zip "<folder>.zip" per scenario folder.
+namespace ProjectArchive {
+
+// Unpacks the archive into the work folder and builds the open project and its tree.
+bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree = nullptr);
+
+// Writes the open project into the archive (replacing it only once the new one is complete).
+bool SaveFilePrj(const QString &archivePath, QString &errOut);
+
+// Writes "info.xml" into the folder; entry 0 of both lists is empty and skipped.
+bool BuildInfoFile(const QString &destFolder, const QStringList &names, const QStringList &descriptions,
+                   QString &errOut);
+
+// True when every scenario of the open project is compiled and up to date.
+bool ValidateCompile();
+
+struct ImportRow
+{
+    QString name;
+    QString description;
+    QString path;
+};
+
+// Unpacks another project's archive into a new folder of its own and lists its valid scenarios.
+bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolderOut, QList<ImportRow> &rows);
+
+// The scenario file a [file] value names inside the folder: "<folder>\<file>" or "<file>",
+// letter case ignored; "" when the value would leave the folder (an absolute path, "..", a
+// link) or names nothing there.
+QString resolveScenarioFile(const QString &folder, const QString &value);
+
+// The project description's text (Windows-1252, CR LF) of the open project and its file list.
+QByteArray descriptionBytes(const QStringList &fileValues);
+
+} // namespace ProjectArchive
