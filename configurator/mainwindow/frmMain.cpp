@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -59,6 +60,25 @@ std::function<void()> &infoWindowOpener()
 {
     static std::function<void()> open;
     return open;
+}
+
+// The maker's logo of the tool bar, drawn here.
+QPixmap makerLogo()
+{
+    QPixmap logo(72, 18);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0, 84, 147));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(logo.rect().adjusted(0, 0, -1, -1), 4, 4);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("ORVANTI"));
+    return logo;
 }
 
 QString title15()
@@ -214,7 +234,7 @@ void frmMain::buildToolbars()
                                                            {"exit", "exit.ico"}};
     for (const auto &[key, file] : icons)
         getIconPicture(QString::fromLatin1(file), QString::fromLatin1(key));
-    const auto icon = [](const char *key) -> QString {
+    const auto icon = [&icons](const char *key) -> QString {
         for (const auto &[k, file] : icons)
             if (qstrcmp(k, key) == 0)
                 return QString::fromLatin1(file);
@@ -315,10 +335,12 @@ void frmMain::buildToolbars()
                 button->setPopupMode(QToolButton::InstantPopup);
         } else if (qstrcmp(name, "logokz") == 0) {
             // The maker's logo: a picture without caption.
-            a->setIcon(QIcon(getIconPicture(QStringLiteral("logokz.ico"), QStringLiteral("logokz"))));
+            a->setIcon(QIcon(makerLogo()));
             m_toolbar->addAction(a);
-            if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(a)))
+            if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(a))) {
                 button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                button->setIconSize(QSize(72, 18));
+            }
         } else {
             m_toolbar->addAction(a);
         }

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -572,6 +573,31 @@ private slots:
         PrjMngHooks::rememberFolder(QStringLiteral("/var/tmp/x.wwz"));
         QCOMPARE(PrjMngHooks::startPath(QStringLiteral("conf_a.csv")), QStringLiteral("/var/tmp/conf_a.csv"));
         QCOMPARE(PrjMngHooks::startPath(), QStringLiteral("/var/tmp"));
+    }
+
+    // KV_SCREENSHOT=<png> [KV_SCREENSHOT_LANG=ENG]: the maximised window with an open project,
+    // for a person to look at (run under xvfb-run with QT_QPA_PLATFORM=xcb).
+    void screenshot()
+    {
+        const QString png = qEnvironmentVariable("KV_SCREENSHOT");
+        if (png.isEmpty())
+            QSKIP("KV_SCREENSHOT not set");
+        TestSupport::TempHome home;
+        const QByteArray marker = BuiltinSecrets::value(BuiltinSecrets::Secret::IniUnsignedMarker).toLatin1();
+        const QByteArray language =
+            qgetenv("KV_SCREENSHOT_LANG").isEmpty() ? "ITA" : qgetenv("KV_SCREENSHOT_LANG");
+        TestSupport::writeFile(ProgramIni::path(), "[GENERALE]\r\nCRC=" + marker +
+                                                       "\r\nRESCLASS=ZeKV510_0100Lang" + language + "\r\n");
+        QString message;
+        QVERIFY2(instanceLangRes(message), qPrintable(message));
+        buildLanguageMenu();
+        OpenProject p;
+        p.w().applyLanguageMenu(gLanguageMenu.mainEntries);
+        setCurrentFile(p.home.file(QStringLiteral("Villa Rossi.wwz")));
+        p.w().showMaximized();
+        QTest::qWait(400);
+        p.w().grab().save(png);
+        gLangRes.reset();
     }
 };
 
