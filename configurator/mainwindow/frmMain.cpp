@@ -193,8 +193,11 @@ QAction *frmMain::addTool(const QString &band, const QString &name, const QStrin
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(name);
-    if (!icon.isEmpty())
-        action->setIcon(QIcon(getIconPicture(icon, name)));
+    if (!icon.isEmpty()) {
+        // The window is being built: its own image list, not the core's route to it.
+        loadIcon(icon, name, ImageList1, 0);
+        action->setIcon(QIcon(ImageList1.picture(name)));
+    }
     connect(action, &QAction::triggered, this,
             [this, action] { toolClick(action->objectName(), action->data().toString()); });
     m_tools.push_back({band, name, action});
@@ -233,7 +236,7 @@ void frmMain::buildToolbars()
                                                            {"exportcsv", "document_into.ico"},
                                                            {"exit", "exit.ico"}};
     for (const auto &[key, file] : icons)
-        getIconPicture(QString::fromLatin1(file), QString::fromLatin1(key));
+        loadIcon(QString::fromLatin1(file), QString::fromLatin1(key), ImageList1, 0);
     const auto icon = [&icons](const char *key) -> QString {
         for (const auto &[k, file] : icons)
             if (qstrcmp(k, key) == 0)

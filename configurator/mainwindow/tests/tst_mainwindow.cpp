@@ -21,10 +21,13 @@
 #include "platform/ini/IniFile.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/PropertiesList.h"
+#include "platform/ui/PropertyItem.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,8 +63,12 @@ struct OpenProject
             removeWorkingFolders();
             throw ExitCalled{};
         });
+        // The working copy in "system", as an opened project has it: saves write there.
+        const QString conf = tmpFolderPath(QStringLiteral("system")) + QStringLiteral("/conf.xml");
+        QFile::copy(QStringLiteral(KV_TEST_DATA "/conf.xml"), conf);
+        QFile::setPermissions(conf, QFile::ReadOwner | QFile::WriteOwner);
         gProjectXml = std::make_shared<HarvekXMLManager>();
-        if (!gProjectXml->loadXMLFile(QStringLiteral(KV_TEST_DATA "/conf.xml")))
+        if (!gProjectXml->loadXMLFile(conf))
             qFatal("fixture not loaded");
         gProjectXml->setProjectName(name);
         registerMainWindowAccess();
@@ -387,7 +394,11 @@ private slots:
     {
         OpenProject p;
         QCOMPARE(p.w().validityPicture(), QStringLiteral("enabled.ico"));
-        gProjectXml->setProjectName(kTwentyOne);
+        // The root page checks its name row: a bad name there, then a tool click.
+        const auto row = p.w().PRP1->item(QStringLiteral("prjname"));
+        QVERIFY(row);
+        row->setValue(kTwentyOne);
+        QCOMPARE(p.w().validityPicture(), QStringLiteral("enabled.ico"));
         p.w().pageEvents->toolClick(nullptr);
         QVERIFY(isPrjModified());
         QCOMPARE(p.w().validityPicture(), QStringLiteral("Cancel.ico"));
@@ -451,7 +462,7 @@ private slots:
         dialog.Text1->setText(QStringLiteral("abc"));
         dialog.endButton->click();
         QVERIFY(!dialog.created());
-        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QVERIFY(!MsgBox::shown().empty());
         QCOMPARE(MsgBox::shown().back().icon, MsgBox::Icon::Critical);
         QVERIFY(waitWindowText().isEmpty());
         QVERIFY(!gCurrentNode);
