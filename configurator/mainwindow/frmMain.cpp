@@ -34,7 +34,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPainter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -60,25 +59,6 @@ std::function<void()> &infoWindowOpener()
 {
     static std::function<void()> open;
     return open;
-}
-
-// The maker's logo of the tool bar, drawn here.
-QPixmap makerLogo()
-{
-    QPixmap logo(72, 18);
-    logo.fill(Qt::transparent);
-    QPainter painter(&logo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0, 84, 147));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(logo.rect().adjusted(0, 0, -1, -1), 4, 4);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(11);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("ORVANTI"));
-    return logo;
 }
 
 QString title15()
@@ -337,13 +317,17 @@ void frmMain::buildToolbars()
             if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(a)))
                 button->setPopupMode(QToolButton::InstantPopup);
         } else if (qstrcmp(name, "logokz") == 0) {
-            // The maker's logo: a picture without caption.
-            a->setIcon(QIcon(makerLogo()));
-            m_toolbar->addAction(a);
-            if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(a))) {
-                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-                button->setIconSize(QSize(72, 18));
-            }
+            // The maker's logo: the maker's name as a coloured badge, no caption of the tool.
+            auto *button = new QToolButton(m_toolbar);
+            button->setObjectName(QStringLiteral("logokz"));
+            button->setText(QStringLiteral("ORVANTI"));
+            button->setToolTip(QStringLiteral("Orvanti Homepage"));
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setStyleSheet(
+                QStringLiteral("QToolButton { background: #005493; color: white; font-weight: bold;"
+                               " border-radius: 4px; padding: 1px 8px; }"));
+            connect(button, &QToolButton::clicked, a, &QAction::trigger);
+            m_toolbar->addWidget(button);
         } else {
             m_toolbar->addAction(a);
         }

@@ -29,11 +29,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -605,7 +607,9 @@ private slots:
         OpenProject p;
         p.w().applyLanguageMenu(gLanguageMenu.mainEntries);
         setCurrentFile(p.home.file(QStringLiteral("Villa Rossi.wwz")));
+        // No window manager under the virtual display: the maximised size is set by hand.
         p.w().showMaximized();
+        p.w().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         QTest::qWait(400);
         p.w().grab().save(png);
         gLangRes.reset();
