@@ -13,6 +13,7 @@
 #include "configurator/core/WorkFolders.h"
 #include "configurator/mainwindow/KV510.h"
 #include "configurator/mainwindow/frmMain.h"
+#include "configurator/mainwindow/frmNewProject.h"
 #include "configurator/project/ServicePack.h"
 #include "configurator/wizards/frmDowConf.h"
 #include "configurator/wizards/frmUpdFw.h"
@@ -171,16 +172,15 @@ void frmStartMenu::addLanguageItem(const QString &caption, const QString &tag, b
     a->setProperty(kTickedProperty, ticked);
 }
 
-void frmStartMenu::notAvailable(const QString &what)
-{
-    MsgBox::show(QStringLiteral("\"%1\" is not available in this version yet.").arg(what),
-                 MsgBox::Icon::Information, MsgBox::Buttons::Ok, gProgramName, this);
-}
-
 void frmStartMenu::newProject()
 {
-    // The new-project dialog comes with the main window's project commands.
-    notAvailable(newPrjButton->text());
+    hide();
+    frmNewProject dialog;
+    dialog.setParent(this);
+    dialog.exec();
+    // The main window takes over once a project was created; a cancel showed this menu again.
+    if (dialog.created())
+        unload();
 }
 
 void frmStartMenu::openProject()

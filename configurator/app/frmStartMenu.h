@@ -48,7 +48,6 @@ private:
     frmStartMenu();
     void formLoad();
     void setCaptions();
-    void notAvailable(const QString &what);
 
     QMenu *m_languageMenu = nullptr;
     bool m_unloadingByProgram = false;

@@ -36,6 +36,8 @@ int main(int argc, char **argv)
     StartupTrace::install();
     setExitHandler([] { WorkFolders::endProgram([] { SingleInstance::release(); }); });
     registerMainWindowAccess();
+    // "info" of the main window shows the start form again as the information window.
+    frmMain::setInfoWindowOpener([] { (new frmSplash(QString()))->show(); });
     registerUpdateWizardAccess();
     installOldProjectConverter();
     SessionEnd::install();

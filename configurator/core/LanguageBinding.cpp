@@ -1,5 +1,7 @@
 #include "configurator/core/LanguageBinding.h"
 
+#include "configurator/core/PlatformTranslations.h"
+
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/GeneralMod.h"
 #include "configurator/core/Globals.h"
@@ -99,6 +101,8 @@ bool instanceLangRes(QString &message)
     gLangLibName = name;
     // The core helpers' own texts (the INI warning, bus-level names) come from here from now on.
     setTextProvider(&getText);
+    // The platform's buttons and dialogs speak the same language.
+    installPlatformTranslations(name);
     return true;
 }
 

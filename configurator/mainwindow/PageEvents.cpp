@@ -140,6 +140,8 @@ void PageEvents::toolClick(PropertyTool *tool)
         return;
     forward([tool](ITreeNode &page) { page.toolClick(tool); });
     setPrjModified();
+    // A tool may restore, add or remove rows: the page's validity follows at once.
+    recheckCurrentPage();
 }
 
 void PageEvents::treeClick(QTreeWidgetItem *entry)

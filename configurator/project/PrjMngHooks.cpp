@@ -1,6 +1,8 @@
 #include "configurator/project/PrjMngHooks.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -13,14 +15,36 @@ Hooks &storage()
     return h;
 }
 
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 QString platformDialog(QWidget *owner, const FileDialogRequest &request)
 {
     const QString filter = dialogFilter(request.filter);
-    if (request.save)
-        return QFileDialog::getSaveFileName(owner, request.title, request.fileName, filter);
-    return QFileDialog::getOpenFileName(owner, request.title, request.fileName, filter);
+    const QString start = startPath(request.fileName);
+    const QString chosen = request.save ? QFileDialog::getSaveFileName(owner, request.title, start, filter)
+                                        : QFileDialog::getOpenFileName(owner, request.title, start, filter);
+    rememberFolder(chosen);
+    return chosen;
 }
 } // namespace
+
+QString startPath(const QString &fileName)
+{
+    const QString folder = lastFolder().isEmpty() ? QDir::homePath() : lastFolder();
+    if (fileName.isEmpty())
+        return folder;
+    return QFileInfo(fileName).isAbsolute() ? fileName : QDir(folder).filePath(fileName);
+}
+
+void rememberFolder(const QString &chosenFile)
+{
+    if (!chosenFile.isEmpty())
+        lastFolder() = QFileInfo(chosenFile).absolutePath();
+}
 
 void setHooks(Hooks hooks)
 {

@@ -51,6 +51,12 @@ QWidget *mainWindow();
 // Shows the common dialog through the hook, or the platform's file dialog.
 QString showFileDialog(QWidget *owner, const FileDialogRequest &request);
 
+// Where the platform's file dialog starts: the folder of the last file chosen in one, else the
+// user's home (never the folder the program was started from), with the file name when given.
+QString startPath(const QString &fileName = QString());
+// Remembers the folder of a file chosen in a file dialog (an empty choice changes nothing).
+void rememberFolder(const QString &chosenFile);
+
 // A dialog filter "description|pattern|..." in the platform dialog's form
 // ("description (pattern);;...").
 QString dialogFilter(const QString &filter);

@@ -1,5 +1,7 @@
 #include "configurator/project/ServicePack.h"
 
+#include "configurator/project/PrjMngHooks.h"
+
 #include "configurator/core/BuiltinSecrets.h"
 #include "configurator/core/GeneralMod.h"
 #include "configurator/core/Globals.h"
@@ -31,7 +33,9 @@ const QString kTmpFw = QStringLiteral("tmpFW");
 
 QString defaultChooser(QWidget *owner, const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(owner, title, QString(), filter);
+    const QString chosen = QFileDialog::getOpenFileName(owner, title, PrjMngHooks::startPath(), filter);
+    PrjMngHooks::rememberFolder(chosen);
+    return chosen;
 }
 
 FirmwareFileChooser &chooser()

@@ -21,6 +21,12 @@ void WizardShell::showModeless()
     returnToParent();
 }
 
+void WizardShell::showModal()
+{
+    MsgBox::show(notAvailableText(), MsgBox::Icon::Information, MsgBox::Buttons::Ok,
+                 QString::fromLatin1(kProgramName), m_parentForm);
+}
+
 void WizardShell::returnToParent()
 {
     // Closing a wizard opened from the start menu shows the start menu again.

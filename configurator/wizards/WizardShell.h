@@ -18,6 +18,8 @@ public:
 
     // Shows the wizard without modality.
     void showModeless();
+    // Shows the wizard modally over the main window.
+    void showModal();
 
     // The message shown in place of a wizard that is not built yet.
     QString notAvailableText() const;

@@ -402,3 +402,9 @@ QString PropertiesList::descriptionText() const
 {
     return m_descText->text();
 }
+
+int PropertiesList::descriptionHeight() const
+{
+    const QWidget *pane = m_descTitle->parentWidget();
+    return height() - pane->mapTo(this, QPoint(0, 0)).y();
+}

@@ -98,6 +98,8 @@ public:
     // ---- Description pane ------------------------------------------------------------------------
     QString descriptionTitle() const;
     QString descriptionText() const;
+    // From the top of the description pane to the lower edge of the grid, in pixels.
+    int descriptionHeight() const;
 
     PropertyItemModel *model() const { return m_model; }
     PropertyView *view() const { return m_view; }

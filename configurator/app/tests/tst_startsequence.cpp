@@ -9,12 +9,14 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/ProgramIni.h"
 #include "configurator/mainwindow/frmMain.h"
+#include "configurator/mainwindow/frmNewProject.h"
 #include "configurator/project/ServicePack.h"
 #include "platform/base/Paths.h"
 #include "platform/ini/IniFile.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -361,18 +363,25 @@ private slots:
             shownEntries += frmMain::instance().langEntry(i).visible ? 1 : 0;
         QCOMPARE(shownEntries, 7);
 
-        // A command whose window is not there yet says so; the start menu stays.
+        // The new-project dialog, modal, hides the start menu; its Cancel brings it back.
         MsgBox::clearShown();
+        bool dialogShown = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<frmNewProject *>(QApplication::activeModalWidget());
+            dialogShown = dialog && !menu.isVisible();
+            if (dialog)
+                dialog->CancelButton->click();
+        });
         menu.newPrjButton->click();
-        QCOMPARE(MsgBox::shown().size(), size_t(1));
-        QVERIFY(MsgBox::shown().back().text.contains(QStringLiteral("not available")));
+        QVERIFY(dialogShown);
+        QCOMPARE(MsgBox::shown().size(), size_t(0));
         QVERIFY(menu.isVisible());
         // A wizard: the start menu hides, the placeholder says so, the start menu comes back.
         menu.uploadButton->click();
-        QCOMPARE(MsgBox::shown().size(), size_t(2));
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
         QVERIFY(menu.isVisible());
         menu.downloadButton->click();
-        QCOMPARE(MsgBox::shown().size(), size_t(3));
+        QCOMPARE(MsgBox::shown().size(), size_t(2));
         QVERIFY(menu.isVisible());
         // Firmware: "tmpFW" is emptied before the service pack is asked for; a cancelled
         // choice leaves the start menu shown.

@@ -1,0 +1,620 @@
+#include "configurator/core/BuiltinSecrets.h"
+#include "configurator/core/ExitApp.h"
+#include "configurator/core/Globals.h"
+#include "configurator/core/ITreeNode.h"
+#include "configurator/core/LanguageBinding.h"
+#include "configurator/core/Log.h"
+#include "configurator/core/PlatformTranslations.h"
+#include "configurator/core/ProgramIni.h"
+#include "configurator/core/WorkFolders.h"
+#include "configurator/mainwindow/KV510.h"
+#include "configurator/mainwindow/PageEvents.h"
+#include "configurator/mainwindow/frmExportCsv.h"
+#include "configurator/mainwindow/frmMain.h"
+#include "configurator/mainwindow/frmNewProject.h"
+#include "configurator/mainwindow/frmVerFRW.h"
+#include "configurator/project/HarvekXMLManager.h"
+#include "configurator/project/PrjMngHooks.h"
+#include "configurator/project/PrjMngMod.h"
+#include "configurator/project/ProjectXml.h"
+#include "platform/base/Paths.h"
+#include "platform/ini/IniFile.h"
+#include "platform/testsupport/TestSupport.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/PropertiesList.h"
+#include "platform/ui/PropertyItem.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+struct ExitCalled
+{
+};
+
+const QString kTwentyOne = QStringLiteral("abcdefghijklmnopqrstu");
+
+// The main window with the fixture project open, the working folders prepared and the program's
+// end replaced by one that cleans up as the real one does and then throws.
+struct OpenProject
+{
+    TestSupport::TempHome home;
+
+    explicit OpenProject(const QString &name = QStringLiteral("casa"))
+    {
+        const QByteArray marker = BuiltinSecrets::value(BuiltinSecrets::Secret::IniUnsignedMarker).toLatin1();
+        TestSupport::writeFile(ProgramIni::path(),
+                               "[GENERALE]\r\nCRC=" + marker + "\r\nXMLDEF=ZeKV510_0100XML\r\n");
+        for (const char *folder : {"~tmp", "system", "tmpFW"})
+            createTmpFolder(QString::fromLatin1(folder));
+        setExitHandler([] {
+            removeWorkingFolders();
+            throw ExitCalled{};
+        });
+        // The working copy in "system", as an opened project has it: saves write there.
+        const QString conf = tmpFolderPath(QStringLiteral("system")) + QStringLiteral("/conf.xml");
+        QFile::copy(QStringLiteral(KV_TEST_DATA "/conf.xml"), conf);
+        QFile::setPermissions(conf, QFile::ReadOwner | QFile::WriteOwner);
+        gProjectXml = std::make_shared<HarvekXMLManager>();
+        if (!gProjectXml->loadXMLFile(conf))
+            qFatal("fixture not loaded");
+        gProjectXml->setProjectName(name);
+        registerMainWindowAccess();
+        frmMain::instance().show();
+        const PrjMngHooks::Hooks &h = PrjMngHooks::hooks();
+        h.initNodes();
+        h.buildTreeView();
+        h.recalculatePrjValidity(PrjMngHooks::mainWindow());
+        setCurrentFile(QString());
+        clearPrjModified();
+        MsgBox::clearShown();
+    }
+    ~OpenProject()
+    {
+        PrjMngHooks::Hooks h = PrjMngHooks::hooks();
+        h.fileDialog = {};
+        PrjMngHooks::setHooks(h);
+        setExitHandler({});
+        setAskSaveChanges({});
+        frmMain::setInfoWindowOpener({});
+        gCurrentNode = nullptr;
+        gConfigurator.reset();
+        gProjectXml.reset();
+        frmMain::unload();
+        clearPrjModified();
+    }
+    frmMain &w() { return frmMain::instance(); }
+    // Answers every file dialog with the path (an empty one cancels).
+    void answerFileDialogs(const QString &path)
+    {
+        PrjMngHooks::Hooks h = PrjMngHooks::hooks();
+        h.fileDialog = [path](QWidget *, const PrjMngHooks::FileDialogRequest &) { return path; };
+        PrjMngHooks::setHooks(h);
+    }
+    int treeEntries()
+    {
+        int n = 0;
+        for (QTreeWidgetItemIterator it(w().TreeViewMain); *it; ++it)
+            ++n;
+        return n;
+    }
+};
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const MsgBox::Shown &s : MsgBox::shown())
+        texts << s.text;
+    return texts;
+}
+
+// The start of each shown message, to compare against a short expectation.
+QString shownSummary()
+{
+    QStringList parts;
+    for (const QString &t : shownTexts()) {
+        if (t.contains(QLatin1String("not available")))
+            parts << QStringLiteral("wizard");
+        else
+            parts << t.left(12);
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+MsgBox::Answer answerOf(QChar c)
+{
+    switch (c.toLatin1()) {
+    case 'Y':
+        return MsgBox::Answer::Yes;
+    case 'N':
+        return MsgBox::Answer::No;
+    case 'C':
+        return MsgBox::Answer::Cancel;
+    default:
+        return MsgBox::Answer::Ok;
+    }
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
+        MsgBox::setTestMode(true);
+    }
+    void init() { MsgBox::clearShown(); }
+
+    // ---- Bars -------------------------------------------------------------------------------
+
+    void bandsInOrder_data()
+    {
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("Menu") << "Menu"
+                              << "file tools language Info";
+        QTest::newRow("mnuFile") << "mnuFile"
+                                 << "new open - save saveas - exit";
+        QTest::newRow("mnuTools") << "mnuTools"
+                                  << "download upload firmwareupd - exportcsv";
+        QTest::newRow("mnuInfo") << "mnuInfo"
+                                 << "info versions logokz";
+        QTest::newRow("Toolbar")
+            << "Toolbar"
+            << "new open save - upload download firmwareupd - exportcsv - language - logokz";
+        QTest::newRow("mnuLang") << "mnuLang"
+                                 << "lang lang lang lang lang lang lang";
+        QTest::newRow("Tray") << "Tray"
+                              << "date time validity currentFile";
+    }
+    void bandsInOrder()
+    {
+        QFETCH(QString, band);
+        QFETCH(QString, names);
+        TestSupport::TempHome home;
+        QCOMPARE(frmMain::instance().toolNames(band).join(QLatin1Char(' ')), names);
+        frmMain::unload();
+    }
+
+    void toolsCaptionsAndKeys()
+    {
+        TestSupport::TempHome home;
+        frmMain &w = frmMain::instance();
+        // Captions in the bound language (Italian defaults here); the home page's is fixed.
+        QCOMPARE(w.tool("mnuFile", "saveas")->text(), QStringLiteral("Salva con nome..."));
+        QCOMPARE(w.tool("mnuTools", "exportcsv")->text(), QStringLiteral("Stampa su file"));
+        QCOMPARE(w.tool("Menu", "tools")->text(), QStringLiteral("Strumenti"));
+        QCOMPARE(w.tool("mnuInfo", "logokz")->text(), QStringLiteral("Orvanti Homepage"));
+        QCOMPARE(w.tool("Toolbar", "logokz")->text(), QString());
+        QCOMPARE(w.tool("mnuFile", "new")->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(w.tool("mnuFile", "open")->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(w.tool("mnuFile", "save")->shortcut(), QKeySequence(QKeySequence::Save));
+        // The language tool of both bands opens the same language band.
+        QVERIFY(w.tool("Menu", "language")->menu());
+        QCOMPARE(w.tool("Menu", "language")->menu(), w.tool("Toolbar", "language")->menu());
+        QVERIFY(!w.tool("Menu", "language")->menu()->actions().isEmpty());
+        // Language entries: hidden until filled, then told apart by their tag.
+        QList<LanguageMenuEntry> entries{
+            {QStringLiteral("ZeKV510_0100LangITA"), QStringLiteral("Italiano"), true, true},
+            {QStringLiteral("ZeKV510_0100LangENG"), QStringLiteral("English"), true, false}};
+        w.applyLanguageMenu(entries);
+        const QList<QAction *> lang = w.tool("Menu", "language")->menu()->actions();
+        QCOMPARE(lang.size(), 7);
+        QVERIFY(lang[0]->isVisible() && lang[0]->isChecked());
+        QCOMPARE(lang[1]->data().toString(), QStringLiteral("ZeKV510_0100LangENG"));
+        QVERIFY(!lang[1]->isChecked());
+        QVERIFY(!lang[2]->isVisible());
+        QVERIFY(w.minimumSize().width() >= 640 && w.minimumSize().height() >= 480);
+        QVERIFY(!w.trayText("date").isEmpty());
+        frmMain::unload();
+    }
+
+    // ---- Commands and their gates -----------------------------------------------------------
+
+    void commands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("answers"); // Y, N, C per box in order
+        QTest::addColumn<QString>("shown");   // the start of every box shown, "wizard" for a wizard
+        QTest::addColumn<bool>("exits");
+        QTest::addColumn<bool>("saved");
+
+        const QString q69 = QStringLiteral("Salvare le m");
+        QTest::newRow("exit not modified") << "exit" << false << true << ""
+                                           << "" << true << false;
+        QTest::newRow("exit Cancel") << "exit" << true << true << "C" << q69 << false << false;
+        QTest::newRow("exit No") << "exit" << true << true << "N" << q69 << true << false;
+        QTest::newRow("exit Yes saves") << "exit" << true << true << "Y" << q69 << true << true;
+        QTest::newRow("download invalid") << "download" << false << false << ""
+                                          << "Il progetto " << false << false;
+        QTest::newRow("download invalid and modified") << "download" << true << false << ""
+                                                       << "Il progetto " << false << false;
+        QTest::newRow("download valid") << "download" << false << true << ""
+                                        << "wizard" << false << false;
+        QTest::newRow("download modified No") << "download" << true << true << "N"
+                                              << "Prima di tra" << false << false;
+        QTest::newRow("download modified Yes") << "download" << true << true << "Y"
+                                               << "Prima di tra|wizard" << false << true;
+        QTest::newRow("upload not modified") << "upload" << false << true << ""
+                                             << "wizard" << false << false;
+        QTest::newRow("upload modified Cancel") << "upload" << true << true << "C" << q69 << false << false;
+        QTest::newRow("upload modified No")
+            << "upload" << true << true << "N" << q69 + "|wizard" << false << false;
+        QTest::newRow("firmware No") << "firmwareupd" << false << true << "N"
+                                     << "Per poter es" << false << false;
+        QTest::newRow("save") << "save" << true << true << ""
+                              << "" << false << true;
+        QTest::newRow("Info opens the menu only") << "Info" << true << true << ""
+                                                  << "" << false << false;
+        QTest::newRow("validity") << "validity" << true << true << ""
+                                  << "" << false << false;
+    }
+    void commands()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, modified);
+        QFETCH(bool, valid);
+        QFETCH(QString, answers);
+        QFETCH(QString, shown);
+        QFETCH(bool, exits);
+        QFETCH(bool, saved);
+        OpenProject p(valid ? QStringLiteral("casa") : kTwentyOne);
+        QCOMPARE(gConfigurator->getPrjValidity(), valid);
+        const QString target = p.home.file(QStringLiteral("saved.wwz"));
+        p.answerFileDialogs(target);
+        if (modified)
+            setPrjModified();
+        for (QChar c : answers)
+            MsgBox::queueAnswer(answerOf(c));
+        bool ended = false;
+        try {
+            p.w().toolClick(command);
+        } catch (const ExitCalled &) {
+            ended = true;
+        }
+        QCOMPARE(shownSummary(), shown);
+        QCOMPARE(ended, exits);
+        QCOMPARE(QFileInfo::exists(target), saved);
+        if (ended)
+            QVERIFY(!QFileInfo::exists(tmpFolderPath(QStringLiteral("system"))));
+        else
+            QVERIFY(QFileInfo::exists(tmpFolderPath(QStringLiteral("system"))));
+    }
+
+    void saveQuestionNamesTheProject()
+    {
+        OpenProject p;
+        setPrjModified();
+        MsgBox::queueAnswer(MsgBox::Answer::Cancel);
+        QVERIFY(!p.w().askSaveChanges());
+        QCOMPARE(MsgBox::shown().back().text,
+                 QStringLiteral("Salvare le modifiche al progetto \"Progetto vuoto\"?"));
+        QCOMPARE(MsgBox::shown().back().title, QStringLiteral("Attenzione"));
+        QCOMPARE(MsgBox::shown().back().buttons, MsgBox::Buttons::YesNoCancel);
+        setCurrentFile(p.home.file(QStringLiteral("villa.wwz")));
+        setPrjModified();
+        MsgBox::queueAnswer(MsgBox::Answer::Cancel);
+        QVERIFY(!p.w().askSaveChanges());
+        QVERIFY(MsgBox::shown().back().text.endsWith(QStringLiteral("villa.wwz?")));
+    }
+
+    // The close box is the exit command; a close by the program is not.
+    void closeByUserAndByProgram()
+    {
+        OpenProject p;
+        setPrjModified();
+        MsgBox::queueAnswer(MsgBox::Answer::Cancel);
+        p.w().close();
+        QVERIFY(p.w().isVisible());
+        QCOMPARE(shownSummary(), QStringLiteral("Salvare le m"));
+        MsgBox::clearShown();
+        p.w().closeByProgram();
+        QVERIFY(!p.w().isVisible());
+        QVERIFY(MsgBox::shown().empty());
+    }
+
+    // A language change with unsaved work asks text 69 after the language question.
+    void languageChangeAsksToSave_data()
+    {
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<bool>("exits");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("Yes, Cancel") << "YC" << false << 2;
+        QTest::newRow("Yes, No") << "YN" << true << 2;
+        QTest::newRow("No") << "N" << false << 1;
+    }
+    void languageChangeAsksToSave()
+    {
+        QFETCH(QString, answers);
+        QFETCH(bool, exits);
+        QFETCH(int, boxes);
+        OpenProject p;
+        setPrjModified();
+        for (QChar c : answers)
+            MsgBox::queueAnswer(answerOf(c));
+        bool ended = false;
+        try {
+            p.w().toolClick(QStringLiteral("lang"), QStringLiteral("ZeKV510_0100LangENG"));
+        } catch (const ExitCalled &) {
+            ended = true;
+        }
+        QCOMPARE(ended, exits);
+        QCOMPARE(int(MsgBox::shown().size()), boxes);
+        if (boxes > 1)
+            QVERIFY(MsgBox::shown().at(1).text.startsWith(QStringLiteral("Salvare le modifiche")));
+        QCOMPARE(IniFile::value(ProgramIni::path(), "GENERALE", "RESCLASS").value_or(QString()),
+                 exits ? QStringLiteral("ZeKV510_0100LangENG") : QString());
+    }
+
+    void infoAndVersions()
+    {
+        OpenProject p;
+        int opened = 0;
+        frmMain::setInfoWindowOpener([&] { ++opened; });
+        p.w().toolClick(QStringLiteral("Info"));
+        QCOMPARE(opened, 0);
+        p.w().toolClick(QStringLiteral("info"));
+        QCOMPARE(opened, 1);
+        p.w().toolClick(QStringLiteral("versions"));
+        auto *versions = p.w().findChild<frmVerFRW *>();
+        QVERIFY(versions);
+        QVERIFY(versions->isVisible());
+        QVERIFY(!versions->isModal());
+        QCOMPARE(versions->lblDeviceName->text(), QStringLiteral("KV510"));
+        QCOMPARE(versions->lblDwnSW->text(), QStringLiteral("1.x.x"));
+        QCOMPARE(versions->lblUplSW->text(), QStringLiteral("Tutti"));
+        QCOMPARE(versions->lblFRW->text(), QStringLiteral("Tutti"));
+        QCOMPARE(versions->windowTitle(), QStringLiteral("Versioni frmware gestiti"));
+        QPointer<frmVerFRW> guard(versions);
+        QTest::keyClick(versions, Qt::Key_Escape);
+        QVERIFY(versions->isVisible());
+        QTest::keyClick(versions, Qt::Key_Return);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    // A grid tool click rechecks the page: a stale validity does not survive it.
+    void gridToolClickRechecks()
+    {
+        OpenProject p;
+        QCOMPARE(p.w().validityPicture(), QStringLiteral("enabled.ico"));
+        // The root page checks its name row: a bad name there, then a tool click.
+        const auto row = p.w().PRP1->item(QStringLiteral("prjname"));
+        QVERIFY(row);
+        row->setValue(kTwentyOne);
+        QCOMPARE(p.w().validityPicture(), QStringLiteral("enabled.ico"));
+        p.w().pageEvents->toolClick(nullptr);
+        QVERIFY(isPrjModified());
+        QCOMPARE(p.w().validityPicture(), QStringLiteral("Cancel.ico"));
+    }
+
+    // ---- New project ------------------------------------------------------------------------
+
+    void newProject()
+    {
+        OpenProject p;
+        QString message;
+        QVERIFY2(instanceXMLRes(message), qPrintable(message));
+        TestSupport::writeFile(tmpFolderPath(QStringLiteral("system")) + QStringLiteral("/harvekscript.rsj"),
+                               "x");
+        setPrjModified();
+        frmNewProject dialog(&p.w());
+        QVERIFY(dialog.isModal());
+        QVERIFY(!dialog.endButton->isEnabled());
+        dialog.Text1->setText(QStringLiteral("   "));
+        QVERIFY(!dialog.endButton->isEnabled());
+        dialog.Text1->setText(kTwentyOne);
+        QCOMPARE(dialog.Text1->text().size(), 20);
+
+        // A name a file cannot carry is refused and nothing is touched.
+        dialog.Text1->setText(QStringLiteral("a:b"));
+        dialog.endButton->click();
+        QVERIFY(!dialog.created());
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QVERIFY(MsgBox::shown().back().text.startsWith(
+            QStringLiteral("Nome di file di progetto non valido\r\n")));
+        QCOMPARE(MsgBox::shown().back().title, QStringLiteral("Errore"));
+        QVERIFY(
+            QFileInfo::exists(tmpFolderPath(QStringLiteral("system")) + QStringLiteral("/harvekscript.rsj")));
+
+        dialog.Text1->setText(QStringLiteral(" abc "));
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(dialog.created());
+        const QDir system(tmpFolderPath(QStringLiteral("system")));
+        QCOMPARE(system.entryList(QDir::Files), QStringList{QStringLiteral("conf.xml")});
+        const auto xpath = TestSupport::runTool(
+            QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("string(//generale/nome)"),
+                                        system.filePath("conf.xml")});
+        QCOMPARE(xpath.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(xpath.out).trimmed(), QStringLiteral("abc"));
+        QCOMPARE(gProjectXml->getProjectName(), QStringLiteral("abc"));
+        QCOMPARE(p.treeEntries(), 11);
+        QCOMPARE(gCurrentNode, gConfigurator->getClassFromNodeName(QStringLiteral("root_node")));
+        QVERIFY(!isPrjModified());
+        QCOMPARE(getCurrentFile(), QString());
+        QVERIFY(p.w().isVisible());
+        QCOMPARE(p.w().validityPicture(), QStringLiteral("enabled.ico"));
+    }
+
+    // Without a template the creation fails with a message; the dialog stays and the program
+    // goes on.
+    void newProjectWithoutTemplate()
+    {
+        OpenProject p;
+        gXmlRes.reset();
+        frmNewProject dialog(&p.w());
+        dialog.Text1->setText(QStringLiteral("abc"));
+        dialog.endButton->click();
+        QVERIFY(!dialog.created());
+        QVERIFY(!MsgBox::shown().empty());
+        QCOMPARE(MsgBox::shown().back().icon, MsgBox::Icon::Critical);
+        QVERIFY(waitWindowText().isEmpty());
+        QVERIFY(!gCurrentNode);
+    }
+
+    void newProjectCancelShowsCaller()
+    {
+        OpenProject p;
+        QWidget caller;
+        frmNewProject dialog;
+        dialog.setParent(&caller);
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(caller.isVisible());
+    }
+
+    // ---- CSV export -------------------------------------------------------------------------
+
+    void proposedFileName_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "casa"
+                               << "conf_casa.csv";
+        QTest::newRow("path") << "../../etc/x"
+                              << "conf_.._.._etc_x.csv";
+        QTest::newRow("backslash and colon") << "c:\\a"
+                                             << "conf_c__a.csv";
+        QTest::newRow("empty") << ""
+                               << "conf_.csv";
+    }
+    void proposedFileName()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, file);
+        QCOMPARE(frmExportCsv::proposedFileName(QStringLiteral("conf_"), project), file);
+    }
+
+    void exportDialogBoxes()
+    {
+        OpenProject p(kTwentyOne);
+        frmExportCsv dialog(&p.w());
+        QVERIFY(dialog.isModal());
+        // Errors in the project and no scenario project: nothing can be chosen.
+        QVERIFY(!dialog.chkConfig->isEnabled());
+        QVERIFY(!dialog.chkConfig->isChecked());
+        QVERIFY(!dialog.chkEditor->isEnabled());
+        dialog.okButton->click();
+        QCOMPARE(shownSummary(), QStringLiteral("Bisogna sele"));
+    }
+
+    void exportDevice_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("written") << false << "CSV Export SUCCESSFULL! ConfigCode:2 EditorCode:-5";
+        QTest::newRow("dialog cancelled") << true << "CSV Export SUCCESSFULL! ConfigCode:0 EditorCode:-5";
+    }
+    void exportDevice()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QString, logLine);
+        OpenProject p;
+        gLogEnabled = true;
+        const QString target = p.home.file(QStringLiteral("out.csv"));
+        p.answerFileDialogs(cancel ? QString() : target);
+        frmExportCsv dialog(&p.w());
+        QVERIFY(dialog.chkConfig->isChecked() && dialog.chkConfig->isEnabled());
+        dialog.show();
+        dialog.okButton->click();
+        gLogEnabled = false;
+        QCOMPARE(shownSummary(), QStringLiteral("L'esportazio"));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(QFileInfo::exists(target), !cancel);
+        if (!cancel)
+            QVERIFY(TestSupport::readFile(target).startsWith("\xFF\xFE"));
+        const QByteArray log = TestSupport::readFile(Log::pathFor(QDate::currentDate()));
+        QVERIFY2(log.contains(logLine.toLatin1()), log.constData());
+    }
+
+    // ---- Platform texts ---------------------------------------------------------------------
+
+    void platformLanguage_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("ITA") << "ZeKV510_0100LangITA"
+                             << "it";
+        QTest::newRow("ENG") << "ZeKV510_0100LangENG"
+                             << "en";
+        QTest::newRow("FIA") << "ZeKV510_0100LangFIA"
+                             << "nl";
+        QTest::newRow("POR") << "ZeKV510_0100LangPOR"
+                             << "pt_PT";
+        QTest::newRow("unknown") << "ZeKV510_0100LangXYZ"
+                                 << "";
+    }
+    void platformLanguage()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, code);
+        QCOMPARE(platformLanguageCode(library), code);
+    }
+
+    void platformTextsFollowTheLanguage()
+    {
+        QVERIFY(installPlatformTranslations(QStringLiteral("ZeKV510_0100LangGER")));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+        QVERIFY(!installPlatformTranslations(QStringLiteral("ZeKV510_0100LangENG")));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    }
+
+    void fileDialogsStartInLastFolderOrHome()
+    {
+        // Nothing chosen in a platform dialog yet in this run: the home folder.
+        QCOMPARE(PrjMngHooks::startPath(QStringLiteral("conf_a.csv")),
+                 QDir(QDir::homePath()).filePath(QStringLiteral("conf_a.csv")));
+        PrjMngHooks::rememberFolder(QStringLiteral("/var/tmp/x.wwz"));
+        QCOMPARE(PrjMngHooks::startPath(QStringLiteral("conf_a.csv")), QStringLiteral("/var/tmp/conf_a.csv"));
+        QCOMPARE(PrjMngHooks::startPath(), QStringLiteral("/var/tmp"));
+    }
+
+    // KV_SCREENSHOT=<png> [KV_SCREENSHOT_LANG=ENG]: the maximised window with an open project,
+    // for a person to look at (run under xvfb-run with QT_QPA_PLATFORM=xcb).
+    void screenshot()
+    {
+        const QString png = qEnvironmentVariable("KV_SCREENSHOT");
+        if (png.isEmpty())
+            QSKIP("KV_SCREENSHOT not set");
+        TestSupport::TempHome home;
+        const QByteArray marker = BuiltinSecrets::value(BuiltinSecrets::Secret::IniUnsignedMarker).toLatin1();
+        const QByteArray language =
+            qgetenv("KV_SCREENSHOT_LANG").isEmpty() ? "ITA" : qgetenv("KV_SCREENSHOT_LANG");
+        TestSupport::writeFile(ProgramIni::path(), "[GENERALE]\r\nCRC=" + marker +
+                                                       "\r\nRESCLASS=ZeKV510_0100Lang" + language + "\r\n");
+        QString message;
+        QVERIFY2(instanceLangRes(message), qPrintable(message));
+        buildLanguageMenu();
+        OpenProject p;
+        p.w().applyLanguageMenu(gLanguageMenu.mainEntries);
+        setCurrentFile(p.home.file(QStringLiteral("Villa Rossi.wwz")));
+        // No window manager under the virtual display: the maximised size is set by hand.
+        p.w().showMaximized();
+        p.w().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        QTest::qWait(400);
+        p.w().grab().save(png);
+        gLangRes.reset();
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
