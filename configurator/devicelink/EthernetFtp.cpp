@@ -4,10 +4,10 @@
 #include "configurator/devicelink/EthernetProtocolUtility.h"
 #include "configurator/devicelink/cFTP.h"
 #include "platform/base/AppError.h"
+#include "platform/kztool/KzTool.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <array>
 #include <memory>
 
 namespace {
@@ -26,50 +26,10 @@ std::unique_ptr<cFTP> &ftpClient()
     throw AppError(AppError::Configurator, getText(textId, defaultText));
 }
 
-// --- POSIX cksum of a file (the CRC of the bytes followed by their length) ---
-
-std::array<quint32, 256> makeCrcTable()
-{
-    std::array<quint32, 256> table{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 crc = i << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-        table[i] = crc;
-    }
-    return table;
-}
-
-quint32 crcStep(quint32 crc, quint8 byte)
-{
-    static const std::array<quint32, 256> table = makeCrcTable();
-    return (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xffu];
-}
-
-// The checksum as the signed pattern; AppError when the file cannot be read.
-qint32 GetPOSIX_CRC_FromFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(53, QStringLiteral("File not found: ") + path);
-    quint32 crc = 0;
-    quint64 length = 0;
-    QByteArray chunk;
-    while (!(chunk = file.read(1 << 16)).isEmpty()) {
-        for (const char c : std::as_const(chunk))
-            crc = crcStep(crc, quint8(c));
-        length += quint64(chunk.size());
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(57, QStringLiteral("Device I/O error: ") + path);
-    for (; length != 0; length >>= 8)
-        crc = crcStep(crc, quint8(length & 0xffu));
-    return qint32(~crc);
-}
-
+// The controller checks the file by its POSIX cksum; AppError when the file cannot be read.
 quint32 fileChecksum(const QString &path)
 {
-    return quint32(GetPOSIX_CRC_FromFile(path));
+    return quint32(GetPOSIX_CRC_FromFile(QFile::encodeName(path)));
 }
 
 QString ftpRequestFrame(qint32 mode)

@@ -46,8 +46,9 @@
 
 namespace {
 
-// The maker's web site, opened by "logokz".
-const QString kMakerHomepage = QStringLiteral("https://www.orvanti.com/");
+// The maker's web site, opened by "logokz". A reserved name stands here until the maker gives
+// its address: a guessed one could belong to somebody else.
+const QString kMakerHomepage = QStringLiteral("https://www.orvanti.example/");
 
 WindowSlot<frmMain> &slot()
 {
