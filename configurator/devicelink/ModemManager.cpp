@@ -218,8 +218,8 @@ bool ModemManager::isConnected() const
     return m_comm && m_comm->portOpen();
 }
 
-bool ModemManager::sendCommandByModem(const QByteArray &command, const QByteArray &expected, QByteArray &answer,
-                                      qint32 timeOutSec)
+bool ModemManager::sendCommandByModem(const QByteArray &command, const QByteArray &expected,
+                                      QByteArray &answer, qint32 timeOutSec)
 {
     resetInBufferCount();
     resetOutBufferCount();
@@ -234,6 +234,9 @@ bool ModemManager::sendCommandByModem(const QByteArray &command, const QByteArra
         collected += readData(0);
         if (expected.isEmpty()) {
             writeLog(QStringLiteral("RX -> ") + QString::fromLatin1(collected));
+            // Nobody waits for this text, but the next reader may: the boot loader's progress
+            // marks can follow a command at once.
+            m_pending = collected + m_pending;
             return true;
         }
         if (collected.contains(expected)) {

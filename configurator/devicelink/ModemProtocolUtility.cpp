@@ -49,7 +49,8 @@ void infoBox(qint32 textId, const QString &defaultText, qint16 port)
 {
     QString text = getText(textId, defaultText);
     formatText(text, {QString::number(port)});
-    MsgBox::show(text, MsgBox::Icon::Information, MsgBox::Buttons::Ok, getText(15, QStringLiteral("Attenzione")));
+    MsgBox::show(text, MsgBox::Icon::Information, MsgBox::Buttons::Ok,
+                 getText(15, QStringLiteral("Attenzione")));
 }
 
 bool cancelled()
@@ -122,7 +123,8 @@ bool startupmodem(ModemManager &manager, qint16 port)
         if (!manager.openPort(port)) {
             description = getText(5004, QStringLiteral("Errore nella open port del commdriver"));
         } else if (!manager.Set115200()) {
-            description = getText(5005, QStringLiteral("Errore nell'impostazione della velocità del commdriver"));
+            description =
+                getText(5005, QStringLiteral("Errore nell'impostazione della velocità del commdriver"));
         } else {
             manager.resetInBufferCount();
             manager.resetOutBufferCount();
@@ -166,7 +168,8 @@ void updateModemStatus(ModemManager &manager)
             return finish();
         }
         ++s.rebootAttempts;
-        writeLog(QStringLiteral("[updateModemStatus] 'Executing boot' non rilevato - nuovo reboot, tentativo nr ") +
+        writeLog(QStringLiteral(
+                     "[updateModemStatus] 'Executing boot' non rilevato - nuovo reboot, tentativo nr ") +
                  QString::number(s.rebootAttempts));
         Clock::pause(10000, cancelled);
         writeLog(QStringLiteral("[updateModemStatus] inviato reboot"));
@@ -210,12 +213,15 @@ void updateModemStatus(ModemManager &manager)
         }
         writeLog(QStringLiteral("[updateModemStatus] numberOfBlocks = ") + QString::number(s.numberOfBlocks));
         if (s.numberOfBlocks > 0) {
-            const QString separator = QStringLiteral("[updateModemStatus] -----------------------------------------");
+            const QString separator =
+                QStringLiteral("[updateModemStatus] -----------------------------------------");
             writeLog(separator);
-            writeLog(QStringLiteral("[updateModemStatus] numberOfBlocks = ") + QString::number(s.numberOfBlocks * 16));
-            writeLog(QStringLiteral("[updateModemStatus] Flash size = ") + QString::number(s.numberOfBlocks * 2) +
-                     QStringLiteral("Mb"));
-            writeLog(QStringLiteral("[updateModemStatus] MAP field = MAP") + QString::number(s.numberOfBlocks));
+            writeLog(QStringLiteral("[updateModemStatus] numberOfBlocks = ") +
+                     QString::number(s.numberOfBlocks * 16));
+            writeLog(QStringLiteral("[updateModemStatus] Flash size = ") +
+                     QString::number(s.numberOfBlocks * 2) + QStringLiteral("Mb"));
+            writeLog(QStringLiteral("[updateModemStatus] MAP field = MAP") +
+                     QString::number(s.numberOfBlocks));
             writeLog(separator);
             for (int i = 1; i <= 5; ++i) {
                 LinkWait::pump();
@@ -234,7 +240,8 @@ void updateModemStatus(ModemManager &manager)
                 writeLog(QStringLiteral("[updateModemStatus] dispositivo in modalità REDBOOT ok!"));
                 return;
             }
-            writeLog(QStringLiteral("[updateModemStatus] '") + QString::fromLatin1(kPrompt) + QStringLiteral("' ko"));
+            writeLog(QStringLiteral("[updateModemStatus] '") + QString::fromLatin1(kPrompt) +
+                     QStringLiteral("' ko"));
         }
         if (Clock::nowMs() - begin >= 4000 || gCancelTransfer)
             break;
@@ -334,8 +341,8 @@ bool buildCmd4FisWrite()
     if (file.isEmpty() || !QFile::exists(file))
         return false;
     const QString ramSection = s.cpuType == 1 ? QStringLiteral("RAM_KZPXA") : QStringLiteral("RAM");
-    writeLog(QStringLiteral("[buildCmd4FisWrite] lettura RAM da file Info_Rel.TXT con chiave: [") + ramSection +
-             QStringLiteral("]"));
+    writeLog(QStringLiteral("[buildCmd4FisWrite] lettura RAM da file Info_Rel.TXT con chiave: [") +
+             ramSection + QStringLiteral("]"));
     const QString offset = readInfo(file, ramSection, QStringLiteral("offset"));
     if (!offset.isEmpty()) {
         // The address goes into every command as it stands: it must be a number and nothing else.
@@ -367,8 +374,9 @@ bool buildCmd4FisWrite()
         // pass, and a size must fit the signed 32 bits it is counted in.
         const bool sizeOk = isBootNumber(size) && [&] {
             bool ok = false;
-            const qint64 v = size.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? size.mid(2).toLongLong(&ok, 16)
-                                                                                       : size.toLongLong(&ok, 10);
+            const qint64 v = size.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                                 ? size.mid(2).toLongLong(&ok, 16)
+                                 : size.toLongLong(&ok, 10);
             return ok && v <= std::numeric_limits<qint32>::max();
         }();
         if (!sizeOk || !isBootNumber(flash)) {
@@ -377,11 +385,10 @@ bool buildCmd4FisWrite()
             complete = false;
         }
         s.fisSizes[i] = sizeOk ? bootNumber(size) : 0;
-        s.fisWriteCommands[i] =
-            replaceRam(QStringLiteral("fis write -b <VAL_OFFSET_RAM> -l ") + size + QStringLiteral(" -f ") + flash +
-                       QStringLiteral(" \r"));
-        s.fisEraseCommands[i] =
-            replaceRam(QStringLiteral("fis erase -f ") + flash + QStringLiteral(" -l ") + size + QStringLiteral(" \r"));
+        s.fisWriteCommands[i] = replaceRam(QStringLiteral("fis write -b <VAL_OFFSET_RAM> -l ") + size +
+                                           QStringLiteral(" -f ") + flash + QStringLiteral(" \r"));
+        s.fisEraseCommands[i] = replaceRam(QStringLiteral("fis erase -f ") + flash + QStringLiteral(" -l ") +
+                                           size + QStringLiteral(" \r"));
         if (i == 2)
             s.bpCountAppl = minimumMarks(s.fisSizes[2]);
         if (i == 3)
@@ -505,7 +512,8 @@ bool validatePOSIX(const QString &path, const QByteArray &answer)
         if (at < 0)
             throw AppError(AppError::Configurator, QStringLiteral("checksum esadecimale mancante"));
         QByteArray digits;
-        for (qsizetype i = at + 3; i < third.size() && std::isxdigit(static_cast<unsigned char>(third.at(i))); ++i)
+        for (qsizetype i = at + 3; i < third.size() && std::isxdigit(static_cast<unsigned char>(third.at(i)));
+             ++i)
             digits += third.at(i);
         bool ok = false;
         const qulonglong deviceSum = digits.toULongLong(&ok, 16);
@@ -540,7 +548,8 @@ void writeAndCount(ModemManager &manager, IStatusDisplay *status, int step, int 
                  QStringLiteral("/") + QString::number(n));
     const QString command = s.fisWriteCommands[area];
     writeLog(QStringLiteral("[updateFRWFull] invio comando memorizzazione firmware: ") + command);
-    if (!manager.sendCommandByModem(command.toLatin1(), QByteArrayLiteral("(y/n)"), s.bootBuffer, kCommandTimeoutSec))
+    if (!manager.sendCommandByModem(command.toLatin1(), QByteArrayLiteral("(y/n)"), s.bootBuffer,
+                                    kCommandTimeoutSec))
         raise(30, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
     Clock::pause(1500);
     QByteArray unused;
@@ -556,7 +565,8 @@ void writeAndCount(ModemManager &manager, IStatusDisplay *status, int step, int 
             LinkWait::pump();
             if (s.bootBuffer.contains("bp")) {
                 total += s.bootBuffer.count("bp");
-                writeLog(QStringLiteral("[updateFRWFull] nr totale 'bp' ricevuti: ") + QString::number(total));
+                writeLog(QStringLiteral("[updateFRWFull] nr totale 'bp' ricevuti: ") +
+                         QString::number(total));
                 s.bootBuffer.clear();
                 marks = true;
                 break;
@@ -604,12 +614,14 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
     show(status, getText(5014, QStringLiteral("Ricerca dispositivo in corso . . .")));
     searchDevice(manager);
     if (s.modemState != 3 && !s.manualReboot && !gCancelTransfer) {
-        writeLog(QStringLiteral("[updateFRWFull] riavvio automatico fallito - tentativo di aggiornamento con reboot "
-                                "manuale"));
+        writeLog(QStringLiteral(
+            "[updateFRWFull] riavvio automatico fallito - tentativo di aggiornamento con reboot "
+            "manuale"));
         s.manualReboot = true;
         infoBox(5040,
-                QStringLiteral("Impossibile completare la procedura di riavvio automatico: premere il pulsante di "
-                               "reset del dispositivo connesso su COM{0}"),
+                QStringLiteral(
+                    "Impossibile completare la procedura di riavvio automatico: premere il pulsante di "
+                    "reset del dispositivo connesso su COM{0}"),
                 port);
         stopModem(manager);
         if (!startupmodem(manager, port))
@@ -625,7 +637,8 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
     Clock::pause(200);
     show(status, getText(5015, QStringLiteral("Dispositivo individuato . . .")));
     s.bootBuffer.clear();
-    if (!manager.sendCommandByModem(QByteArrayLiteral("alias MACHINE \r"), kPrompt, s.bootBuffer, kCommandTimeoutSec))
+    if (!manager.sendCommandByModem(QByteArrayLiteral("alias MACHINE \r"), kPrompt, s.bootBuffer,
+                                    kCommandTimeoutSec))
         raise(23, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
     checkMachineAlias(s.bootBuffer, QStringLiteral("KV510"));
 
@@ -648,14 +661,14 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
         Clock::pause(500);
         LinkWait::pump();
         const QString name = step == 1 ? files[0] : loadNames[step - 1];
-        const QString load = QStringLiteral("load -m ymodem ") + name + QStringLiteral(" -r -b ") + s.ramOffset +
-                             QStringLiteral("\r");
+        const QString load = QStringLiteral("load -m ymodem ") + name + QStringLiteral(" -r -b ") +
+                             s.ramOffset + QStringLiteral("\r");
         manager.sendCommandByModem(load.toLatin1(), QByteArray(), unused, kCommandTimeoutSec);
         const QString stepDefault = QStringLiteral("Invio file (%1/3): ").arg(step);
         show(status, getText(stepTexts[step - 1], stepDefault) + baseName);
         const qint64 length = QFileInfo(path).size();
-        writeLog(QStringLiteral("[updateFRWFull]  STEP ") + QString::number(step) + QStringLiteral(" invio File: ") +
-                 baseName);
+        writeLog(QStringLiteral("[updateFRWFull]  STEP ") + QString::number(step) +
+                 QStringLiteral(" invio File: ") + baseName);
         writeLog(QStringLiteral("[updateFRWFull]  fileLen = ") + QString::number(length));
         if (!sendFileYmodem(manager, path)) {
             writeLog(QStringLiteral("[updateFRWFull] Errore durante invio File: ") + path);
@@ -672,7 +685,8 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
         Clock::pause(1500);
         const QString cksum = QStringLiteral("cksum -b ") + s.ramOffset + QStringLiteral(" -l 0x") +
                               QString::number(length, 16).toUpper() + QStringLiteral("\r");
-        const bool sent = manager.sendCommandByModem(cksum.toLatin1(), kPrompt, s.bootBuffer, kCommandTimeoutSec);
+        const bool sent =
+            manager.sendCommandByModem(cksum.toLatin1(), kPrompt, s.bootBuffer, kCommandTimeoutSec);
         writeLog(QStringLiteral("[updateFRWFull] richiesta checksum: ") + cksum);
         if (!sent)
             raise(28, 5022, QStringLiteral("Impossibile inviare il comando di richiesta checksum"));

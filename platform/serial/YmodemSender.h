@@ -41,7 +41,16 @@ public:
     static QByteArray block(quint8 number, const QByteArray &payload, char pad);
 
 private:
-    enum class State { Idle, WaitStart, WaitHeaderAck, WaitDataStart, WaitDataAck, WaitEotAck, WaitFinalStart, WaitFinalAck };
+    enum class State {
+        Idle,
+        WaitStart,
+        WaitHeaderAck,
+        WaitDataStart,
+        WaitDataAck,
+        WaitEotAck,
+        WaitFinalStart,
+        WaitFinalAck
+    };
 
     void poll();
     void onByte(char c);

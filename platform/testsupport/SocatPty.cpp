@@ -27,9 +27,9 @@ SocatPty::SocatPty(int lifetimeSeconds)
     if (!m_dir.isValid())
         return;
     m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_socat.start(QStringLiteral("timeout"),
-                  {QString::number(lifetimeSeconds), QStringLiteral("socat"),
-                   QStringLiteral("pty,raw,echo=0,link=") + a(), QStringLiteral("pty,raw,echo=0,link=") + b()});
+    m_socat.start(QStringLiteral("timeout"), {QString::number(lifetimeSeconds), QStringLiteral("socat"),
+                                              QStringLiteral("pty,raw,echo=0,link=") + a(),
+                                              QStringLiteral("pty,raw,echo=0,link=") + b()});
     if (!m_socat.waitForStarted(5000))
         return;
     const QDeadlineTimer deadline(10000);

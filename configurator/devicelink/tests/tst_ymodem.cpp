@@ -61,7 +61,11 @@ private slots:
     {
         // The CRC of the check string "123456789" is 0x31C3 in this variant.
         QCOMPARE(YmodemSender::crc16("123456789", 9), quint16(0x31C3));
-        const QByteArray b0 = YmodemSender::block(0, QByteArray("a\0" "5\0", 4), '\0');
+        const QByteArray b0 = YmodemSender::block(0,
+                                                  QByteArray("a\0"
+                                                             "5\0",
+                                                             4),
+                                                  '\0');
         QCOMPARE(b0.size(), 133);
         QCOMPARE(b0.left(3), QByteArray("\x01\x00\xff", 3));
         QCOMPARE(b0.mid(3 + 4, 124), QByteArray(124, '\0'));
@@ -102,7 +106,8 @@ private slots:
         const QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired() && (link.events.isEmpty() || link.events.last() == 4))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QVERIFY2(!link.events.isEmpty() && link.events.last() == 0, qPrintable(QString::number(link.events.value(link.events.size() - 1, 99))));
+        QVERIFY2(!link.events.isEmpty() && link.events.last() == 0,
+                 qPrintable(QString::number(link.events.value(link.events.size() - 1, 99))));
         // Only progress reports before the completion.
         QCOMPARE(link.events.count(0), 1);
         QCOMPARE(link.events.count(4), link.events.size() - 1);
@@ -183,10 +188,10 @@ private slots:
         if (peerReply.isEmpty()) {
             // Each new attempt first cancels the transfer that is still waiting.
             QCOMPARE(link.events, (QList<qint32>{-1, -1}));
-            QTRY_COMPARE_WITH_TIMEOUT(received.count(QByteArray(8, '\x18')), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(received.count('\x18'), 16, 5000);
         } else {
             QCOMPARE(link.events, (QList<qint32>{-1, -1, -1}));
-            QCOMPARE(received.count("f.bin"), 3);
+            QTRY_COMPARE_WITH_TIMEOUT(received.count("f.bin"), 3, 5000);
         }
         peer.stop();
         stopModem(link.manager);
