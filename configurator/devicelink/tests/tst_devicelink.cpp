@@ -162,10 +162,12 @@ private slots:
         QVERIFY(isLinkBusy(&serial, nullptr, nullptr));
         serial.ClosePort();
         QCOMPARE(serial.getOpenPort(), qint16(-1));
-        modem.setConnected(true);
+        SerialControl modemControl;
+        modem.setComm(&modemControl);
+        QVERIFY(modem.openPort(3));
         QVERIFY(isLinkBusy(nullptr, &modem, nullptr));
         QVERIFY(isLinkBusy(&serial, &modem, &tcp));
-        modem.setConnected(false);
+        QVERIFY(modem.ClosePort());
         QVERIFY(!isLinkBusy(&serial, &modem, &tcp));
     }
 

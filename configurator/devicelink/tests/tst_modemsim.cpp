@@ -1,0 +1,300 @@
+// The boot-loader road end to end against the controller simulator kv510-sim: detection of
+// both boards, the flash map chosen by the banner, the full update and its failures.
+#include "LinkFixture.h"
+#include "SimProcess.h"
+#include "configurator/devicelink/ModemManager.h"
+#include "configurator/devicelink/ModemProtocolUtility.h"
+#include "configurator/project/ArchiveSupport.h"
+#include "platform/base/AppError.h"
+#include "platform/kztool/KzTool.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QJsonArray>
+
+using namespace ModemProtocolUtility;
+
+namespace {
+
+constexpr double kScale = 0.25;
+constexpr int kPort = 4;
+
+struct Area
+{
+    const char *name;
+    const char *size;
+    quint32 sizeBytes;
+};
+// Sizes of the four areas and, per flash map, where they lie: each map its own addresses, so
+// the commands show which one was chosen.
+const Area kAreas[4] = {{"kernel", "0x20000", 0x20000},
+                        {"kzweb_only", "262144", 0x40000},
+                        {"kzweb_appl", "0x20000", 0x20000},
+                        {"kzweb_appl_copy", "0x20000", 0x20000}};
+
+quint32 areaOffset(int map, int area)
+{
+    return 0x50040000u + quint32(map) * 0x01000000u + quint32(area) * 0x00100000u;
+}
+
+QString offsetText(int map, int area)
+{
+    return QStringLiteral("0x") + QString::number(areaOffset(map, area), 16);
+}
+
+QByteArray infoRel(const QString &systemSize = QString())
+{
+    QByteArray t =
+        "[GENERAL]\r\nTYPE_UPGRADE=FULL\r\n[RAM]\r\noffset=0x100000\r\n[RAM_KZPXA]\r\noffset=0xA0100000\r\n";
+    // The simulator's RAM starts at 0: the XScale address is read but a simulator-sized one
+    // is used for its load area below.
+    t.replace("0xA0100000", "0x200000");
+    for (int map : {2, 4, 8}) {
+        for (int a = 0; a < 4; ++a) {
+            const QString size =
+                a == 1 && !systemSize.isEmpty() ? systemSize : QString::fromLatin1(kAreas[a].size);
+            t += "[" + QByteArray(kAreas[a].name) + "_MAP" + QByteArray::number(map) +
+                 "]\r\nSIZE=" + size.toLatin1() + "\r\nOFFSET=" + offsetText(map, a).toLatin1() + "\r\n";
+        }
+    }
+    return t;
+}
+
+QList<QJsonObject> simLog(const QString &path)
+{
+    QList<QJsonObject> out;
+    for (const QByteArray &line : TestSupport::readFile(path).split('\n'))
+        if (!line.isEmpty())
+            out << QJsonDocument::fromJson(line).object();
+    return out;
+}
+
+QStringList bootLinesIn(const QList<QJsonObject> &log)
+{
+    QStringList lines;
+    for (const QJsonObject &o : log)
+        if (o.value(QStringLiteral("face")) == QLatin1String("boot") &&
+            o.value(QStringLiteral("dir")) == QLatin1String("in"))
+            lines << o.value(QStringLiteral("data")).toString();
+    return lines;
+}
+
+struct ModemLink
+{
+    ModemLink()
+    {
+        manager.setComm(&control);
+        manager.setTransferEvent([](qint32 s) { updateXferStatus(s); });
+    }
+    SerialControl control;
+    ModemManager manager;
+};
+
+} // namespace
+
+class TstModemSim : public QObject
+{
+    Q_OBJECT
+    TestSupport::TempHome m_home;
+    QByteArray m_images[4]; // zImage, zImage_KZPXA, kzweb_only.gz, kzweb_app.img
+
+    void writeServicePack(const QByteArray &info)
+    {
+        ArchiveSupport::createWorkFolder(QStringLiteral("tmpFW"));
+        const QString dir = ArchiveSupport::workFolder(QStringLiteral("tmpFW"));
+        QVERIFY(TestSupport::writeFile(dir + QStringLiteral("/Info_Rel.TXT"), info));
+        const char *names[4] = {"zImage", "zImage_KZPXA", "kzweb_only.gz", "kzweb_app.img"};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(TestSupport::writeFile(dir + QLatin1Char('/') + QLatin1String(names[i]), m_images[i]));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
+            QSKIP("kv510-sim is not built");
+        startLinkTests(m_home.path());
+        Clock::setScale(kScale);
+        MsgBox::setTestMode(true);
+        m_images[0] = TestSupport::randomBytes(70001, 1);
+        m_images[1] = TestSupport::randomBytes(90002, 2);
+        m_images[2] = TestSupport::randomBytes(330003, 3);
+        m_images[3] = TestSupport::randomBytes(65004, 4);
+    }
+
+    void init()
+    {
+        resetLinkTest();
+        MsgBox::clearShown();
+        for (int n = 1; n <= 8; ++n)
+            mapPort(n, QStringLiteral("/nonexistent/ttyKV%1").arg(n));
+        writeServicePack(infoRel());
+    }
+
+    // The banner selects the flash map; the whole update leaves every flash area holding its
+    // image, with the exact commands of that map.
+    void fullUpdate_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("map");
+        QTest::addColumn<int>("cpu");
+        QTest::newRow("StrongARM, 32 blocks")
+            << QStringList{QStringLiteral("--flash-blocks"), QStringLiteral("32")} << 2 << 0;
+        QTest::newRow("StrongARM, 64 blocks")
+            << QStringList{QStringLiteral("--flash-blocks"), QStringLiteral("64")} << 4 << 0;
+        QTest::newRow("XScale") << QStringList{QStringLiteral("--board"), QStringLiteral("pxa255")} << 8 << 1;
+    }
+    void fullUpdate()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, map);
+        QFETCH(int, cpu);
+        const QString logPath = m_home.file(QStringLiteral("sim-%1.log").arg(map));
+        Simulator sim(args + QStringList{QStringLiteral("--boot-seconds"), QStringLiteral("2"),
+                                         QStringLiteral("--log"), logPath},
+                      kScale);
+        QVERIFY(!sim.serial().isEmpty());
+        mapPort(kPort, sim.serial());
+        ModemLink link;
+        RecordingStatus status;
+        try {
+            QVERIFY(updateFRWFull(link.manager, &status, kPort, false));
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(QStringLiteral("error %1: %2").arg(e.number()).arg(e.description())));
+        }
+        QCOMPARE(state().cpuType, cpu);
+        QCOMPARE(state().numberOfBlocks, map);
+        QVERIFY(!link.manager.isConnected());
+        QCOMPARE(status.last(), QStringLiteral("procedura aggiornamento firmware correttamente completata"));
+        QVERIFY(MsgBox::shown().empty());
+
+        const QString ram = cpu == 1 ? QStringLiteral("0x200000") : QStringLiteral("0x100000");
+        const QStringList lines = bootLinesIn(simLog(logPath));
+        QStringList expected{QStringLiteral("alias MACHINE "),
+                             QStringLiteral("mfill -b %1 -l 0x300000 -p 0xff -1").arg(ram)};
+        for (int a = 0; a < 4; ++a)
+            expected << QStringLiteral("fis erase -f %1 -l %2 ")
+                            .arg(offsetText(map, a), QLatin1String(kAreas[a].size));
+        const QByteArray files[3] = {m_images[cpu], m_images[2], m_images[3]};
+        const QString loads[3] = {cpu == 1 ? QStringLiteral("zImage_KZPXA") : QStringLiteral("zImage"),
+                                  QStringLiteral("kzweb_only"), QStringLiteral("kzweb_app.img")};
+        for (int step = 0; step < 3; ++step) {
+            // The line after the load ends the receive: the console takes it as no command.
+            expected << QString() << QStringLiteral("load -m ymodem %1 -r -b %2").arg(loads[step], ram);
+            expected << QStringLiteral("cksum -b %1 -l 0x%2")
+                            .arg(ram, QString::number(files[step].size(), 16).toUpper());
+            for (int a : step < 2 ? QList<int>{step} : QList<int>{2, 3})
+                expected << QStringLiteral("fis write -b %1 -l %2 -f %3 ")
+                                .arg(ram, QLatin1String(kAreas[a].size), offsetText(map, a))
+                         << QString();
+        }
+        expected << QStringLiteral("reset");
+        // What the console got after the break-in ("FIS LIST" and any retry before it).
+        const qsizetype from = lines.indexOf(QStringLiteral("alias MACHINE "));
+        QVERIFY(from > 0);
+        // Empty lines (prompt requests, the end of a receive) come and go with timing.
+        QStringList commands = lines.mid(from);
+        commands.removeAll(QString());
+        expected.removeAll(QString());
+        QCOMPARE(commands, expected);
+
+        QHash<QString, qint64> written;
+        for (const QJsonObject &o : simLog(logPath))
+            if (o.value(QStringLiteral("event")) == QLatin1String("flash-write"))
+                written.insert(o.value(QStringLiteral("flash")).toString(),
+                               qint64(o.value(QStringLiteral("cksum")).toDouble()));
+        QCOMPARE(written.size(), 4);
+        // Each load lands on the same RAM, filled once: an image shorter than its area is
+        // followed there by what the earlier loads left.
+        QByteArray ramImage(0x300000, char(0xFF));
+        for (int step = 0; step < 3; ++step) {
+            ramImage.replace(0, files[step].size(), files[step]);
+            for (int a : step < 2 ? QList<int>{step} : QList<int>{2, 3}) {
+                const QString at =
+                    QStringLiteral("0x") +
+                    QString::number(areaOffset(map, a), 16).rightJustified(8, QLatin1Char('0'));
+                QCOMPARE(written.value(at, -1),
+                         qint64(KzTool::posixCksum(ramImage.left(kAreas[a].sizeBytes))));
+                QCOMPARE(ramImage.left(files[step].size()), files[step]);
+            }
+        }
+    }
+
+    // Failures end with the numbers the installer's wizard shows, the link closed.
+    void updateFailures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<int>("error");
+        const QStringList none;
+        QTest::newRow("checksum differs")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("bad-checksum")} << infoRel() << 29;
+        // The system area is written in two marks; its file needs at least three.
+        QTest::newRow("too few marks") << none << infoRel(QStringLiteral("0x20000")) << 31;
+        QTest::newRow("no prompt after the alias query")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("silent-at=4")} << infoRel() << 23;
+        QTest::newRow("no prompt after the fill")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("silent-at=5")} << infoRel() << 13;
+        QTest::newRow("no prompt after the kernel erase")
+            << QStringList{QStringLiteral("--fault"), QStringLiteral("silent-at=6")} << infoRel() << 14;
+        QTest::newRow("another model")
+            << QStringList{QStringLiteral("--model"), QStringLiteral("KV999")} << infoRel() << 12;
+        QByteArray hostile = infoRel();
+        hostile.replace("SIZE=0x20000\r\nOFFSET=0x54040000", "SIZE=0x20000; reset\r\nOFFSET=0x54040000");
+        QTest::newRow("size that is not a number") << none << hostile << 21;
+        QTest::newRow("no flash map") << none << QByteArray("[RAM]\r\noffset=0x100000\r\n") << 21;
+    }
+    void updateFailures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, info);
+        QFETCH(int, error);
+        writeServicePack(info);
+        const QString logPath = m_home.file(QStringLiteral("sim-fail.log"));
+        QFile::remove(logPath);
+        Simulator sim(args + QStringList{QStringLiteral("--boot-seconds"), QStringLiteral("2"),
+                                         QStringLiteral("--log"), logPath},
+                      kScale);
+        QVERIFY(!sim.serial().isEmpty());
+        mapPort(kPort, sim.serial());
+        ModemLink link;
+        RecordingStatus status;
+        try {
+            updateFRWFull(link.manager, &status, kPort, false);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), error);
+        }
+        QVERIFY(!link.manager.isConnected());
+        const QStringList lines = bootLinesIn(simLog(logPath));
+        if (error == 12 || error == 21) {
+            // Nothing was erased or written.
+            for (const QString &l : lines)
+                QVERIFY2(!l.startsWith(QLatin1String("mfill")) && !l.startsWith(QLatin1String("fis erase")),
+                         qPrintable(l));
+        }
+    }
+
+    // A controller that never shows its boot loader: three reboots, then the request for a
+    // manual reset, a second search, and error 181.
+    void noBootLoader()
+    {
+        Simulator sim({QStringLiteral("--fault"), QStringLiteral("silent-at=1")}, kScale);
+        QVERIFY(!sim.serial().isEmpty());
+        mapPort(kPort, sim.serial());
+        ModemLink link;
+        try {
+            updateFRWFull(link.manager, nullptr, kPort, false);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), 181);
+        }
+        // Each attempt costs 20 seconds of the 30-second search; never more than three.
+        QVERIFY(state().rebootAttempts >= 1 && state().rebootAttempts <= 3);
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QVERIFY(MsgBox::shown().front().text.endsWith(QStringLiteral("COM4")));
+        QVERIFY(!link.manager.isConnected());
+    }
+};
+
+QTEST_MAIN(TstModemSim)
+#include "tst_modemsim.moc"

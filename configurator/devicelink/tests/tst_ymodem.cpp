@@ -1,0 +1,217 @@
+// Our YMODEM sender against lrzsz `rb` on a socat pty pair, and the send procedure's retries.
+#include "LinkFixture.h"
+#include "configurator/devicelink/ModemManager.h"
+#include "configurator/devicelink/ModemProtocolUtility.h"
+#include "platform/base/AppError.h"
+#include "platform/serial/YmodemSender.h"
+#include "platform/testsupport/PtyPeer.h"
+#include "platform/testsupport/SocatPty.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace ModemProtocolUtility;
+
+namespace {
+
+constexpr int kPort = 5;
+
+// A modem control and manager with the transfer events going to the send procedure's status.
+struct ModemLink
+{
+    ModemLink()
+    {
+        manager.setComm(&control);
+        manager.setTransferEvent([this](qint32 s) {
+            events << s;
+            updateXferStatus(s);
+        });
+    }
+    SerialControl control;
+    ModemManager manager;
+    QList<qint32> events;
+};
+
+} // namespace
+
+class TstYmodem : public QObject
+{
+    Q_OBJECT
+    TestSupport::TempHome m_home;
+
+private slots:
+    void initTestCase()
+    {
+        startLinkTests(m_home.path());
+        if (!TestSupport::hasTool(QStringLiteral("socat")) || !TestSupport::hasTool(QStringLiteral("rb")))
+            QSKIP("socat and lrzsz are needed (scripts/setup-deps installs them)");
+    }
+    void init()
+    {
+        resetLinkTest();
+        setTransferBar(nullptr);
+        state().xferProgressBar = nullptr;
+    }
+
+    void blocksHaveTheirFraming()
+    {
+        // The CRC of the check string "123456789" is 0x31C3 in this variant.
+        QCOMPARE(YmodemSender::crc16("123456789", 9), quint16(0x31C3));
+        const QByteArray b0 = YmodemSender::block(0,
+                                                  QByteArray("a\0"
+                                                             "5\0",
+                                                             4),
+                                                  '\0');
+        QCOMPARE(b0.size(), 133);
+        QCOMPARE(b0.left(3), QByteArray("\x01\x00\xff", 3));
+        QCOMPARE(b0.mid(3 + 4, 124), QByteArray(124, '\0'));
+        const QByteArray tail = YmodemSender::block(7, QByteArray(129, 'x'), char(0x1A));
+        QCOMPARE(tail.size(), 1029);
+        QCOMPARE(tail.left(3), QByteArray("\x02\x07\xf8", 3));
+        QCOMPARE(tail.at(3 + 129), char(0x1A));
+    }
+
+    void filesArriveIntactAtRb_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {0, 1, 128, 129, 1024, 1025, 300000})
+            QTest::newRow(qPrintable(QStringLiteral("%1 bytes").arg(size))) << size;
+    }
+    void filesArriveIntactAtRb()
+    {
+        QFETCH(int, size);
+        TestSupport::SocatPty pty;
+        QVERIFY(pty.isValid());
+        mapPort(kPort, pty.a());
+        const QString sendDir = m_home.file(QStringLiteral("send"));
+        const QString recvDir = m_home.file(QStringLiteral("recv-%1").arg(size));
+        QDir().mkpath(sendDir);
+        QDir().mkpath(recvDir);
+        const QString file = sendDir + QStringLiteral("/image.bin");
+        // Every byte value, the protocol's own control bytes included.
+        const QByteArray data = TestSupport::randomBytes(size, quint32(size) + 7);
+        QVERIFY(TestSupport::writeFile(file, data));
+
+        ModemLink link;
+        QVERIFY(startupmodem(link.manager, kPort));
+        TestSupport::PtyTool rb(QStringLiteral("rb --ymodem"), pty.b(), recvDir);
+        QVERIFY(rb.started());
+        link.manager.resumeTransfer();
+        link.manager.setXferProtocol(ModemManager::kProtocolYmodem);
+        link.manager.setFileToUpload(file);
+        const QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && (link.events.isEmpty() || link.events.last() == 4))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QVERIFY2(!link.events.isEmpty() && link.events.last() == 0,
+                 qPrintable(QString::number(link.events.value(link.events.size() - 1, 99))));
+        // Only progress reports before the completion.
+        QCOMPARE(link.events.count(0), 1);
+        QCOMPARE(link.events.count(4), link.events.size() - 1);
+        QCOMPARE(link.manager.getXFerStatus(), 0);
+        QCOMPARE(link.manager.getXferFileSize(), size);
+        QCOMPARE(link.manager.getXferTransferred(), size);
+        QVERIFY2(rb.wait(30000) == 0, rb.errors().constData());
+        QCOMPARE(TestSupport::readFile(recvDir + QStringLiteral("/image.bin")), data);
+        QVERIFY(stopModem(link.manager));
+    }
+
+    void sendProcedureShowsProgressAndSucceeds()
+    {
+        TestSupport::SocatPty pty;
+        QVERIFY(pty.isValid());
+        mapPort(kPort, pty.a());
+        const QString recvDir = m_home.file(QStringLiteral("recv-proc"));
+        QDir().mkpath(recvDir);
+        const QString file = m_home.file(QStringLiteral("kzweb_only.gz"));
+        const QByteArray data = TestSupport::randomBytes(5000, 3);
+        QVERIFY(TestSupport::writeFile(file, data));
+        RecordingProgress bar;
+        setTransferBar(&bar);
+        ModemLink link;
+        QVERIFY(startupmodem(link.manager, kPort));
+        TestSupport::PtyTool rb(QStringLiteral("rb --ymodem"), pty.b(), recvDir);
+        QVERIFY(sendFileYmodem(link.manager, file));
+        setTransferBar(nullptr);
+        QVERIFY(!bar.visible);
+        QVERIFY(bar.updates >= 1);
+        QCOMPARE(bar.maximum, 5000.0);
+        QVERIFY(rb.wait(30000) == 0);
+        QCOMPARE(TestSupport::readFile(recvDir + QStringLiteral("/kzweb_only.gz")), data);
+        stopModem(link.manager);
+    }
+
+    void sendProcedureFailures_data()
+    {
+        QTest::addColumn<QByteArray>("peerReply");
+        QTest::addColumn<bool>("cancelFirst");
+        // A receiver that cancels every start: three attempts, no waits for silence.
+        QTest::newRow("receiver cancels") << QByteArray("C\x18\x18", 3) << false;
+        // Nobody asks for the file: three attempts of 20 seconds.
+        QTest::newRow("silent receiver") << QByteArray() << false;
+        QTest::newRow("user cancel") << QByteArray() << true;
+    }
+    void sendProcedureFailures()
+    {
+        QFETCH(QByteArray, peerReply);
+        QFETCH(bool, cancelFirst);
+        const QString file = m_home.file(QStringLiteral("f.bin"));
+        QVERIFY(TestSupport::writeFile(file, QByteArray(3000, 'z')));
+        TestSupport::PtyPair pty;
+        QVERIFY(pty.isValid());
+        ::fcntl(pty.masterFd(), F_SETFL, ::fcntl(pty.masterFd(), F_GETFL) | O_NONBLOCK);
+        mapPort(kPort, pty.slavePath());
+        ModemLink link;
+        QVERIFY(startupmodem(link.manager, kPort));
+        // The receiver's side: records what it gets and answers every start the same way.
+        QByteArray received;
+        QTimer peer;
+        QObject::connect(&peer, &QTimer::timeout, [&] {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(pty.masterFd(), buf, sizeof buf)) > 0;)
+                received.append(buf, n);
+            if (!peerReply.isEmpty())
+                QVERIFY(::write(pty.masterFd(), peerReply.constData(), size_t(peerReply.size())) ==
+                        peerReply.size());
+        });
+        peer.start(300);
+        gCancelTransfer = cancelFirst;
+        QVERIFY(!sendFileYmodem(link.manager, file));
+        gCancelTransfer = false;
+        if (cancelFirst) {
+            QVERIFY(!link.manager.isConnected());
+            return;
+        }
+        if (peerReply.isEmpty()) {
+            // Each new attempt first cancels the transfer that is still waiting.
+            QCOMPARE(link.events, (QList<qint32>{-1, -1}));
+            QTRY_COMPARE_WITH_TIMEOUT(received.count('\x18'), 16, 5000);
+        } else {
+            QCOMPARE(link.events, (QList<qint32>{-1, -1, -1}));
+            QTRY_COMPARE_WITH_TIMEOUT(received.count("f.bin"), 3, 5000);
+        }
+        peer.stop();
+        stopModem(link.manager);
+    }
+
+    void missingFileRaises()
+    {
+        TestSupport::PtyPair pty;
+        mapPort(kPort, pty.slavePath());
+        ModemLink link;
+        QVERIFY(startupmodem(link.manager, kPort));
+        try {
+            sendFileYmodem(link.manager, m_home.file(QStringLiteral("nothing.bin")));
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), AppError::Configurator);
+        }
+        stopModem(link.manager);
+    }
+};
+
+QTEST_MAIN(TstYmodem)
+#include "tst_ymodem.moc"

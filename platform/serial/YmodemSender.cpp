@@ -1,0 +1,258 @@
+#include "platform/serial/YmodemSender.h"
+
+#include "platform/base/AppError.h"
+#include "platform/serial/SerialControl.h"
+
+#include <QFileInfo>
+#include <chrono>
+#include <exception>
+
+namespace {
+
+constexpr char kSoh = 0x01, kStx = 0x02, kEot = 0x04, kAck = 0x06, kNak = 0x15, kCan = 0x18, kCrcStart = 'C';
+constexpr qint64 kStartTimeoutMs = 60000;  // the receiver's first 'C'
+constexpr qint64 kAnswerTimeoutMs = 10000; // each acknowledgement
+constexpr qint64 kFinalTimeoutMs = 5000;   // the closing block's request and acknowledgement
+constexpr int kMaxRetries = 10;
+
+// The protocol's time-outs are the peer's, in real time: a receiver times its own silences the
+// same way whatever clock the procedures around the send run on.
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+YmodemSender::YmodemSender(SerialControl &control, QObject *parent) : QObject(parent), m_control(control)
+{
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &YmodemSender::poll);
+}
+
+YmodemSender::~YmodemSender() = default;
+
+quint16 YmodemSender::crc16(const char *data, qsizetype length)
+{
+    quint16 crc = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        crc ^= quint16(quint8(data[i])) << 8;
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+    }
+    return crc;
+}
+
+QByteArray YmodemSender::block(quint8 number, const QByteArray &payload, char pad)
+{
+    const qsizetype size = payload.size() <= 128 ? 128 : 1024;
+    QByteArray data = payload.left(size);
+    data.append(size - data.size(), pad);
+    QByteArray out;
+    out.reserve(size + 5);
+    out.append(size == 128 ? kSoh : kStx);
+    out.append(char(number));
+    out.append(char(quint8(~number)));
+    out.append(data);
+    const quint16 crc = crc16(data.constData(), data.size());
+    out.append(char(crc >> 8));
+    out.append(char(crc & 0xFF));
+    return out;
+}
+
+void YmodemSender::start(const QString &path)
+{
+    if (running())
+        abort();
+    m_file.close();
+    m_file.setFileName(path);
+    m_sent = 0;
+    m_size = QFileInfo(path).size();
+    m_retries = 0;
+    m_cans = 0;
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_size = 0;
+        finish(-1);
+        return;
+    }
+    m_size = m_file.size();
+    expect(State::WaitStart, kStartTimeoutMs);
+    m_timer.start();
+}
+
+void YmodemSender::abort()
+{
+    if (!running())
+        return;
+    try {
+        write(QByteArray(8, kCan));
+    } catch (const std::exception &) {
+        // The line is gone: nothing more to tell the receiver.
+    }
+    finish(-1);
+}
+
+void YmodemSender::expect(State state, qint64 timeoutMs)
+{
+    m_state = state;
+    m_deadlineMs = nowMs() + timeoutMs;
+}
+
+void YmodemSender::write(const QByteArray &bytes)
+{
+    m_control.output(bytes);
+}
+
+void YmodemSender::finish(int status)
+{
+    m_timer.stop();
+    m_state = State::Idle;
+    m_file.close();
+    if (m_report)
+        m_report(status);
+}
+
+void YmodemSender::poll()
+{
+    if (!running())
+        return;
+    try {
+        const QByteArray in = m_control.input();
+        for (char c : in) {
+            onByte(c);
+            if (!running())
+                return;
+        }
+        if (nowMs() < m_deadlineMs)
+            return;
+        switch (m_state) {
+        case State::WaitFinalStart:
+        case State::WaitFinalAck:
+            // The file itself was acknowledged: a receiver that does not confirm the end of the
+            // batch still has it whole.
+            finish(0);
+            return;
+        case State::WaitStart:
+        case State::WaitDataStart:
+            finish(-1);
+            return;
+        default:
+            resend();
+        }
+    } catch (const std::exception &) {
+        finish(-1);
+    }
+}
+
+void YmodemSender::resend()
+{
+    if (++m_retries > kMaxRetries) {
+        abort();
+        return;
+    }
+    write(m_lastSent);
+    m_deadlineMs = nowMs() + kAnswerTimeoutMs;
+}
+
+void YmodemSender::onByte(char c)
+{
+    if (c == kCan) {
+        // Two CAN in a row end the transfer from the receiver's side.
+        if (++m_cans >= 2)
+            finish(-1);
+        return;
+    }
+    m_cans = 0;
+    switch (m_state) {
+    case State::WaitStart:
+        if (c == kCrcStart)
+            sendHeader();
+        break;
+    case State::WaitHeaderAck:
+        if (c == kAck) {
+            if (m_report)
+                m_report(4);
+            expect(State::WaitDataStart, kAnswerTimeoutMs);
+        } else if (c == kNak) {
+            resend();
+        }
+        break;
+    case State::WaitDataStart:
+        if (c == kCrcStart) {
+            m_blockNumber = 1;
+            sendData();
+        }
+        break;
+    case State::WaitDataAck:
+        if (c == kAck) {
+            m_sent += m_payload.size();
+            if (m_report)
+                m_report(4);
+            ++m_blockNumber;
+            sendData();
+        } else if (c == kNak) {
+            resend();
+        }
+        break;
+    case State::WaitEotAck:
+        if (c == kAck) {
+            expect(State::WaitFinalStart, kFinalTimeoutMs);
+        } else if (c == kNak) {
+            m_retries = 0;
+            sendEot();
+        }
+        break;
+    case State::WaitFinalStart:
+        if (c == kCrcStart || c == kNak)
+            sendFinal();
+        break;
+    case State::WaitFinalAck:
+        if (c == kAck)
+            finish(0);
+        break;
+    case State::Idle:
+        break;
+    }
+}
+
+void YmodemSender::sendHeader()
+{
+    QByteArray info = QFileInfo(m_file.fileName()).fileName().toLocal8Bit();
+    info.append('\0');
+    info.append(QByteArray::number(m_size));
+    info.append('\0');
+    m_retries = 0;
+    m_lastSent = block(0, info, '\0');
+    write(m_lastSent);
+    expect(State::WaitHeaderAck, kAnswerTimeoutMs);
+}
+
+void YmodemSender::sendData()
+{
+    m_retries = 0;
+    m_payload = m_file.read(1024);
+    if (m_payload.isEmpty()) {
+        sendEot();
+        return;
+    }
+    m_lastSent = block(m_blockNumber, m_payload, char(0x1A));
+    write(m_lastSent);
+    expect(State::WaitDataAck, kAnswerTimeoutMs);
+}
+
+void YmodemSender::sendEot()
+{
+    m_lastSent = QByteArray(1, kEot);
+    write(m_lastSent);
+    expect(State::WaitEotAck, kAnswerTimeoutMs);
+}
+
+void YmodemSender::sendFinal()
+{
+    m_retries = 0;
+    m_lastSent = block(0, QByteArray(), '\0');
+    write(m_lastSent);
+    expect(State::WaitFinalAck, kFinalTimeoutMs);
+}
