@@ -201,6 +201,26 @@ std::shared_ptr<PropertyItem> makeListRow(const QString &key, const QString &cap
     return row;
 }
 
+// The captions of an actuator's rows and list entries, fetched once for all actuators.
+struct ActuatorTexts
+{
+    QString caption = getText(1213, QStringLiteral("Attuatore")) + QLatin1Char(' ');
+    QString address = getText(1210, QStringLiteral("Indirizzo"));
+    QString pul = getText(1215, QStringLiteral("PUL"));
+    QString dimmer = getText(1219, QStringLiteral("Dimmer"));
+    QString groupCaptions[3] = {getText(1216, QStringLiteral("Gruppo 1")),
+                                getText(1217, QStringLiteral("Gruppo 2")),
+                                getText(1218, QStringLiteral("Gruppo 3"))};
+    QString enabled = getText(1221, QStringLiteral("Abilitato"));
+    QString noGroup = getText(1220, QStringLiteral("Nessuno"));
+    QString group = getText(1223, QStringLiteral("Gruppo")) + QLatin1Char(' ');
+    // Dimmer modes 0, 1 and 2; mode 0 is "Disabilitato", as a disabled pushbutton.
+    QString dimmers[3] = {getText(1222, QStringLiteral("Disabilitato")),
+                          getText(1350, QStringLiteral("Dimmer 10 livelli")),
+                          getText(1351, QStringLiteral("Dimmer 100 livelli"))};
+    const QString &disabled() const { return dimmers[0]; }
+};
+
 void showError(int id, const QString &text)
 {
     MsgBox::show(getText(id, text), MsgBox::Icon::Critical, MsgBox::Buttons::Ok,
@@ -355,42 +375,32 @@ void PlantConfiguratorBase::drawActuators()
     m_actuators.clear();
     m_actuators.reserve(size_t(m_actuatorCount));
     // Every text once per drawing, not once per row.
-    const QString caption = getText(1213, QStringLiteral("Attuatore")) + QLatin1Char(' ');
-    const QString address = getText(1210, QStringLiteral("Indirizzo"));
-    const QString pul = getText(1215, QStringLiteral("PUL"));
-    const QString dimmer = getText(1219, QStringLiteral("Dimmer"));
-    const QString groupCaptions[3] = {getText(1216, QStringLiteral("Gruppo 1")),
-                                      getText(1217, QStringLiteral("Gruppo 2")),
-                                      getText(1218, QStringLiteral("Gruppo 3"))};
-    const QString disabled = getText(1222, QStringLiteral("Disabilitato"));
-    const QList<PropertyListEntry> pulEntries = {
-        {getText(1221, QStringLiteral("Abilitato")), 1, QStringLiteral("enabled")},
-        {disabled, 0, QStringLiteral("forbidden")}};
-    QList<PropertyListEntry> groupEntries = {{getText(1220, QStringLiteral("Nessuno")), 0, QString()}};
-    const QString group = getText(1223, QStringLiteral("Gruppo")) + QLatin1Char(' ');
+    const ActuatorTexts t;
+    const QList<PropertyListEntry> pulEntries = {{t.enabled, 1, QStringLiteral("enabled")},
+                                                 {t.disabled(), 0, QStringLiteral("forbidden")}};
+    QList<PropertyListEntry> groupEntries = {{t.noGroup, 0, QString()}};
     for (int j = 1; j <= 9; ++j)
-        groupEntries.append({group + QString::number(j), j, QString()});
-    const QList<PropertyListEntry> dimmerEntries = {
-        {disabled, 0, QStringLiteral("forbidden")},
-        {getText(1350, QStringLiteral("Dimmer 10 livelli")), 1, QStringLiteral("dimmer")},
-        {getText(1351, QStringLiteral("Dimmer 100 livelli")), 2, QStringLiteral("dimmer")}};
+        groupEntries.append({t.group + QString::number(j), j, QString()});
+    const QList<PropertyListEntry> dimmerEntries = {{t.dimmers[0], 0, QStringLiteral("forbidden")},
+                                                    {t.dimmers[1], 1, QStringLiteral("dimmer")},
+                                                    {t.dimmers[2], 2, QStringLiteral("dimmer")}};
     const AddressLabels labels = addressLabels(1210);
     static const char *const groupKeys[] = {"actG1_", "actG2_", "actG3_"};
     for (qint16 i = 0; i < m_actuatorCount; ++i) {
         const ActuatorValues v = actuatorValues(stored[size_t(i)]);
         const QString n = QString::number(i);
         ActuatorRows rows;
-        rows.header = makeRow(QStringLiteral("actHeader_") + n, caption + QString::number(i + 1),
+        rows.header = makeRow(QStringLiteral("actHeader_") + n, t.caption + QString::number(i + 1),
                               PropertyKind::Heading);
         rows.header->setImage(QStringLiteral("attuatore"));
-        rows.address = makeRow(QStringLiteral("actAddress_") + n, address, PropertyKind::Custom);
+        rows.address = makeRow(QStringLiteral("actAddress_") + n, t.address, PropertyKind::Custom);
         rows.address->setValue(v.address);
         rows.address->setDisplayText(labels.format(v.address));
-        rows.pul = makeListRow(QStringLiteral("actPUL_") + n, pul, v.pul, pulEntries);
+        rows.pul = makeListRow(QStringLiteral("actPUL_") + n, t.pul, v.pul, pulEntries);
         for (int g = 0; g < 3; ++g)
-            rows.group[g] = makeListRow(QString::fromLatin1(groupKeys[g]) + n, groupCaptions[g], v.group[g],
+            rows.group[g] = makeListRow(QString::fromLatin1(groupKeys[g]) + n, t.groupCaptions[g], v.group[g],
                                         groupEntries);
-        rows.dimmer = makeListRow(QStringLiteral("actDimmer_") + n, dimmer, v.dimmer, dimmerEntries);
+        rows.dimmer = makeListRow(QStringLiteral("actDimmer_") + n, t.dimmer, v.dimmer, dimmerEntries);
         for (const auto &row :
              {rows.header, rows.address, rows.pul, rows.group[0], rows.group[1], rows.group[2], rows.dimmer})
             grid.addItem(row);
@@ -777,38 +787,26 @@ QString PlantConfiguratorBase::getCSVString()
         row(none, none, none, addressCaption, addressText(a, 1210));
     }
     row(none, getText(1203, QStringLiteral("Attuatori")), none, none, none);
-    const QString actuatorCaption = getText(1213, QStringLiteral("Attuatore"));
-    const QString address = getText(1210, QStringLiteral("Indirizzo"));
-    const QString pul = getText(1215, QStringLiteral("PUL"));
-    const QString enabled = getText(1221, QStringLiteral("Abilitato"));
-    const QString disabled = getText(1222, QStringLiteral("Disabilitato"));
-    const QString noGroup = getText(1220, QStringLiteral("Nessuno"));
-    const QString group = getText(1223, QStringLiteral("Gruppo"));
-    const QString groupCaptions[3] = {getText(1216, QStringLiteral("Gruppo 1")),
-                                      getText(1217, QStringLiteral("Gruppo 2")),
-                                      getText(1218, QStringLiteral("Gruppo 3"))};
-    const QString dimmerCaption = getText(1219, QStringLiteral("Dimmer"));
-    const QString dimmers[3] = {disabled, getText(1350, QStringLiteral("Dimmer 10 livelli")),
-                                getText(1351, QStringLiteral("Dimmer 100 livelli"))};
+    const ActuatorTexts t;
     const AddressLabels actuatorLabels = addressLabels(1214);
     int n = 0;
     for (QStringList f : storedActuators(doc)) {
         while (f.size() < 6)
             f.append(QString());
-        row(none, none, actuatorCaption + QLatin1Char(' ') + QString::number(++n), none, none);
-        row(none, none, none, address, actuatorLabels.format(f[0]));
-        row(none, none, none, pul, f[1] == QLatin1String("1") ? enabled : disabled);
+        row(none, none, t.caption + QString::number(++n), none, none);
+        row(none, none, none, t.address, actuatorLabels.format(f[0]));
+        row(none, none, none, t.pul, f[1] == QLatin1String("1") ? t.enabled : t.disabled());
         for (int g = 0; g < 3; ++g) {
             const QString &stored = f[2 + g];
             const bool empty = stored.isEmpty() || stored == QLatin1String("0");
-            row(none, none, none, groupCaptions[g], empty ? noGroup : group + QLatin1Char(' ') + stored);
+            row(none, none, none, t.groupCaptions[g], empty ? t.noGroup : t.group + stored);
         }
         const int d = f[5] == QLatin1String("0")   ? 0
                       : f[5] == QLatin1String("1") ? 1
                       : f[5] == QLatin1String("2") ? 2
                                                    : -1;
         if (d >= 0)
-            row(none, none, none, dimmerCaption, dimmers[d]);
+            row(none, none, none, t.dimmer, t.dimmers[d]);
     }
     return out;
 }

@@ -321,6 +321,23 @@ private slots:
         QVERIFY(dlg.cmbInterfaces->isEnabled());
     }
 
+    // Enter and Esc work wherever the focus is, the lists too.
+    void keysOnLists()
+    {
+        frmDeviceAddress dlg;
+        dlg.useCombo(true);
+        dlg.setInterfacesAddressList({QStringLiteral("05")});
+        dlg.setAddress(QStringLiteral("23#4#05"));
+        dlg.show();
+        QTest::keyClick(dlg.cmbInterfaces, Qt::Key_Return);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(!dlg.cancelled);
+        dlg.show();
+        QTest::keyClick(dlg.cmdLevel, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(dlg.cancelled);
+    }
+
     void cancelWays_data()
     {
         QTest::addColumn<int>("way");
