@@ -294,6 +294,35 @@ void WizardFrame::layoutWindow(int widthTwips, int heightTwips)
         f->setGeometry(0, 0, m_pages->width(), m_pages->height());
 }
 
+void WizardFrame::formLoad()
+{
+    initLabels();
+    currentPage = 0;
+    showPage();
+    lastCaret = QStringLiteral("0");
+}
+
+void WizardFrame::setPageTexts(int frame, int captionId, const char *caption, int descriptionId,
+                               const char *description)
+{
+    frameWiz[size_t(frame)]->setTitle(getText(captionId, QString::fromUtf8(caption)));
+    DescriptionBox1[size_t(frame)]->setText(getText(descriptionId, QString::fromUtf8(description)));
+}
+
+void WizardFrame::showModePage(int descriptionId, const char *description)
+{
+    setPageTexts(0, 4001, "Modalità connessione articolo", descriptionId, description);
+    serialMode = modeOpt[1]->isChecked();
+    setButtons(false, true, true, false);
+}
+
+AppError WizardFrame::configurationNotRestored()
+{
+    return AppError(999,
+                    getText(4154, QStringLiteral("il firmware del dispositivo è stato aggiornato ma non è "
+                                                 "stato possibile aggiornare la configurazione presente")));
+}
+
 void WizardFrame::setButtons(bool end, bool cancel, bool next, bool back)
 {
     endButton->setEnabled(end);

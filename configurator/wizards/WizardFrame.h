@@ -107,6 +107,9 @@ public:
     void clickEnd() { endClick(); }
     void clickCancel() { cancelClick(); }
 
+    // True when the last transfer ended because the installer cancelled it.
+    bool lastCancelled() const { return m_lastCancelled; }
+
     // Enables the buttons of a page (the only guard of the navigation).
     void setButtons(bool end, bool cancel, bool next, bool back);
 
@@ -116,8 +119,8 @@ public:
 protected:
     WizardFrame(const QString &objectName, int frames);
 
-    // Window load: the wizard's own start.
-    virtual void formLoad() = 0;
+    // Window load: captions, the first page, the caret memory (the firmware wizard has its own).
+    virtual void formLoad();
     virtual void backClick() = 0;
     virtual void nextClick() = 0;
     virtual void endClick() = 0;
@@ -132,6 +135,14 @@ protected:
 
     // The button captions (texts 33, 32, 31, 30), shown frame only, description text.
     void showFrame(int frame);
+    // The frame caption and description text of a page.
+    void setPageTexts(int frame, int captionId, const char *caption, int descriptionId,
+                      const char *description);
+    // The connection-mode page: its texts, the mode taken from the options, only next and Cancel.
+    void showModePage(int descriptionId, const char *description);
+    // The configuration could not be kept or restored around a firmware update.
+    static AppError configurationNotRestored();
+
     // The COM list filled once, its enabled state from the options.
     void fillPortList();
     void updatePortChoice();
@@ -161,6 +172,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QWidget *m_pages = nullptr; // the area the frames stand in
+    bool m_lastCancelled = false;
     std::unique_ptr<SerialControl> m_commPortCtrl;
     TcpControl *m_winsockCtrl = nullptr;
 

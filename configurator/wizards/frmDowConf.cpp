@@ -51,14 +51,6 @@ void frmDowConf::initLabels()
     setWindowTitle(getText(4020, QStringLiteral("Download Configurazione")));
 }
 
-void frmDowConf::formLoad()
-{
-    initLabels();
-    currentPage = 0;
-    showPage();
-    lastCaret = QStringLiteral("0");
-}
-
 void frmDowConf::setDateTimePageVisible(bool show)
 {
     layoutWindow(6510, show ? 5131 : 4131);
@@ -81,16 +73,11 @@ void frmDowConf::showPage()
         ProgressBarXP->hide();
     switch (currentPage) {
     case 0:
-        frameWiz[0]->setTitle(getText(4001, QStringLiteral("Modalità connessione articolo")));
-        DescriptionBox1[0]->setText(getText(
-            4002, QStringLiteral("Selezionare la modalità di connessione con l'articolo da configurare")));
-        serialMode = modeOpt[1]->isChecked();
-        setButtons(false, true, true, false);
+        showModePage(4002, "Selezionare la modalità di connessione con l'articolo da configurare");
         break;
     case 1:
-        frameWiz[1]->setTitle(getText(4004, QStringLiteral("Indirizzo articolo")));
-        DescriptionBox1[1]->setText(
-            getText(4005, QStringLiteral("Inserire l'indirizzo IP dell'articolo da configurare")));
+        setPageTexts(1, 4004, "Indirizzo articolo", 4005,
+                     "Inserire l'indirizzo IP dell'articolo da configurare");
         lblAddress[0]->setText(getText(4004, QStringLiteral("Indirizzo articolo")));
         setAddressFieldsVisible(true);
         prefillAddress();
@@ -98,9 +85,8 @@ void frmDowConf::showPage()
         ipText[0]->setFocus();
         break;
     case 2:
-        frameWiz[2]->setTitle(getText(4007, QStringLiteral("Selezione porta")));
-        DescriptionBox1[2]->setText(getText(
-            4008, QStringLiteral("Selezionare la porta COM a cui è connesso l'articolo da configurare")));
+        setPageTexts(2, 4007, "Selezione porta", 4008,
+                     "Selezionare la porta COM a cui è connesso l'articolo da configurare");
         for (QRadioButton *o : portOpt)
             o->show();
         cmbPort->show();
@@ -108,8 +94,7 @@ void frmDowConf::showPage()
         setButtons(false, true, true, true);
         break;
     case 3:
-        frameWiz[3]->setTitle(getText(4064, QStringLiteral("Data e Ora Dispositivo")));
-        DescriptionBox1[3]->setText(getText(4065, QStringLiteral("Imposta la data e l'ora del dispositivo")));
+        setPageTexts(3, 4064, "Data e Ora Dispositivo", 4065, "Imposta la data e l'ora del dispositivo");
         setDateTimePageVisible(true);
         setButtons(true, true, false, true);
         break;

@@ -33,18 +33,13 @@ public:
     // Lays the date and time page out (page 3) or the window for the other pages.
     void setDateTimePageVisible(bool show);
 
-    // True when the last transfer ended because the installer cancelled it.
-    bool lastCancelled() const { return m_lastCancelled; }
-
 protected:
-    void formLoad() override;
     void backClick() override;
     void nextClick() override;
     void endClick() override;
 
 private:
     template <class> friend class WindowSlot;
-    bool m_lastCancelled = false;
     frmDowConf();
     bool checkProjectValidity() const;
     void showProjectErrors();

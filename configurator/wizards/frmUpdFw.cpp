@@ -166,17 +166,12 @@ void frmUpdFw::showPage()
         ProgressBarXP->hide();
     switch (currentPage) {
     case 0:
-        frameWiz[0]->setTitle(getText(4001, QStringLiteral("Modalità connessione articolo")));
-        DescriptionBox1[0]->setText(getText(
-            4002, QStringLiteral("Selezionare la modalità di connessione con l'articolo da aggiornare")));
-        serialMode = modeOpt[1]->isChecked();
-        setButtons(false, true, true, false);
+        showModePage(4002, "Selezionare la modalità di connessione con l'articolo da aggiornare");
         break;
     case 1:
-        frameWiz[1]->setTitle(getText(4004, QStringLiteral("Indirizzo articolo")));
+        setPageTexts(1, 4004, "Indirizzo articolo", 4005,
+                     "Inserire l'indirizzo IP dell'articolo da aggiornare");
         lblAddress[0]->setText(getText(4004, QStringLiteral("Indirizzo articolo")));
-        DescriptionBox1[1]->setText(
-            getText(4005, QStringLiteral("Inserire l'indirizzo IP dell'articolo da aggiornare")));
         for (QLineEdit *box : ipText)
             box->show();
         for (QLabel *dot : dotLabel)
@@ -187,17 +182,15 @@ void frmUpdFw::showPage()
         ipText[0]->setFocus();
         break;
     case 2:
-        frameWiz[2]->setTitle(getText(4007, QStringLiteral("Selezione porta COM")));
-        DescriptionBox1[2]->setText(getText(
-            4008, QStringLiteral("Selezionare la porta COM a cui è connesso l'articolo da configurare")));
+        setPageTexts(2, 4007, "Selezione porta COM", 4008,
+                     "Selezionare la porta COM a cui è connesso l'articolo da configurare");
         cmbPort->show();
         fillPortList();
         setButtons(true, true, false, !isFullUpgrade());
         break;
     case 3: {
-        frameWiz[3]->setTitle(getText(4163, QStringLiteral("Impostazione data e ora su articolo")));
-        DescriptionBox1[3]->setText(
-            getText(4065, QStringLiteral("Impostare la data e l'ora dell'articolo da aggiornare")));
+        setPageTexts(3, 4163, "Impostazione data e ora su articolo", 4065,
+                     "Impostare la data e l'ora dell'articolo da aggiornare");
         m_dateTime->show();
         QByteArray discarded;
         getDateTimeCommand(discarded);
@@ -376,6 +369,15 @@ void frmUpdFw::firmwareUpdate()
     }
 }
 
+bool frmUpdFw::askForcedUpdate()
+{
+    return MsgBox::show(
+               getText(4150, QStringLiteral("L'articolo collegato può essere aggiornato solo attraverso "
+                                            "un aggiornamento completo. Proseguire?")),
+               MsgBox::Icon::Question, MsgBox::Buttons::YesNo, getText(42, QStringLiteral("Attenzione")),
+               this) == MsgBox::Answer::Yes;
+}
+
 bool frmUpdFw::askDowngrade()
 {
     MessageBoxTimeout box(this);
@@ -404,10 +406,7 @@ void frmUpdFw::updateFrwFullBase()
     initProtocolResources();
     LabelStatus status(statusBox());
     if (!connectLinuxDevice(*serialManager(), &status, m_comPort, m_comPort, true)) {
-        if (MsgBox::show(getText(4150, QStringLiteral("L'articolo collegato può essere aggiornato solo "
-                                                      "attraverso un aggiornamento completo. Proseguire?")),
-                         MsgBox::Icon::Question, MsgBox::Buttons::YesNo,
-                         getText(42, QStringLiteral("Attenzione")), this) == MsgBox::Answer::Yes) {
+        if (askForcedUpdate()) {
             updateFrwFullForced();
             return;
         }
@@ -471,9 +470,7 @@ void frmUpdFw::updateFrwFullNewerVersion()
     reboot(*serialManager(), m_comPort, true, &status, true);
     writeLog(QStringLiteral("[updateFrwFullNewerVersion] eseguito reboot (con attesa prompt)"));
     if (!uploaded)
-        throw AppError(
-            999, getText(4154, QStringLiteral("il firmware del dispositivo è stato aggiornato ma non è "
-                                              "stato possibile aggiornare la configurazione presente")));
+        throw configurationNotRestored();
     writeLog(QStringLiteral("[updateFrwFullNewerVersion] verifica file di progetto uploadato..."));
     QString archive = Paths::join(tmpFolderPath(m_workFolder), QStringLiteral("conf.zip"));
     const qint32 t = upgradeProject(m_workFolder, archive, nullptr, true);
@@ -521,10 +518,7 @@ void frmUpdFw::updateFrwIncrementalBase()
     if (p == -1) {
         if (gCancelTransfer)
             throw AppError(999, getText(82, QStringLiteral("Operazione interrotta dal'utente")));
-        if (MsgBox::show(getText(4150, QStringLiteral("L'articolo collegato può essere aggiornato solo "
-                                                      "attraverso un aggiornamento completo. Proseguire?")),
-                         MsgBox::Icon::Question, MsgBox::Buttons::YesNo,
-                         getText(42, QStringLiteral("Attenzione")), this) == MsgBox::Answer::Yes) {
+        if (askForcedUpdate()) {
             updateFrwFullForced();
             return;
         }
@@ -602,9 +596,7 @@ void frmUpdFw::UploadConf(const QString &folder, bool mustSucceed, qint16 &attem
         }
     }
     if (mustSucceed && !success)
-        throw AppError(
-            999, getText(4154, QStringLiteral("il firmware del dispositivo è stato aggiornato ma non è "
-                                              "stato possibile aggiornare la configurazione presente")));
+        throw configurationNotRestored();
 }
 
 void frmUpdFw::DownloadConf(const QString &folder, bool mustSucceed)
@@ -628,9 +620,7 @@ void frmUpdFw::DownloadConf(const QString &folder, bool mustSucceed)
                                          "Eseguire un upload della configurazione, inserire una password "
                                          "valida ed eseguire un download della configurazione corretta.")));
         if (!result && mustSucceed)
-            throw AppError(
-                999, getText(4154, QStringLiteral("il firmware del dispositivo è stato aggiornato ma non è "
-                                                  "stato possibile aggiornare la configurazione presente")));
+            throw configurationNotRestored();
         currentPage = 5;
         showPage();
     } catch (...) {

@@ -71,6 +71,8 @@ private:
     frmUpdFw();
     void progressTick();
     void updateFrwIncrementalEth();
+    // The question whether to run a forced full update; true on Yes.
+    bool askForcedUpdate();
     // The downgrade question; true when the installer goes on.
     bool askDowngrade();
     void declineDowngrade();

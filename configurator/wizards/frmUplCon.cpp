@@ -43,29 +43,16 @@ void frmUplCon::initLabels()
     setWindowTitle(getText(4019, QStringLiteral("Upload configurazione")));
 }
 
-void frmUplCon::formLoad()
-{
-    initLabels();
-    currentPage = 0;
-    showPage();
-    lastCaret = QStringLiteral("0");
-}
-
 void frmUplCon::showPage()
 {
     showFrame(currentPage);
     setAddressFieldsVisible(false);
     switch (currentPage) {
     case 0:
-        frameWiz[0]->setTitle(getText(4001, QStringLiteral("Modalità connessione articolo")));
-        DescriptionBox1[0]->setText(
-            getText(4166, QStringLiteral("Selezionare la modalità di connessione con l'articolo")));
-        serialMode = modeOpt[1]->isChecked();
-        setButtons(false, true, true, false);
+        showModePage(4166, "Selezionare la modalità di connessione con l'articolo");
         break;
     case 1:
-        frameWiz[1]->setTitle(getText(4004, QStringLiteral("Indirizzo articolo")));
-        DescriptionBox1[1]->setText(getText(4167, QStringLiteral("Inserire l'indirizzo IP dell'articolo")));
+        setPageTexts(1, 4004, "Indirizzo articolo", 4167, "Inserire l'indirizzo IP dell'articolo");
         lblAddress[0]->setText(getText(4004, QStringLiteral("Indirizzo dispositivo")));
         setAddressFieldsVisible(true);
         prefillAddress();
@@ -73,9 +60,8 @@ void frmUplCon::showPage()
         ipText[0]->setFocus();
         break;
     default:
-        frameWiz[2]->setTitle(getText(4007, QStringLiteral("Selezione porta COM")));
-        DescriptionBox1[2]->setText(
-            getText(4168, QStringLiteral("Selezionare la porta COM a cui è connesso l'articolo")));
+        setPageTexts(2, 4007, "Selezione porta COM", 4168,
+                     "Selezionare la porta COM a cui è connesso l'articolo");
         for (QRadioButton *o : portOpt)
             o->show();
         cmbPort->show();

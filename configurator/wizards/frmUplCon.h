@@ -20,18 +20,13 @@ public:
                              QProgressBar *progressBar, bool forFirmwareUpdate, const QString &folderName,
                              bool showMessages, bool &ok);
 
-    // True when the last transfer ended because the installer cancelled it.
-    bool lastCancelled() const { return m_lastCancelled; }
-
 protected:
-    void formLoad() override;
     void backClick() override;
     void nextClick() override;
     void endClick() override;
 
 private:
     template <class> friend class WindowSlot;
-    bool m_lastCancelled = false;
     frmUplCon();
     void openUploadedProject();
 };

@@ -1,4 +1,5 @@
 // The date and time page: the command fields, the time-zone label, the clock's hands and steps.
+#include "WizardTestSupport.h"
 #include "configurator/devicelink/RS232ProtocolUtility.h"
 #include "configurator/project/ProjectXml.h"
 #include "configurator/wizards/DateTimePage.h"
@@ -127,10 +128,7 @@ private slots:
         gProjectXml.reset();
         QVERIFY(page.serialCommand().isEmpty());
         QVERIFY(page.commandFields().isEmpty());
-        auto doc = std::make_shared<HarvekXMLManager>();
-        doc->loadXML(
-            QString::fromLatin1(TestSupport::readFile(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml")));
-        doc->setFuso(13);
+        auto doc = WizardTestSupport::templateProject(13);
         gProjectXml = doc;
         // Never shown: the PC's clock stands in for the pickers.
         QCOMPARE(page.commandFields().section('*', 5, 7),

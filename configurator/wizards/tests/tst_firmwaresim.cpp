@@ -2,7 +2,9 @@
 // incremental over the serial cable and over Ethernet, and the full update through the boot
 // loader of a controller below major version 3, with its configuration kept around it.
 #include "SimHarness.h"
+#include "WizardTestSupport.h"
 #include "configurator/core/Globals.h"
+#include "configurator/core/MessageBoxTimeout.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/project/ConfArchive.h"
 #include "configurator/project/PrjMngMod.h"
@@ -15,39 +17,22 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+
+using namespace WizardTestSupport;
 
 namespace {
 
 constexpr int kPort = 6;
-
-QString workFile(const QString &folder, const QString &name)
-{
-    return Paths::join(tmpFolderPath(folder), name);
-}
-
-QStringList shownTexts()
-{
-    QStringList out;
-    for (const MsgBox::Shown &s : MsgBox::shown())
-        out << s.title + QStringLiteral(" | ") + s.text;
-    return out;
-}
-
-bool shown(int id)
-{
-    for (const MsgBox::Shown &s : MsgBox::shown())
-        if (s.text.startsWith(QString::number(id) + QLatin1Char('-')) ||
-            s.text.startsWith(QString::number(id) + QLatin1Char('(')))
-            return true;
-    return false;
-}
 
 // True when a file under the folder holds exactly these bytes.
 bool holdsFile(const QString &folder, const QByteArray &bytes)
@@ -202,9 +187,7 @@ private slots:
                                          QStringLiteral("kzweb_only.gz"), QStringLiteral("kzweb_app.img")});
         // The controller's configuration: a project archive over the template.
         createTmpFolder(QStringLiteral("system"));
-        auto doc = std::make_shared<HarvekXMLManager>();
-        doc->loadXML(
-            QString::fromLatin1(TestSupport::readFile(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml")));
+        auto doc = WizardTestSupport::templateProject();
         QVERIFY(doc->saveToFile(workFile(QStringLiteral("system"), QStringLiteral("conf.xml"))));
         const QByteArray archive = TestSupport::readFile(buildConfZip(QStringLiteral("system"), true));
         QVERIFY(!archive.isEmpty());
@@ -228,6 +211,56 @@ private slots:
         for (const QString &line : sim.frames(QStringLiteral("boot"), QStringLiteral("in")))
             reset = reset || line == QLatin1String("reset");
         QVERIFY(reset);
+    }
+    // Incremental over the serial cable with no controller answering the probe: the forced
+    // full update is offered, and No goes back to the connection-mode page.
+    void noControllerDeclined()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        w.modeOpt[1]->click();
+        w.clickNext();
+        w.cmbPort->setCurrentIndex(kPort - 1);
+        MsgBox::queueAnswer(MsgBox::Answer::No);
+        w.clickEnd();
+        QVERIFY2(shown(4150), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QCOMPARE(w.currentPage, qint16(0));
+        QVERIFY(w.serialManager() == nullptr);
+    }
+
+    // Full, controller 2.7.3 and service pack 2.7.0: the self-closing downgrade question;
+    // declined, the transfer page says so and the links are closed.
+    void downgradeDeclined()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.7.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage")});
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--firmware"), QStringLiteral("2.7.3")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        chooseSerialPort(w, sim);
+        QString question;
+        QTimer answer;
+        answer.setInterval(0);
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<MessageBoxTimeout *>(QApplication::activeModalWidget())) {
+                question = box->LabelMessage->text();
+                box->btnNo->click();
+            }
+        });
+        answer.start();
+        w.clickEnd();
+        answer.stop();
+        QVERIFY2(question.contains(QStringLiteral("2.7.3")) && question.contains(QStringLiteral("2.7.0")),
+                 qPrintable(question));
+        QCOMPARE(w.currentPage, qint16(4));
+        QVERIFY(w.statusBoxText().startsWith(QStringLiteral("82")));
+        QVERIFY(w.serialManager() == nullptr && w.modemManager() == nullptr);
+        QVERIFY(MsgBox::shown().empty());
     }
 };
 

@@ -1,5 +1,6 @@
 // The wizard frame as the installer meets it: the address and password boxes, the port list,
 // the keys and the return to the start menu.
+#include "WizardTestSupport.h"
 #include "configurator/core/Globals.h"
 #include "configurator/devicelink/EthernetManager.h"
 #include "configurator/wizards/frmDowConf.h"
@@ -25,14 +26,6 @@ frmUplCon &addressPage()
     return w;
 }
 
-bool shownText(int id)
-{
-    for (const MsgBox::Shown &s : MsgBox::shown())
-        if (s.text.startsWith(QString::number(id) + QLatin1Char('-')) ||
-            s.text.startsWith(QString::number(id) + QLatin1Char('(')))
-            return true;
-    return false;
-}
 } // namespace
 
 class TestWizardFrame : public QObject
@@ -125,7 +118,7 @@ private slots:
             w.deviceAddress.clear();
         QTest::keyClick(w.pwdText, Qt::Key_Return);
         if (message != 0) {
-            QVERIFY(shownText(message));
+            QVERIFY(WizardTestSupport::shown(message));
             QCOMPARE(w.currentPage, qint16(1));
             QVERIFY(gOpenPassword.isEmpty());
             return;

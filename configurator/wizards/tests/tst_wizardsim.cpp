@@ -2,6 +2,7 @@
 // process: downloads over Ethernet and over the serial cable, an upload that becomes the open
 // project, a cancelled upload, and the firmware roads to their result page.
 #include "SimHarness.h"
+#include "WizardTestSupport.h"
 #include "configurator/core/BuiltinSecrets.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/WorkFolders.h"
@@ -29,32 +30,11 @@
 #include <QTest>
 #include <QTimeEdit>
 
+using namespace WizardTestSupport;
+
 namespace {
 
 constexpr int kPort = 5;
-
-QString workFile(const QString &folder, const QString &name)
-{
-    return Paths::join(tmpFolderPath(folder), name);
-}
-
-// The messages shown so far, each starting with its text id.
-QStringList shownTexts()
-{
-    QStringList out;
-    for (const MsgBox::Shown &s : MsgBox::shown())
-        out << s.title + QStringLiteral(" | ") + s.text;
-    return out;
-}
-
-bool shown(int id)
-{
-    for (const MsgBox::Shown &s : MsgBox::shown())
-        if (s.text.startsWith(QString::number(id) + QLatin1Char('-')) ||
-            s.text.startsWith(QString::number(id) + QLatin1Char('(')))
-            return true;
-    return false;
-}
 
 // Counts the moves of a progress bar.
 struct BarWatch
@@ -105,10 +85,7 @@ class TestWizardSim : public QObject
     void openProjectDocument()
     {
         createTmpFolder(QStringLiteral("system"));
-        auto doc = std::make_shared<HarvekXMLManager>();
-        doc->loadXML(
-            QString::fromLatin1(TestSupport::readFile(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml")));
-        doc->setFuso(13);
+        auto doc = WizardTestSupport::templateProject(13);
         doc->setPwdOPEN(QStringLiteral("12345"));
         QVERIFY(doc->saveToFile(workFile(QStringLiteral("system"), QStringLiteral("conf.xml"))));
         gProjectXml = doc;
