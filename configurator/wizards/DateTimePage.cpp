@@ -1,13 +1,16 @@
 #include "configurator/wizards/DateTimePage.h"
 
+#include "configurator/core/Globals.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/devicelink/RS232ProtocolUtility.h"
 #include "configurator/project/ProjectXml.h"
 
 #include <QCalendarWidget>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QTimeEdit>
 #include <QTimer>
@@ -15,6 +18,17 @@
 
 namespace {
 constexpr double kDegree = 0.017453292519943278;
+
+// The calendar's month and day names in the language of the bound library.
+QLocale calendarLocale()
+{
+    static const QHash<QString, QLocale::Language> languages{
+        {QStringLiteral("ITA"), QLocale::Italian},   {QStringLiteral("FRA"), QLocale::French},
+        {QStringLiteral("ENG"), QLocale::English},   {QStringLiteral("SPA"), QLocale::Spanish},
+        {QStringLiteral("FIA"), QLocale::Dutch},     {QStringLiteral("GER"), QLocale::German},
+        {QStringLiteral("POR"), QLocale::Portuguese}};
+    return QLocale(languages.value(gLangLibName.right(3).toUpper(), QLocale::Italian));
+}
 
 // Round half to even, as the clock's angles and centre are taken.
 int roundEven(double value)
@@ -101,6 +115,7 @@ DateTimePage::DateTimePage(QWidget *parent) : QWidget(parent)
 
 void DateTimePage::prepare()
 {
+    MntDate->setLocale(calendarLocale());
     LblOra->setText(getText(4173, QStringLiteral("Ora")));
     LblFusoOrario->setText(getText(509, QStringLiteral("Fuso orario")));
     const QDateTime now = QDateTime::currentDateTime();
