@@ -6,11 +6,14 @@
 #include "configurator/app/SingleInstance.h"
 #include "configurator/app/StartupTrace.h"
 #include "configurator/app/frmSplash.h"
+#include "configurator/app/frmStartMenu.h"
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/WorkFolders.h"
+#include "configurator/mainwindow/KV510.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/oldproject/OldToNew.h"
+#include "configurator/wizards/WizardHooks.h"
 #include "configurator/wizards/frmUpdFw.h"
 
 #include <QApplication>
@@ -39,6 +42,14 @@ int main(int argc, char **argv)
     // "info" of the main window shows the start form again as the information window.
     frmMain::setInfoWindowOpener([] { (new frmSplash(QString()))->show(); });
     registerUpdateWizardAccess();
+    WizardHooks::setHooks({[] { initConfigurator(); },
+                           [](bool &valid) {
+                               if (!gConfigurator)
+                                   return false;
+                               valid = gConfigurator->getPrjValidity();
+                               return true;
+                           },
+                           [] { frmStartMenu::unload(); }});
     installOldProjectConverter();
     SessionEnd::install();
 

@@ -1,34 +1,96 @@
 #pragma once
 
-#include "configurator/wizards/WizardShell.h"
+#include "configurator/wizards/WizardFrame.h"
 
 #include <QStringList>
+#include <memory>
 
+class DateTimePage;
+class ModemManager;
 class QProgressBar;
 class QTimer;
 
-// The firmware-update wizard. Loaded on first use, also when the wait indicator is asked for
-// before the wizard was shown.
-class frmUpdFw : public WizardShell
+// The firmware-update wizard: updates a controller from the service pack opened just before
+// (in "tmpFW"), incrementally over the serial cable or Ethernet, or wholly through the boot
+// loader, keeping the configuration of a controller below major version 3 across a full update.
+class frmUpdFw : public WizardFrame
 {
     Q_OBJECT
 public:
     static frmUpdFw &instance();
+    ~frmUpdFw() override;
 
-    // Appends a text to the warnings the wizard shows to the installer.
+    void ResetWarningList();
+    // Appends a warning shown on the result page.
     void AddWarning(const QString &text);
-    QStringList warnings() const { return m_warnings; }
+    // The warnings so far (the list's empty last slot left out).
+    QStringList warnings() const { return m_warnings.mid(0, m_warnings.size() - 1); }
+
+    void initLabels() override;
+    void showPage() override;
+
+    void firmwareUpdate();
+    void updateFrwFullBase();
+    void updateFrwFullNewerVersion();
+    void updateFrwFullForced();
+    void updateFrwIncrementalBase();
+    void UploadConf(const QString &folder, bool mustSucceed, qint16 &attempts, bool &success);
+    void DownloadConf(const QString &folder, bool mustSucceed);
+
+    bool pwdWarningOPEN() const { return m_pwdWarningOPEN; }
+    void setPwdWarningOPEN(bool on) { m_pwdWarningOPEN = on; }
+
+    // Prepares the date and time page (loading the working copy when no project is open) and
+    // gives the serial command of its pickers, the weekday unlowered.
+    void getDateTimeCommand(QByteArray &frame);
+
+    void initProtocolResources() override;
+    void closeProtocolResources() override;
+    ModemManager *modemManager() const { return m_modem.get(); }
+    DateTimePage *dateTimePage() const { return m_dateTime; }
+    // The text of the last result box (for the log and tests).
+    QString statusBoxText() const;
 
     QProgressBar *ProgressBarXPWait = nullptr; // running wait indicator, hidden at load
     QTimer *TimerProgressBar = nullptr;        // 500 ms, off at load
+
+    // True when the service pack is a full one.
+    static bool isFullUpgrade();
+
+protected:
+    void formLoad() override;
+    void backClick() override;
+    void nextClick() override;
+    void endClick() override;
+    void cancelClick() override;
+    bool isLinkBusyNow() const override;
+    void afterClose() override;
 
 private:
     template <class> friend class WindowSlot;
     frmUpdFw();
     void progressTick();
+    void updateFrwIncrementalEth();
+    // The question whether to run a forced full update; true on Yes.
+    bool askForcedUpdate();
+    // The downgrade question; true when the installer goes on.
+    bool askDowngrade();
+    void declineDowngrade();
+    void showResult();
+    void setFrameCaption(int id, const char *defaultText);
+    QLabel *statusBox() const;
+    int firstPage() const { return isFullUpgrade() ? 2 : 0; }
 
-    QStringList m_warnings;
+    QStringList m_warnings{QString()};
+    bool m_pwdWarningOPEN = false;
+    bool m_cancelReported = false;
+    qint16 m_comPort = 1;
+    QString m_workFolder = QStringLiteral("~tmp");
+    DateTimePage *m_dateTime = nullptr;
+    std::unique_ptr<SerialControl> m_saxModemCtrl;
+    std::unique_ptr<ModemManager> m_modem;
+    std::unique_ptr<BarProgress> m_transferBar;
 };
 
-// Lets the core's wait-indicator helpers reach the wizard (created on first use).
+// Lets the core's wait-indicator helpers and the project upgrade reach the wizard.
 void registerUpdateWizardAccess();

@@ -10,7 +10,10 @@
 #include "configurator/core/ProgramIni.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/mainwindow/frmNewProject.h"
+#include "configurator/project/PrjMngHooks.h"
 #include "configurator/project/ServicePack.h"
+#include "configurator/wizards/frmDowConf.h"
+#include "configurator/wizards/frmUplCon.h"
 #include "platform/base/Paths.h"
 #include "platform/ini/IniFile.h"
 #include "platform/testsupport/TestSupport.h"
@@ -376,13 +379,22 @@ private slots:
         QVERIFY(dialogShown);
         QCOMPARE(MsgBox::shown().size(), size_t(0));
         QVERIFY(menu.isVisible());
-        // A wizard: the start menu hides, the placeholder says so, the start menu comes back.
+        // A wizard: the start menu hides while it is shown and comes back when it closes.
         menu.uploadButton->click();
-        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QVERIFY(!menu.isVisible());
+        QVERIFY(frmUplCon::instance().isVisible());
+        frmUplCon::instance().clickCancel();
         QVERIFY(menu.isVisible());
+        // The download asks for the project first: a cancelled choice brings the start menu back.
+        PrjMngHooks::Hooks hooks = PrjMngHooks::hooks();
+        PrjMngHooks::Hooks noFile = hooks;
+        noFile.fileDialog = [](QWidget *, const PrjMngHooks::FileDialogRequest &) { return QString(); };
+        PrjMngHooks::setHooks(noFile);
         menu.downloadButton->click();
-        QCOMPARE(MsgBox::shown().size(), size_t(2));
+        PrjMngHooks::setHooks(hooks);
+        QVERIFY(!frmDowConf::instance().isVisible());
         QVERIFY(menu.isVisible());
+        QCOMPARE(MsgBox::shown().size(), size_t(0));
         // Firmware: "tmpFW" is emptied before the service pack is asked for; a cancelled
         // choice leaves the start menu shown.
         TestSupport::writeFile(home.file(QStringLiteral("tmpFW/old.img")), "x");

@@ -17,6 +17,7 @@
 #include "configurator/project/PrjMngHooks.h"
 #include "configurator/project/PrjMngMod.h"
 #include "configurator/project/ProjectXml.h"
+#include "configurator/wizards/WizardFrame.h"
 #include "platform/base/Paths.h"
 #include "platform/ini/IniFile.h"
 #include "platform/testsupport/TestSupport.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/PropertyItem.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -126,12 +129,8 @@ QStringList shownTexts()
 QString shownSummary()
 {
     QStringList parts;
-    for (const QString &t : shownTexts()) {
-        if (t.contains(QLatin1String("not available")))
-            parts << QStringLiteral("wizard");
-        else
-            parts << t.left(12);
-    }
+    for (const QString &t : shownTexts())
+        parts << t.left(12);
     return parts.join(QLatin1Char('|'));
 }
 
@@ -286,12 +285,27 @@ private slots:
         for (QChar c : answers)
             MsgBox::queueAnswer(answerOf(c));
         bool ended = false;
+        // A wizard shown modally is noted and cancelled at once.
+        bool wizardShown = false;
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *wizard = qobject_cast<WizardFrame *>(QApplication::activeModalWidget())) {
+                wizardShown = true;
+                wizard->clickCancel();
+            }
+        });
+        closer.start();
         try {
             p.w().toolClick(command);
         } catch (const ExitCalled &) {
             ended = true;
         }
-        QCOMPARE(shownSummary(), shown);
+        closer.stop();
+        QString summary = shownSummary();
+        if (wizardShown)
+            summary += summary.isEmpty() ? QStringLiteral("wizard") : QStringLiteral("|wizard");
+        QCOMPARE(summary, shown);
         QCOMPARE(ended, exits);
         QCOMPARE(QFileInfo::exists(target), saved);
         if (ended)

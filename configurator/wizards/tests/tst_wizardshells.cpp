@@ -13,36 +13,17 @@ class TestWizardShells : public QObject
     Q_OBJECT
 private slots:
     void init() { MsgBox::setTestMode(true); }
-    void cleanupTestCase() { MsgBox::setTestMode(false); }
 
-    void aWizardNotThereYetSaysSoAndGivesTheStartMenuBack_data()
+    // A second run starts with an empty list.
+    void warningsReset()
     {
-        QTest::addColumn<QString>("callerName");
-        QTest::addColumn<bool>("shownAgain");
-        QTest::newRow("start menu") << "frmStartMenu" << true;
-        QTest::newRow("main window") << "frmMain" << false;
+        frmUpdFw &w = frmUpdFw::instance();
+        w.AddWarning(QStringLiteral("one"));
+        w.ResetWarningList();
+        QVERIFY(w.warnings().isEmpty());
     }
-    void aWizardNotThereYetSaysSoAndGivesTheStartMenuBack()
-    {
-        QFETCH(QString, callerName);
-        QFETCH(bool, shownAgain);
-        QWidget caller;
-        caller.setObjectName(callerName);
-        for (WizardShell *w : std::initializer_list<WizardShell *>{
-                 &frmUplCon::instance(), &frmDowConf::instance(), &frmUpdFw::instance()}) {
-            MsgBox::clearShown();
-            caller.hide();
-            w->setParent(&caller);
-            QCOMPARE(w->parentForm(), &caller);
-            QVERIFY(w->parentWidget() == nullptr); // the Qt parent stays untouched
-            w->showModeless();
-            QCOMPARE(MsgBox::shown().size(), size_t(1));
-            QVERIFY(MsgBox::shown().front().text.contains(QStringLiteral("not available")));
-            QCOMPARE(caller.isVisible(), shownAgain);
-        }
-        frmDowConf::instance().projectAlreadyOpen = false;
-        frmDowConf::instance().OpenProjectForDownload();
-    }
+
+    void cleanupTestCase() { MsgBox::setTestMode(false); }
 
     void warningsCollect()
     {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "configurator/core/WorkFolders.h"
+#include "configurator/project/HarvekXMLManager.h"
+#include "platform/base/Paths.h"
+#include "platform/testsupport/TestSupport.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// Shared by the wizard tests (texts shown in text-id mode start with their id).
+namespace WizardTestSupport {
+
+inline QString workFile(const QString &folder, const QString &name)
+{
+    return Paths::join(tmpFolderPath(folder), name);
+}
+
+// Every message box shown so far, title and text.
+inline QStringList shownTexts()
+{
+    QStringList out;
+    for (const MsgBox::Shown &s : MsgBox::shown())
+        out << s.title + QStringLiteral(" | ") + s.text;
+    return out;
+}
+
+// True when a message box with the text of this id was shown.
+inline bool shown(int id)
+{
+    for (const MsgBox::Shown &s : MsgBox::shown())
+        if (s.text.startsWith(QString::number(id) + QLatin1Char('-')) ||
+            s.text.startsWith(QString::number(id) + QLatin1Char('(')))
+            return true;
+    return false;
+}
+
+// A project document over the shipped template, in the given time zone (12 is GMT+0).
+inline std::shared_ptr<HarvekXMLManager> templateProject(qint16 zone = 12)
+{
+    auto doc = std::make_shared<HarvekXMLManager>();
+    doc->loadXML(QString::fromLatin1(TestSupport::readFile(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml")));
+    doc->setFuso(zone);
+    return doc;
+}
+
+} // namespace WizardTestSupport

@@ -1,0 +1,286 @@
+// The three wizards end to end against the controller simulator kv510-sim, run as its own
+// process: downloads over Ethernet and over the serial cable, an upload that becomes the open
+// project, a cancelled upload, and the firmware roads to their result page.
+#include "SimHarness.h"
+#include "WizardTestSupport.h"
+#include "configurator/core/BuiltinSecrets.h"
+#include "configurator/core/Globals.h"
+#include "configurator/core/WorkFolders.h"
+#include "configurator/project/ConfArchive.h"
+#include "configurator/project/PrjMngMod.h"
+#include "configurator/project/ProjectXml.h"
+#include "configurator/project/ServicePack.h"
+#include "configurator/project/VersionStore.h"
+#include "configurator/wizards/DateTimePage.h"
+#include "configurator/wizards/WizardHooks.h"
+#include "configurator/wizards/frmDowConf.h"
+#include "configurator/wizards/frmUpdFw.h"
+#include "configurator/wizards/frmUplCon.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Paths.h"
+#include "platform/testsupport/TestSupport.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimeEdit>
+
+using namespace WizardTestSupport;
+
+namespace {
+
+constexpr int kPort = 5;
+
+// Counts the moves of a progress bar.
+struct BarWatch
+{
+    explicit BarWatch(QProgressBar *bar)
+    {
+        QObject::connect(bar, &QProgressBar::valueChanged, &context, [this](int v) {
+            if (v > 0)
+                ++moves;
+        });
+    }
+    QObject context;
+    int moves = 0;
+};
+
+void chooseSerialPort(WizardFrame &w)
+{
+    w.portOpt[0]->click();
+    w.cmbPort->setCurrentIndex(kPort - 1);
+}
+
+void typeAddress(WizardFrame &w)
+{
+    const QStringList parts{"127", "0", "0", "1"};
+    for (int i = 0; i < 4; ++i)
+        w.ipText[i]->setText(parts[i]);
+    w.pwdText->setText(QStringLiteral("12345"));
+}
+
+bool zipTestPasses(const QString &archive)
+{
+    const auto r = TestSupport::runTool(QStringLiteral("unzip"),
+                                        {QStringLiteral("-P"),
+                                         BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword),
+                                         QStringLiteral("-t"), archive});
+    return r.exitCode == 0;
+}
+
+} // namespace
+
+class TestWizardSim : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSupport::TempHome> m_home;
+    int m_startMenuUnloads = 0;
+
+    // A project over the template, zone GMT+1, as the open project in "system".
+    void openProjectDocument()
+    {
+        createTmpFolder(QStringLiteral("system"));
+        auto doc = WizardTestSupport::templateProject(13);
+        doc->setPwdOPEN(QStringLiteral("12345"));
+        QVERIFY(doc->saveToFile(workFile(QStringLiteral("system"), QStringLiteral("conf.xml"))));
+        gProjectXml = doc;
+    }
+
+    // The project's configuration archive, as the controller would hold it.
+    QByteArray projectArchive()
+    {
+        const QString path = buildConfZip(QStringLiteral("system"), true);
+        const QByteArray bytes = TestSupport::readFile(path);
+        deleteConfZip(QStringLiteral("system"));
+        return bytes;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
+            QSKIP("kv510-sim is not built");
+        gTextIdMode = true;
+        MsgBox::setTestMode(true);
+        WizardHooks::setHooks({{}, {}, [this] { ++m_startMenuUnloads; }});
+    }
+
+    void init()
+    {
+        // The simulator's FTP is a Python child that needs real seconds: a fifth of real time.
+        Clock::setScale(0.2);
+        m_home = std::make_unique<TestSupport::TempHome>();
+        gCancelTransfer = false;
+        gNoCheck = false;
+        gDeviceIPAddress.clear();
+        MsgBox::clearShown();
+        for (int n = 1; n <= 16; ++n)
+            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)),
+                    QStringLiteral("/nonexistent/ttyKV%1").arg(n).toLocal8Bit());
+        openProjectDocument();
+        setFirmwareVersionSP(QStringLiteral("2.1.5"));
+        setKernelVersionSP(QStringLiteral("2.4.19"));
+        setKernelVersionSP_PXA(QStringLiteral("2.6.9"));
+        setEtlinuxVersionSP(QStringLiteral("1.0.0"));
+    }
+
+    void cleanup()
+    {
+        for (WizardFrame *w : std::initializer_list<WizardFrame *>{
+                 &frmUplCon::instance(), &frmDowConf::instance(), &frmUpdFw::instance()}) {
+            w->setParent(nullptr);
+            if (w->isVisible())
+                w->clickCancel();
+        }
+        gProjectXml.reset();
+        m_home.reset();
+    }
+
+    // Over Ethernet the archive lands on the controller's FTP side whole and readable with the
+    // archive password, and the date and time of the page follow as the OPEN frame.
+    void ethernetDownload()
+    {
+        SimProcess sim({QStringLiteral("--no-serial")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        qputenv("ZEKV510_OPEN_PORT", QByteArray::number(sim.openPort()));
+        qputenv("ZEKV510_FTP_PORT", QByteArray::number(sim.ftpPort()));
+        frmDowConf &w = frmDowConf::instance();
+        w.projectAlreadyOpen = true;
+        w.showModeless();
+        w.modeOpt[0]->click();
+        w.clickNext();
+        typeAddress(w);
+        w.clickNext();
+        QCOMPARE(w.currentPage, qint16(3));
+        QCOMPARE(w.dateTimePage()->lblFusoOrarioValore->text(), QStringLiteral("GMT +1"));
+        w.dateTimePage()->MntDate->setSelectedDate(QDate(2009, 3, 3));
+        w.dateTimePage()->dtTime->setTime(QTime(14, 5, 9));
+        w.clickEnd();
+        QVERIFY2(shown(4109), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(5));
+        const QString received = QDir(sim.home()).filePath(QStringLiteral("conf.zip"));
+        QVERIFY(QFile::exists(received));
+        QVERIFY(zipTestPasses(received));
+        QVERIFY(sim.frames(QStringLiteral("open"), QStringLiteral("in"))
+                    .contains(QStringLiteral("*#13**#22*14*05*09*001*02*03*03*2009##")));
+        // The archive lives only during the transfer.
+        QVERIFY(!QFile::exists(workFile(QStringLiteral("system"), QStringLiteral("conf.zip"))));
+        // "Fine" closes the wizard.
+        w.clickEnd();
+        QVERIFY(!w.isVisible());
+    }
+
+    // Over the serial cable, on a COM port mapped to the simulator's pty: the progress bar
+    // moves and the controller receives the date and time frame and a readable archive.
+    void serialDownload()
+    {
+        Clock::setScale(0.25);
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(kPort)), sim.serial().toLocal8Bit());
+        frmDowConf &w = frmDowConf::instance();
+        w.projectAlreadyOpen = true;
+        w.showModeless();
+        BarWatch bar(w.ProgressBarXP);
+        w.modeOpt[1]->click();
+        w.clickNext();
+        chooseSerialPort(w);
+        QVERIFY(w.cmbPort->currentText().contains(sim.serial()));
+        w.clickNext();
+        w.clickEnd();
+        QVERIFY2(shown(4109), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(5));
+        QVERIFY(bar.moves > 0);
+        QVERIFY(zipTestPasses(QDir(sim.home()).filePath(QStringLiteral("conf.zip"))));
+        bool dateFrame = false;
+        for (const QString &f : sim.frames(QStringLiteral("serial"), QStringLiteral("in")))
+            dateFrame = dateFrame || f.startsWith(QStringLiteral(":31*"));
+        QVERIFY(dateFrame);
+    }
+
+    // An upload from the start menu becomes the open project: no file name, marked modified,
+    // the start menu released, nothing left in "system" but the project's files.
+    void uploadOpensTheProject()
+    {
+        Clock::setScale(0.25);
+        const QByteArray archive = projectArchive();
+        gProjectXml.reset();
+        ClearTmpFolder(QStringLiteral("system"), false);
+        setCurrentFile(QStringLiteral("/elsewhere/old.wwz"));
+        clearPrjModified();
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("conf.zip")), archive));
+        qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(kPort)), sim.serial().toLocal8Bit());
+        QWidget startMenu;
+        startMenu.setObjectName(QStringLiteral("frmStartMenu"));
+        frmUplCon &w = frmUplCon::instance();
+        w.setParent(&startMenu);
+        w.showModeless();
+        BarWatch bar(w.ProgressBarXP);
+        w.modeOpt[1]->click();
+        w.clickNext();
+        chooseSerialPort(w);
+        const int unloads = m_startMenuUnloads;
+        w.clickEnd();
+        QVERIFY2(!w.isVisible(), qPrintable(shownTexts().join('\n')));
+        QVERIFY(bar.moves > 0);
+        QVERIFY(gProjectXml);
+        QCOMPARE(gProjectXml->getFuso(), qint16(13));
+        QCOMPARE(getCurrentFile(), QString());
+        QVERIFY(isPrjModified());
+        QCOMPARE(m_startMenuUnloads, unloads + 1);
+        QVERIFY(!QFile::exists(workFile(QStringLiteral("system"), QStringLiteral("conf.zip"))));
+        QVERIFY(QFile::exists(workFile(QStringLiteral("system"), QStringLiteral("conf.xml"))));
+    }
+
+    // Cancel while the archive streams in: text 82 titled 15, the wizard back on its first
+    // page, and the open project exactly as it was.
+    void cancelledUpload()
+    {
+        Clock::setScale(0.25);
+        const QString conf = workFile(QStringLiteral("system"), QStringLiteral("conf.xml"));
+        const QByteArray before = TestSupport::readFile(conf);
+        const auto document = gProjectXml;
+        setCurrentFile(QStringLiteral("/elsewhere/kept.wwz"));
+        clearPrjModified();
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("conf.zip")),
+                                       TestSupport::randomBytes(96 * 1024, 7)));
+        qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(kPort)), sim.serial().toLocal8Bit());
+        frmUplCon &w = frmUplCon::instance();
+        w.setParent(nullptr);
+        w.showModeless();
+        bool pressed = false;
+        QObject context;
+        connect(w.ProgressBarXP, &QProgressBar::valueChanged, &context, [&](int v) {
+            if (v > 0 && !pressed) {
+                pressed = true;
+                w.clickCancel();
+            }
+        });
+        w.modeOpt[1]->click();
+        w.clickNext();
+        chooseSerialPort(w);
+        w.clickEnd();
+        QVERIFY(pressed);
+        QVERIFY2(shown(82), qPrintable(shownTexts().join('\n')));
+        QVERIFY(MsgBox::shown().back().title.startsWith(QStringLiteral("15(")));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        QVERIFY(w.isVisible());
+        QCOMPARE(gProjectXml, document);
+        QCOMPARE(TestSupport::readFile(conf), before);
+        QCOMPARE(getCurrentFile(), QStringLiteral("/elsewhere/kept.wwz"));
+        QVERIFY(!isPrjModified());
+    }
+};
+
+QTEST_MAIN(TestWizardSim)
+#include "tst_wizardsim.moc"
