@@ -293,7 +293,17 @@ private slots:
         QVERIFY(bytes.startsWith("\xFF\xFE"));
         const QString rows = QStringLiteral("\"Connessioni di rete\";\"\";\"\";\"\";\"\";\r\n"
                                             "\"Parametri generali\";\"\";\"\";\"\";\"\";\r\n"
-                                            "\"Sicurezza\";\"\";\"\";\"\";\"\";\r\n");
+                                            "\"Sicurezza\";\"\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"Blocco comandi da remoto\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"Evento di attivazione/disattivazione\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"\";\"Abilitazione\";\"Disabilitato\";\r\n"
+                                            "\"\";\"\";\"\";\"Evento di attivazione/disattivazione\";\"\";\r\n"
+                                            "\"\";\"\";\"Attuatore di segnalazione\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"\";\"Abilitazione\";\"Disabilitato\";\r\n"
+                                            "\"\";\"\";\"\";\"Indirizzo\";\"\";\r\n"
+                                            "\"\";\"\";\"Blocco comandi OPEN\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"\";\"Abilitazione\";\"Disabilitato\";\r\n"
+                                            "\"\";\"\";\"\";\"Comandi OPEN\";\r\n");
         QCOMPARE(Ansi::fromUtf16Le(bytes), rows);
         if (TestSupport::hasTool(QStringLiteral("iconv"))) {
             const auto r = TestSupport::runTool(QStringLiteral("iconv"),
