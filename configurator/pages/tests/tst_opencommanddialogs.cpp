@@ -480,7 +480,7 @@ private slots:
             frmCmdBlock editor;
             editor.show();
             ModalDriver driver;
-        driver.ignore(&editor);
+            driver.ignore(&editor);
             driver.then(typeCommand(QStringLiteral("*1*1*12##")));
             editor.prpListCmdBlock->clickTool(QStringLiteral("add_manual"));
             editor.close();
