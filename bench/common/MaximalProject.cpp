@@ -1,7 +1,11 @@
 #include "MaximalProject.h"
 
+#include "configurator/core/BuiltinSecrets.h"
+#include "configurator/core/ProgramIni.h"
 #include "configurator/project/HarvekXMLManager.h"
+#include "platform/zip/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -48,4 +52,26 @@ void buildMaximal(HarvekXMLManager &doc)
     doc.setBloccoOPEN(commands);
     for (int i = 1; i <= 10; ++i)
         doc.setIPRange(QString("range_%1").arg(i), QString("192.168.%1.1-254").arg(i));
+}
+
+QString writeMaximalArchive(const QString &folder)
+{
+    const QDir dir(folder);
+    qputenv("ZEKV510_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+    dir.mkpath(QStringLiteral("home"));
+    QFile ini(ProgramIni::path());
+    if (!ini.open(QIODevice::WriteOnly) ||
+        ini.write("[GENERALE]\r\nCRC=" +
+                  BuiltinSecrets::value(BuiltinSecrets::Secret::IniUnsignedMarker).toLatin1() + "\r\n") <= 0)
+        return QString();
+    ini.close();
+    const QString file = dir.filePath(QStringLiteral("conf.xml"));
+    HarvekXMLManager doc;
+    buildMaximal(doc);
+    const QString archive = dir.filePath(QStringLiteral("maximal.wwz"));
+    if (!doc.saveToFile(file) ||
+        ZipArchive::create(archive, {file}, 9,
+                           BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword)) != 0)
+        return QString();
+    return archive;
 }

@@ -6,8 +6,6 @@
 #include "BenchStats.h"
 #include "MaximalProject.h"
 
-#include "configurator/core/BuiltinSecrets.h"
-#include "configurator/core/ProgramIni.h"
 #include "configurator/mainwindow/KV510.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/project/HarvekXMLManager.h"
@@ -15,10 +13,8 @@
 #include "configurator/project/ProjectXml.h"
 #include "platform/base/Paths.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/zip/ZipArchive.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -30,24 +26,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int iterations = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
     QTemporaryDir dir;
-    qputenv("ZEKV510_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
     Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
-    QDir().mkpath(dir.filePath(QStringLiteral("home")));
-    QFile ini(ProgramIni::path());
-    if (!ini.open(QIODevice::WriteOnly) ||
-        ini.write("[GENERALE]\r\nCRC=" +
-                  BuiltinSecrets::value(BuiltinSecrets::Secret::IniUnsignedMarker).toLatin1() + "\r\n") <= 0)
-        return 1;
-    ini.close();
+    const QString archive = writeMaximalArchive(dir.path());
     MsgBox::setTestMode(true);
-
-    const QString file = dir.filePath(QStringLiteral("conf.xml"));
-    HarvekXMLManager doc;
-    buildMaximal(doc);
-    const QString archive = dir.filePath(QStringLiteral("maximal.wwz"));
-    if (!doc.saveToFile(file) ||
-        ZipArchive::create(archive, {file}, 9,
-                           BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword)) != 0) {
+    if (archive.isEmpty()) {
         std::fprintf(stderr, "cannot write the project\n");
         return 1;
     }

@@ -6,9 +6,13 @@
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/PageHeader.h"
 #include "configurator/pages/frmCmdBlock.h"
+#include "configurator/pages/frmDeviceAddress.h"
 #include "configurator/project/HarvekXMLManager.h"
 #include "configurator/project/ProjectXml.h"
 #include "platform/ui/PropertiesList.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -50,12 +54,6 @@ const Text kTexts[] = {
     {926, "comando OPEN inserito"},
     {928, "nessun indirizzo inserito"},
 };
-
-CommandBlock::AddressDialog &addressDialog()
-{
-    static CommandBlock::AddressDialog dialog;
-    return dialog;
-}
 
 // The blocked commands stored in the document (the list's spare slot left out).
 QStringList storedCommands()
@@ -112,11 +110,6 @@ void CommandBlock::initLabels()
     for (const Text &t : kTexts)
         m_texts.insert(t.id, getText(t.id, QString::fromUtf8(t.text)));
     m_node.setLabel(text(901));
-}
-
-void CommandBlock::setAddressDialog(AddressDialog dialog)
-{
-    addressDialog() = std::move(dialog);
 }
 
 std::shared_ptr<PropertyItem> CommandBlock::addRow(const QString &key, PropertyKind kind, int captionId,
@@ -327,11 +320,26 @@ QString CommandBlock::addressFromFields(const AddressFields &fields)
            fields.interfaceText.trimmed();
 }
 
+bool CommandBlock::editAddressFields(AddressFields &fields, QWidget *owner)
+{
+    frmDeviceAddress dialog(owner);
+    dialog.txtBoxAttuatore[0]->setText(fields.device);
+    dialog.cmdLevel->setCurrentIndex(fields.level == 1 ? frmDeviceAddress::kLocalBus
+                                                       : frmDeviceAddress::kPrivateRiser);
+    dialog.txtBoxAttuatore[2]->setText(fields.level == 1 ? fields.interfaceText : QString());
+    dialog.exec();
+    if (dialog.cancelled)
+        return false;
+    fields.device = dialog.txtBoxAttuatore[0]->text();
+    fields.level = dialog.cmdLevel->currentIndex() == frmDeviceAddress::kLocalBus ? 1 : 0;
+    fields.interfaceText = dialog.txtBoxAttuatore[2]->text();
+    return true;
+}
+
 bool CommandBlock::editSignalAddress(PropertyItem *item)
 {
     AddressFields fields = fieldsFromShown(item->value().toString());
-    const AddressDialog &dialog = addressDialog();
-    if (!dialog || !dialog(fields, mainWindowWidget()))
+    if (!editAddressFields(fields, mainWindowWidget()))
         return false;
     const QString address = addressFromFields(fields);
     item->setValue(formatBusAddress(address, text(919), text(920), text(921), text(928)));

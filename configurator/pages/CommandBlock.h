@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,10 +41,9 @@ public:
     // The stored address of confirmed fields: "23" or "23#4#05".
     static QString addressFromFields(const AddressFields &fields);
 
-    // Edits the fields in the device-address dialog over `owner`; false when it was cancelled.
-    using AddressDialog = std::function<bool(AddressFields &fields, QWidget *owner)>;
-    // Installs the dialog the signalling-actuator row opens (an empty function: the default).
-    static void setAddressDialog(AddressDialog dialog);
+    // Edits the fields in the device-address dialog (text mode) over `owner`; false when it was
+    // cancelled.
+    static bool editAddressFields(AddressFields &fields, QWidget *owner);
 
     // The commands offered again when a switched-off block is switched on.
     QStringList rememberedCommands() const { return m_remembered; }

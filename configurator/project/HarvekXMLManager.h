@@ -125,6 +125,9 @@ public:
     void setActuators(const GenericItemList &list);
     qint16 getCountPCBaseActuator() const;
     QStringList getPCBaseActuator(qint16 number) const;
+    // The six fields getPCBaseActuator gives, read from a stored actuator string; empty when the
+    // string cannot be read.
+    static QStringList actuatorFields(const QString &text);
     void setPCBaseActuatorAdd(qint16 number, const QString &actuator);
     bool addPCBaseActuator();
     void removePCBaseActuator(qint16 number, const QString &address);

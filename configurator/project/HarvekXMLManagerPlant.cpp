@@ -147,7 +147,11 @@ QStringList HarvekXMLManager::getPCBaseActuator(qint16 number) const
     const XmlNode disp = XMLManager::findDescendant(impianto, actuatorName(number));
     if (!disp)
         return {};
-    const QString text = XMLManager::text(disp);
+    return actuatorFields(XMLManager::text(disp));
+}
+
+QStringList HarvekXMLManager::actuatorFields(const QString &text)
+{
     if (text.size() < 2)
         return {};
     const QString dimmer = text.right(1);

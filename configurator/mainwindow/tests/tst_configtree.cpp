@@ -303,7 +303,30 @@ private slots:
                                             "\"\";\"\";\"\";\"Indirizzo\";\"\";\r\n"
                                             "\"\";\"\";\"Blocco comandi OPEN\";\"\";\"\";\r\n"
                                             "\"\";\"\";\"\";\"Abilitazione\";\"Disabilitato\";\r\n"
-                                            "\"\";\"\";\"\";\"Comandi OPEN\";\r\n");
+                                            "\"\";\"\";\"\";\"Comandi OPEN\";\r\n"
+                                            "\"Configurazione impianto\";\"\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"Interfacce\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"Interfaccia 1\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"\";\"Indirizzo\";\"Indirizzo: 01 - Livello: montante privato\";\r\n"
+                                            "\"\";\"\";\"Interfaccia 2\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"\";\"Indirizzo\";\"Indirizzo: 02 - Livello: montante privato\";\r\n"
+                                            "\"\";\"Attuatori\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"Attuatore 1\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"\";\"Indirizzo\";\"Indirizzo: 12 - Livello: montante privato\";\r\n"
+                                            "\"\";\"\";\"\";\"PUL\";\"Abilitato\";\r\n"
+                                            "\"\";\"\";\"\";\"Gruppo 1\";\"Gruppo 1\";\r\n"
+                                            "\"\";\"\";\"\";\"Gruppo 2\";\"Gruppo 3\";\r\n"
+                                            "\"\";\"\";\"\";\"Gruppo 3\";\"Nessuno\";\r\n"
+                                            "\"\";\"\";\"\";\"Dimmer\";\"Disabilitato\";\r\n"
+                                            "\"\";\"\";\"Attuatore 2\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"\";\"Indirizzo\";\"Indirizzo: 34 - Livello: bus locale - Ind Interfaccia: 01\";\r\n"
+                                            "\"\";\"\";\"\";\"PUL\";\"Disabilitato\";\r\n"
+                                            "\"\";\"\";\"\";\"Gruppo 1\";\"Gruppo 2\";\r\n"
+                                            "\"\";\"\";\"\";\"Gruppo 2\";\"Nessuno\";\r\n"
+                                            "\"\";\"\";\"\";\"Gruppo 3\";\"Nessuno\";\r\n"
+                                            "\"\";\"\";\"\";\"Dimmer\";\"Disabilitato\";\r\n"
+                                            // the plant page's rows end with an empty line
+                                            "\r\n");
         QCOMPARE(Ansi::fromUtf16Le(bytes), rows);
         if (TestSupport::hasTool(QStringLiteral("iconv"))) {
             const auto r = TestSupport::runTool(QStringLiteral("iconv"),

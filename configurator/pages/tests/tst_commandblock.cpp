@@ -4,6 +4,7 @@
 #include "configurator/pages/CommandBlock.h"
 #include "configurator/pages/frmCmdBlock.h"
 #include "configurator/pages/frmCmdBlockAddManual.h"
+#include "configurator/pages/frmDeviceAddress.h"
 #include "configurator/project/HarvekXMLManager.h"
 #include "configurator/project/ProjectXml.h"
 #include "platform/base/Paths.h"
@@ -13,6 +14,7 @@
 
 #include "ModalDriver.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -62,7 +64,6 @@ struct Surface
     }
     ~Surface()
     {
-        CommandBlock::setAddressDialog({});
         CoreWindows::setMainWindowAccess({});
         gProjectXml.reset();
     }
@@ -247,41 +248,63 @@ private slots:
     void signallingActuator()
     {
         Surface s;
-        QList<CommandBlock::AddressFields> opened;
-        bool confirm = true;
-        CommandBlock::setAddressDialog([&](CommandBlock::AddressFields &f, QWidget *) {
-            opened << f;
-            if (!confirm)
-                return false;
-            f = CommandBlock::AddressFields{QStringLiteral("23"), 1, QStringLiteral("5")};
-            return true;
-        });
         s.page->drawNode();
+        ModalDriver driver;
+        QStringList seen;
+        const auto look = [&seen](frmDeviceAddress *d) {
+            seen << d->txtBoxAttuatore[0]->text() + QLatin1Char('|') +
+                        QString::number(d->cmdLevel->currentIndex()) + QLatin1Char('|') +
+                        d->txtBoxAttuatore[2]->text();
+        };
+        const auto cancel = [look](QWidget *w) {
+            auto *d = qobject_cast<frmDeviceAddress *>(w);
+            QVERIFY(d);
+            look(d);
+            d->CancelButton->click();
+        };
 
         // Switched on and cancelled: back to off, nothing stored.
-        confirm = false;
+        driver.then(cancel);
         s.choose("addrspia_enable", kOn);
-        QCOMPARE(opened.size(), 1);
-        QVERIFY(opened[0].device.isEmpty() && opened[0].level == 0 && opened[0].interfaceText.isEmpty());
+        QCOMPARE(seen, QStringList({"|0|"}));
         QCOMPARE(s.shown("addrspia_enable"), QStringLiteral("Disabilitato"));
         QVERIFY(!s.row("addrspia")->enabled());
         QVERIFY(gProjectXml->getSpia().isEmpty());
 
-        confirm = true;
+        driver.then([](QWidget *w) {
+            auto *d = qobject_cast<frmDeviceAddress *>(w);
+            QVERIFY(d);
+            QTest::keyClicks(d->txtBoxAttuatore[0], QStringLiteral("23"));
+            d->cmdLevel->setCurrentIndex(frmDeviceAddress::kLocalBus);
+            QTest::keyClicks(d->txtBoxAttuatore[2], QStringLiteral("5"));
+            d->okButton->click();
+        });
         s.choose("addrspia_enable", kOn);
         QCOMPARE(gProjectXml->getSpia(), QStringLiteral("23#4#05"));
         QCOMPARE(s.shown("addrspia"), kSpiaShown);
         QCOMPARE(s.shown("addrspia_enable"), QStringLiteral("Abilitato"));
 
         // Reopening shows what is stored; a cancelled edit changes nothing.
-        confirm = false;
+        driver.then(cancel);
         QVERIFY(!s.page->customEdit(s.row("addrspia")));
-        QCOMPARE(opened.last().device, QStringLiteral("23"));
-        QCOMPARE(opened.last().level, 1);
-        QCOMPARE(opened.last().interfaceText, QStringLiteral("5"));
+        QCOMPARE(seen.last(), QStringLiteral("23|1|5"));
         QCOMPARE(gProjectXml->getSpia(), QStringLiteral("23#4#05"));
 
+        // Moved to the private riser.
+        driver.then([](QWidget *w) {
+            auto *d = qobject_cast<frmDeviceAddress *>(w);
+            QVERIFY(d);
+            d->cmdLevel->setCurrentIndex(frmDeviceAddress::kPrivateRiser);
+            d->okButton->click();
+        });
+        QVERIFY(s.page->customEdit(s.row("addrspia")));
+        QCOMPARE(gProjectXml->getSpia(), QStringLiteral("23"));
+        QCOMPARE(s.shown("addrspia"), QStringLiteral("Indirizzo: 23 - Livello: montante privato"));
+        QVERIFY(driver.done());
+        QCOMPARE(driver.unexpected(), 0);
+
         // Drawn again from the document.
+        gProjectXml->setSpia(QStringLiteral("23#4#05"));
         s.page->drawNode();
         QCOMPARE(s.shown("addrspia"), kSpiaShown);
         QVERIFY(s.row("addrspia")->enabled());

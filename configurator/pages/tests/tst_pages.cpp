@@ -10,7 +10,6 @@
 #include "configurator/pages/Hestor.h"
 #include "configurator/pages/IPAddressEnable.h"
 #include "configurator/pages/NetConnections.h"
-#include "configurator/pages/PlantConfiguratorBase.h"
 #include "configurator/pages/ScenarioConfigurator.h"
 #include "configurator/pages/Security.h"
 #include "configurator/project/HarvekXMLManager.h"
@@ -136,10 +135,6 @@ private slots:
                                    << "Configuratore scenari"
                                    << "scenarioconf"
                                    << "";
-        QTest::newRow("plant") << Factory([] { return new PlantConfiguratorBase; }) << "plantconf_base_node"
-                               << "Configurazione impianto"
-                               << "plantconf_advanced"
-                               << "";
     }
     // Each page's node record, icon, bare header, check and print rows.
     void nodeRecords()
