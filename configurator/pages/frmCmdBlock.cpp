@@ -7,9 +7,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,10 +35,10 @@ const Tool kTools[] = {
 
 } // namespace
 
-frmCmdBlock::frmCmdBlock(QWidget *owner) : QDialog(owner)
+frmCmdBlock::frmCmdBlock(QWidget *owner) : AddressDialog(owner, QStringLiteral("frmCmdBlock"))
 {
-    setObjectName(QStringLiteral("frmCmdBlock"));
-    setModal(true);
+    // The list has no description box.
+    DescriptionBox1->hide();
 
     prpListCmdBlock = new PropertiesList(this);
     prpListCmdBlock->setObjectName(QStringLiteral("prpListCmdBlock"));
@@ -48,12 +46,6 @@ frmCmdBlock::frmCmdBlock(QWidget *owner) : QDialog(owner)
         return m_pictures.contains(key) ? m_pictures.picture(key) : QPixmap();
     });
     prpListCmdBlock->setToolbarVisible(true);
-    okButton = new QPushButton(this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setAutoDefault(false);
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -72,15 +64,12 @@ frmCmdBlock::frmCmdBlock(QWidget *owner) : QDialog(owner)
     // Commands change only through the entry dialogs, which check them: no edit in place.
     connect(prpListCmdBlock, &PropertiesList::afterEdit, this,
             [](PropertyItem *, QVariant *, const QVariant &, bool *cancel) { *cancel = true; });
-    connect(okButton, &QPushButton::clicked, this, &frmCmdBlock::ok);
-    connect(CancelButton, &QPushButton::clicked, this, &frmCmdBlock::cancel);
 }
 
 void frmCmdBlock::initLabels()
 {
     setWindowTitle(getText(3115, QStringLiteral("Inserimento comandi OPEN")));
-    okButton->setText(getText(13, QStringLiteral("Ok")));
-    CancelButton->setText(getText(14, QStringLiteral("Annulla")));
+    initButtonLabels();
     m_titleWarning = getText(15, QStringLiteral("Attenzione"));
     m_titleError = getText(16, QStringLiteral("Errore"));
     m_askRemove = getText(3102, QStringLiteral("Sei sicuro di voler cancellare il comando?"));
@@ -192,46 +181,4 @@ void frmCmdBlock::toolClick(PropertyTool *tool)
         removeSelected();
     else if (key == QLatin1String("remove_all"))
         removeAll();
-}
-
-void frmCmdBlock::ok()
-{
-    cancelled = false;
-    m_closingByProgram = true;
-    accept();
-    m_closingByProgram = false;
-}
-
-void frmCmdBlock::cancel()
-{
-    cancelled = true;
-    m_closingByProgram = true;
-    reject();
-    m_closingByProgram = false;
-}
-
-void frmCmdBlock::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (okButton->isEnabled())
-            ok();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        if (CancelButton->isEnabled())
-            cancel();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void frmCmdBlock::closeEvent(QCloseEvent *event)
-{
-    if (!m_closingByProgram)
-        cancelled = true;
-    QDialog::closeEvent(event);
 }

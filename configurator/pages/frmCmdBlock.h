@@ -1,20 +1,19 @@
 #pragma once
 
 #include "configurator/core/KeyedImageList.h"
+#include "configurator/pages/AddressDialog.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 class PropertiesList;
 class PropertyTool;
-class QPushButton;
 
 // The list of OPEN commands the controller blocks: numbered rows "Nr" / "Comando OPEN", at most
 // kMaxCommands, no command twice. Commands are added by typing (frmCmdBlockAddManual) or by
 // composing (frmCmdBlockAddWizard) and removed one or all at a time. Created for one use: the
 // caller fills the list, shows the window modally, reads `cancelled` and, when false, the rows.
-class frmCmdBlock : public QDialog
+class frmCmdBlock : public AddressDialog
 {
     Q_OBJECT
 public:
@@ -22,7 +21,7 @@ public:
 
     explicit frmCmdBlock(QWidget *owner = nullptr);
 
-    void initLabels();
+    void initLabels() override;
 
     // Adds a row: its number as caption and the command as value.
     void addCommand(const QString &caption, const QString &command);
@@ -31,16 +30,11 @@ public:
     // True when a row holds exactly the text.
     bool findCommand(const QString &text) const;
 
-    // False after OK, true after Cancel or closing the window.
-    bool cancelled = false;
-
     PropertiesList *prpListCmdBlock = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *CancelButton = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void ok() override { accepted(); }
+    void activated() override {}
 
 private:
     void toolClick(PropertyTool *tool);
@@ -50,11 +44,8 @@ private:
     void removeAll();
     void setRemoveTools(bool enabled);
     void renumber(const QStringList &commands);
-    void ok();
-    void cancel();
 
     KeyedImageList m_pictures;
-    bool m_closingByProgram = false;
     QString m_titleWarning;
     QString m_titleError;
     QString m_askRemove;

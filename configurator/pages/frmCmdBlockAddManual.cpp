@@ -5,35 +5,20 @@
 #include "configurator/core/OpenParser.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmCmdBlockAddManual::frmCmdBlockAddManual(QWidget *owner) : QDialog(owner)
+frmCmdBlockAddManual::frmCmdBlockAddManual(QWidget *owner)
+    : AddressDialog(owner, QStringLiteral("frmCmdBlockAddManual"))
 {
-    setObjectName(QStringLiteral("frmCmdBlockAddManual"));
-    setModal(true);
-
-    DescriptionBox1 = new QLabel(this);
-    DescriptionBox1->setObjectName(QStringLiteral("DescriptionBox1"));
-    DescriptionBox1->setWordWrap(true);
-    DescriptionBox1->setAutoFillBackground(true);
-    DescriptionBox1->setBackgroundRole(QPalette::Base);
-    DescriptionBox1->setMargin(6);
     txtOPEN = new QLineEdit(this);
     txtOPEN->setObjectName(QStringLiteral("txtOPEN"));
     txtOPEN->setMaxLength(kMaxLength);
     txtOPEN->installEventFilter(this);
-    okButton = new QPushButton(this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setAutoDefault(false);
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -48,16 +33,13 @@ frmCmdBlockAddManual::frmCmdBlockAddManual(QWidget *owner) : QDialog(owner)
 
     initLabels();
     connect(txtOPEN, &QLineEdit::textChanged, this, &frmCmdBlockAddManual::textChanged);
-    connect(okButton, &QPushButton::clicked, this, &frmCmdBlockAddManual::ok);
-    connect(CancelButton, &QPushButton::clicked, this, &frmCmdBlockAddManual::cancel);
     txtOPEN->setFocus();
 }
 
 void frmCmdBlockAddManual::initLabels()
 {
     setWindowTitle(getText(3108, QStringLiteral("Inserimento comando OPEN manuale")));
-    okButton->setText(getText(13, QStringLiteral("Ok")));
-    CancelButton->setText(getText(14, QStringLiteral("Annulla")));
+    initButtonLabels();
     DescriptionBox1->setText(
         getText(3109, QStringLiteral("Inserire un comando OPEN.")) + QStringLiteral("\r\n") +
         getText(3185, QStringLiteral("Caratteri ammessi: numerici da 0 a 9, #, *")) + QStringLiteral("\r\n") +
@@ -125,43 +107,5 @@ void frmCmdBlockAddManual::ok()
                      m_titleWarning, this);
         return;
     }
-    cancelled = false;
-    m_closingByProgram = true;
-    accept();
-    m_closingByProgram = false;
-}
-
-void frmCmdBlockAddManual::cancel()
-{
-    cancelled = true;
-    m_closingByProgram = true;
-    reject();
-    m_closingByProgram = false;
-}
-
-void frmCmdBlockAddManual::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (okButton->isEnabled())
-            ok();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        if (CancelButton->isEnabled())
-            cancel();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void frmCmdBlockAddManual::closeEvent(QCloseEvent *event)
-{
-    if (!m_closingByProgram)
-        cancelled = true;
-    event->accept();
-    QDialog::closeEvent(event);
+    accepted();
 }

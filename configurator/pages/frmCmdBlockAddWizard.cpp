@@ -2,11 +2,9 @@
 
 #include "configurator/core/LanguageBinding.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -113,17 +111,9 @@ bool hasSelection(const QComboBox *list)
 
 } // namespace
 
-frmCmdBlockAddWizard::frmCmdBlockAddWizard(QWidget *owner) : QDialog(owner)
+frmCmdBlockAddWizard::frmCmdBlockAddWizard(QWidget *owner)
+    : AddressDialog(owner, QStringLiteral("frmCmdBlockAddWizard"))
 {
-    setObjectName(QStringLiteral("frmCmdBlockAddWizard"));
-    setModal(true);
-
-    DescriptionBox1 = new QLabel(this);
-    DescriptionBox1->setObjectName(QStringLiteral("DescriptionBox1"));
-    DescriptionBox1->setWordWrap(true);
-    DescriptionBox1->setAutoFillBackground(true);
-    DescriptionBox1->setBackgroundRole(QPalette::Base);
-    DescriptionBox1->setMargin(6);
 
     const auto combo = [this](const char *name) {
         auto *c = new QComboBox(this);
@@ -147,12 +137,6 @@ frmCmdBlockAddWizard::frmCmdBlockAddWizard(QWidget *owner) : QDialog(owner)
     lblOpen->setObjectName(QStringLiteral("lblOpen"));
     lblOpen->setFrameShape(QFrame::StyledPanel);
     lblOpen->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    okButton = new QPushButton(this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setAutoDefault(false);
-    CancelButton = new QPushButton(this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
 
     auto *form = new QGridLayout;
     QComboBox *lists[] = {cmbCHI, cmbCosa, cmbLivello, cmbINDINT, cmbDOVE};
@@ -184,8 +168,6 @@ frmCmdBlockAddWizard::frmCmdBlockAddWizard(QWidget *owner) : QDialog(owner)
     connect(cmbLivello, &QComboBox::currentIndexChanged, this, &frmCmdBlockAddWizard::levelChanged);
     for (QComboBox *list : {cmbCosa, cmbDOVE, cmbINDINT})
         connect(list, &QComboBox::currentIndexChanged, this, &frmCmdBlockAddWizard::buildOPENCmd);
-    connect(okButton, &QPushButton::clicked, this, &frmCmdBlockAddWizard::ok);
-    connect(CancelButton, &QPushButton::clicked, this, &frmCmdBlockAddWizard::cancel);
 
     {
         const QSignalBlocker block(cmbCHI);
@@ -204,8 +186,7 @@ void frmCmdBlockAddWizard::initLabels()
                               {3121, "Indirizzo", 0}, {3122, "Comando risultante", 0}};
     for (int i = 0; i < 6; ++i)
         Label2[i]->setText(getText(captions[i].id, QString::fromUtf8(captions[i].text)));
-    okButton->setText(getText(13, QStringLiteral("Ok")));
-    CancelButton->setText(getText(14, QStringLiteral("Annulla")));
+    initButtonLabels();
 
     const auto keep = [this](const auto &table) {
         for (const Entry &e : table)
@@ -414,47 +395,4 @@ void frmCmdBlockAddWizard::buildOPENCmd()
         text += QLatin1Char('*') + where + QStringLiteral("##");
     }
     lblOpen->setText(text);
-}
-
-void frmCmdBlockAddWizard::ok()
-{
-    cancelled = false;
-    m_closingByProgram = true;
-    accept();
-    m_closingByProgram = false;
-}
-
-void frmCmdBlockAddWizard::cancel()
-{
-    cancelled = true;
-    m_closingByProgram = true;
-    reject();
-    m_closingByProgram = false;
-}
-
-void frmCmdBlockAddWizard::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (okButton->isEnabled()) {
-            ok();
-            event->accept();
-        }
-        return;
-    case Qt::Key_Escape:
-        if (CancelButton->isEnabled())
-            cancel();
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void frmCmdBlockAddWizard::closeEvent(QCloseEvent *event)
-{
-    if (!m_closingByProgram)
-        cancelled = true;
-    QDialog::closeEvent(event);
 }

@@ -1,31 +1,27 @@
 #pragma once
 
-#include <QDialog>
+#include "configurator/pages/AddressDialog.h"
+
 #include <QHash>
 #include <QString>
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 // Composing one OPEN command for the command block from five cascaded lists: system (WHO),
 // command type (WHAT), bus level and interface address (for scenarios, lights and automations)
 // and address (WHERE). The command is shown in `lblOpen` after every choice. Created for one
 // entry: the caller shows it modally, reads `cancelled` and, when false, the text of `lblOpen`.
-class frmCmdBlockAddWizard : public QDialog
+class frmCmdBlockAddWizard : public AddressDialog
 {
     Q_OBJECT
 public:
     explicit frmCmdBlockAddWizard(QWidget *owner = nullptr);
 
-    void initLabels();
+    void initLabels() override;
     // Rewrites the command from the selected entries, and whether OK can take it.
     void buildOPENCmd();
 
-    // False after OK, true after Cancel or closing the window.
-    bool cancelled = false;
-
-    QLabel *DescriptionBox1 = nullptr;
     QComboBox *cmbCHI = nullptr;
     QComboBox *cmbCosa = nullptr;
     QComboBox *cmbLivello = nullptr;
@@ -33,15 +29,13 @@ public:
     QComboBox *cmbDOVE = nullptr;
     QLabel *Label2[6] = {};
     QLabel *lblOpen = nullptr;
-    QPushButton *okButton = nullptr;
-    QPushButton *CancelButton = nullptr;
 
     // A field as the command writes it: a value of 10000 or more is "#" and the value - 10000.
     static QString fieldText(int value);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void ok() override { accepted(); }
+    void activated() override {}
 
 private:
     void systemChanged();
@@ -54,9 +48,6 @@ private:
     // disables an empty one; true when it has entries.
     static bool takeList(QComboBox *list);
     QString kept(int id, const QString &defaultText) const;
-    void ok();
-    void cancel();
 
     QHash<int, QString> m_texts;
-    bool m_closingByProgram = false;
 };

@@ -53,6 +53,9 @@ struct Surface
             qFatal("no project template");
         gProjectXml = std::make_shared<HarvekXMLManager>();
         gProjectXml->loadXML(QString::fromLatin1(file.readAll()));
+        grid.setImageLookup([this](const QString &key) {
+            return gridImages.contains(key) ? gridImages.picture(key) : QPixmap();
+        });
         page = std::make_unique<CommandBlock>();
         QObject::connect(&grid, &PropertiesList::afterEdit, &grid,
                          [this](PropertyItem *item, QVariant *value, const QVariant &extra, bool *cancel) {
