@@ -264,6 +264,13 @@ void PropertiesList::pointerOver(PropertyItem *item)
         emit itemMouseEnter(item);
 }
 
+void PropertiesList::setColumnHeadings(const QString &caption, const QString &value, int captionWidth)
+{
+    m_model->setHeadings(caption, value);
+    m_view->horizontalHeader()->show();
+    m_view->horizontalHeader()->resizeSection(PropertyItemModel::CaptionColumn, captionWidth);
+}
+
 // ---- Page tabs ---------------------------------------------------------------------------------
 
 PropertyPage *PropertiesList::addPage(const QString &key, const QString &caption)

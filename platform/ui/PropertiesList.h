@@ -72,6 +72,10 @@ public:
     void setSelectionForeColor(qint32 bgr);
     qint32 selectionForeColor() const { return m_selectionForeColor; }
 
+    // Shows the column headings above the rows (a grid used as a two-column list), the caption
+    // column `captionWidth` pixels wide.
+    void setColumnHeadings(const QString &caption, const QString &value, int captionWidth);
+
     // ---- Page tabs -------------------------------------------------------------------------------
     PropertyPage *addPage(const QString &key, const QString &caption);
     void clearPages();

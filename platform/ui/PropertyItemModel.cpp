@@ -41,6 +41,13 @@ QPixmap PropertyItemModel::image(const QString &key) const
     return m_imageLookup(key);
 }
 
+void PropertyItemModel::setHeadings(const QString &caption, const QString &value)
+{
+    m_headings[CaptionColumn] = caption;
+    m_headings[ValueColumn] = value;
+    emit headerDataChanged(Qt::Horizontal, CaptionColumn, ValueColumn);
+}
+
 void PropertyItemModel::add(const std::shared_ptr<PropertyItem> &item)
 {
     if (!item)
@@ -153,7 +160,7 @@ QVariant PropertyItemModel::data(const QModelIndex &index, int role) const
 QVariant PropertyItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
-        return QString();
+        return m_headings[section];
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

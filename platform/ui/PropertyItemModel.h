@@ -24,6 +24,8 @@ public:
 
     void setImageLookup(ImageLookup lookup);
     QPixmap image(const QString &key) const;
+    // Texts of the two column headings (none by default).
+    void setHeadings(const QString &caption, const QString &value);
 
     // Adds a row: a header goes before every other row, the rest after the last row.
     void add(const std::shared_ptr<PropertyItem> &item);
@@ -52,4 +54,5 @@ private:
 
     std::vector<std::shared_ptr<PropertyItem>> m_items;
     ImageLookup m_imageLookup;
+    QString m_headings[ColumnCount];
 };

@@ -121,7 +121,16 @@ private slots:
         QTest::newRow("command block") << Factory([] { return new CommandBlock; }) << "commandblock_node"
                                        << "Blocco comandi da remoto"
                                        << "commandblock"
-                                       << "";
+                                       << "\"\";\"Blocco comandi da remoto\";\"\";\"\";\"\";\r\n"
+                                          "\"\";\"\";\"Evento di attivazione/disattivazione\";\"\";\"\";\r\n"
+                                          "\"\";\"\";\"\";\"Abilitazione\";\"Disabilitato\";\r\n"
+                                          "\"\";\"\";\"\";\"Evento di attivazione/disattivazione\";\"\";\r\n"
+                                          "\"\";\"\";\"Attuatore di segnalazione\";\"\";\"\";\r\n"
+                                          "\"\";\"\";\"\";\"Abilitazione\";\"Disabilitato\";\r\n"
+                                          "\"\";\"\";\"\";\"Indirizzo\";\"\";\r\n"
+                                          "\"\";\"\";\"Blocco comandi OPEN\";\"\";\"\";\r\n"
+                                          "\"\";\"\";\"\";\"Abilitazione\";\"Disabilitato\";\r\n"
+                                          "\"\";\"\";\"\";\"Comandi OPEN\";";
         QTest::newRow("scenarios") << Factory([] { return new ScenarioConfigurator; }) << "scenarioconf_node"
                                    << "Configuratore scenari"
                                    << "scenarioconf"
@@ -155,7 +164,9 @@ private slots:
         QCOMPARE(page->getCSVString(), csv);
         if (name != QLatin1String("root_node")) {
             QVERIFY(page->doCrossChecks(true));
-            QCOMPARE(s.grid.itemCount(), 1);
+            // The command-block page's rows are checked in tst_commandblock.
+            if (name != QLatin1String("commandblock_node"))
+                QCOMPARE(s.grid.itemCount(), 1);
         }
     }
 
