@@ -99,6 +99,17 @@ QString shortDate(const QDate &d)
     return d.toString(QStringLiteral("dd.MM.yy"));
 }
 
+void styleOption(QRadioButton *o)
+{
+    o->setStyleSheet(QStringLiteral("QRadioButton { color: white; background: transparent; }"
+                                    "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px; "
+                                    "border: 1px solid #1c242c; background: white; }"
+                                    "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, "
+                                    "cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #111, stop:0.55 #111, "
+                                    "stop:0.6 white); }"
+                                    "QRadioButton::indicator:disabled { background: #c0c0c0; }"));
+}
+
 void colourBox(QCheckBox *box, const QColor &c)
 {
     box->setProperty("backColour", c);
@@ -145,7 +156,7 @@ frmTime::frmTime(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 3; ++i) {
         auto *o = new QRadioButton(Picture3);
         o->setProperty("tag", hourLabels[i]);
-        o->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        styleOption(o);
         StepTwips::setGeometry(o, hourLeft[i], 750, 1635, 375);
         hours->addButton(o, i);
         optOra.append(o);
@@ -183,7 +194,7 @@ frmTime::frmTime(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 2; ++i) {
         auto *o = new QRadioButton(Picture1);
         o->setProperty("tag", dayLabels[i]);
-        o->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        styleOption(o);
         StepTwips::setGeometry(o, dayLeft[i], 750, 1635, 375);
         days->addButton(o, i);
         optDay.append(o);
