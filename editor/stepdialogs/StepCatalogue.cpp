@@ -3,6 +3,8 @@
 #include "editor/host/EditorState.h"
 #include "platform/db/DbConnection.h"
 
+#include <QLabel>
+
 namespace StepCatalogue {
 
 namespace {
@@ -111,6 +113,18 @@ RowSet resTime(const QString &condition)
 {
     // The condition is made only of the dialog's own fixed pieces, never of typed text.
     return run(QStringLiteral("SELECT * FROM ASS_RES_TIME WHERE ") + condition);
+}
+
+void showWho(QLabel *label, qint32 obj, std::optional<qint32> area)
+{
+    const RowSet w = who(obj, area);
+    if (!w.isEmpty()) {
+        label->setText(textValue(w, 0, QStringLiteral("DESCRI_CHI")));
+        label->setProperty("tag", QString::number(intValue(w, 0, QStringLiteral("ID_CHI"))));
+    }
+    const RowSet fam = family(obj);
+    if (!fam.isEmpty())
+        label->setText(textValue(fam, 0, QStringLiteral("DESCRI_FAM")));
 }
 
 qint64 intValue(const RowSet &rows, int row, const QString &column)

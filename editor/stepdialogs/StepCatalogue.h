@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class QLabel;
+
 // The catalogue statements of the step dialogs, on the editor's open connection, read only.
 // Every value goes in as a bound parameter. A statement that cannot run gives no rows: the
 // dialogs go on as if the catalogue held nothing for it.
@@ -31,6 +33,11 @@ RowSet rule(qint32 idOpenExt);
 RowSet doveByCode(const QString &openDove);
 // Rows of ASS_RES_TIME that satisfy a condition made of the dialog's fixed pieces.
 RowSet resTime(const QString &condition);
+
+// The WHO label of a dialog: the WHO description (its id in the label's "tag"), replaced by the
+// object's family when the catalogue has one; a label the catalogue says nothing about keeps
+// its text and tag.
+void showWho(QLabel *label, qint32 obj, std::optional<qint32> area);
 
 // Whole-number or Yes/No value of a row's column (0 / false when NULL or absent).
 qint64 intValue(const RowSet &rows, int row, const QString &column);

@@ -380,14 +380,7 @@ void frmProp::LoadData(qint32 WhichObj, qint32 IdAreaIn, bool &IsCustom)
     m_area = IdAreaIn;
     bool custom = false;
 
-    const RowSet who = StepCatalogue::who(m_obj, m_area);
-    if (!who.isEmpty()) {
-        lblChi->setText(textValue(who, 0, QStringLiteral("DESCRI_CHI")));
-        lblChi->setProperty("tag", QString::number(intValue(who, 0, QStringLiteral("ID_CHI"))));
-    }
-    const RowSet fam = family(m_obj);
-    if (!fam.isEmpty())
-        lblChi->setText(textValue(fam, 0, QStringLiteral("DESCRI_FAM")));
+    showWho(lblChi, m_obj, m_area);
 
     const bool twoWhat = m_obj == 45 && m_area == 5;
     const RowSet whats = what(m_obj, m_area);

@@ -101,13 +101,14 @@ QString shortDate(const QDate &d)
 
 void styleOption(QRadioButton *o)
 {
-    o->setStyleSheet(QStringLiteral("QRadioButton { color: white; background: transparent; }"
-                                    "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px; "
-                                    "border: 1px solid #1c242c; background: white; }"
-                                    "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, "
-                                    "cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #111, stop:0.55 #111, "
-                                    "stop:0.6 white); }"
-                                    "QRadioButton::indicator:disabled { background: #c0c0c0; }"));
+    o->setStyleSheet(
+        QStringLiteral("QRadioButton { color: white; background: transparent; }"
+                       "QRadioButton::indicator { width: 11px; height: 11px; border-radius: 6px; "
+                       "border: 1px solid #1c242c; background: white; }"
+                       "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, "
+                       "cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #111, stop:0.55 #111, "
+                       "stop:0.6 white); }"
+                       "QRadioButton::indicator:disabled { background: #c0c0c0; }"));
 }
 
 void colourBox(QCheckBox *box, const QColor &c)
@@ -281,14 +282,7 @@ void frmTime::chkSett_Click(int index)
 
 void frmTime::LoadData(qint32 WhichObj, const QString &DataTimer)
 {
-    const RowSet who = StepCatalogue::who(WhichObj, std::nullopt);
-    if (!who.isEmpty()) {
-        lblChi->setText(textValue(who, 0, QStringLiteral("DESCRI_CHI")));
-        lblChi->setProperty("tag", QString::number(intValue(who, 0, QStringLiteral("ID_CHI"))));
-    }
-    const RowSet fam = family(WhichObj);
-    if (!fam.isEmpty())
-        lblChi->setText(textValue(fam, 0, QStringLiteral("DESCRI_FAM")));
+    showWho(lblChi, WhichObj, std::nullopt);
 
     if (DataTimer.isEmpty())
         return;

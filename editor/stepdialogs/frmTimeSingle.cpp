@@ -139,14 +139,7 @@ QLabel *frmTimeSingle::listCaption(DataList *list, int labelId)
 
 void frmTimeSingle::LoadData(qint32 WhichObj, qint32 IdArea, const QString &DataTimer)
 {
-    const RowSet who = StepCatalogue::who(WhichObj, std::nullopt);
-    if (!who.isEmpty()) {
-        lblChi->setText(textValue(who, 0, QStringLiteral("DESCRI_CHI")));
-        lblChi->setProperty("tag", QString::number(intValue(who, 0, QStringLiteral("ID_CHI"))));
-    }
-    const RowSet fam = family(WhichObj);
-    if (!fam.isEmpty())
-        lblChi->setText(textValue(fam, 0, QStringLiteral("DESCRI_FAM")));
+    showWho(lblChi, WhichObj, std::nullopt);
     lblIdOBJ->setText(QString::number(WhichObj));
     lblIdArea->setText(QString::number(IdArea));
 
