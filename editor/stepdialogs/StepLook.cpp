@@ -5,9 +5,9 @@
 
 namespace StepLook {
 
-void styleDialog(QWidget *dialog)
+QColor dialogBack()
 {
-    dialog->setStyleSheet(QStringLiteral("QDialog { background: #3a4654; }"));
+    return QColor(0x3a, 0x46, 0x54);
 }
 
 QLabel *framePicture(QWidget *parent)
@@ -53,23 +53,6 @@ void setBack(QWidget *w, const QColor &colour)
 QColor back(const QWidget *w)
 {
     return w->property("backColour").value<QColor>();
-}
-
-QLabel *imageButton(QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7f95ab, "
-                                    "stop:1 #4b6077); border: 1px solid #25303b; border-radius: 3px;"));
-    return l;
-}
-
-QLabel *buttonCaption(QWidget *parent, int labelId)
-{
-    auto *l = new QLabel(parent);
-    l->setAlignment(Qt::AlignCenter);
-    l->setProperty("tag", labelId);
-    styleCaption(l);
-    return l;
 }
 
 } // namespace StepLook

@@ -8,14 +8,13 @@ class QWidget;
 // The drawn look of the step dialogs: the frame picture, the row bands, the captions.
 namespace StepLook {
 
-void styleDialog(QWidget *dialog);
+// Background of the dialogs around their frame picture.
+QColor dialogBack();
 QLabel *framePicture(QWidget *parent);
 QLabel *rowPicture(QWidget *parent);
 void styleCaption(QLabel *label);
 void styleValue(QLabel *label);
 void setBack(QWidget *w, const QColor &colour);
 QColor back(const QWidget *w);
-QLabel *imageButton(QWidget *parent);
-QLabel *buttonCaption(QWidget *parent, int labelId);
 
 } // namespace StepLook

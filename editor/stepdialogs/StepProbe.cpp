@@ -85,8 +85,8 @@ QString dump(const frmProp &d)
             out += place(e.name, e.w);
     if (!d.lblTempV->isHidden())
         out += QStringLiteral("lblTempV text=%1\n").arg(d.lblTempV->text());
-    out += place("cmdAnnulla", d.cmdAnnulla) + place("cmdOK", d.cmdOK) + place("lblOK", d.lblOK) +
-           place("Image8", d.Image8);
+    out += place("cmdAnnulla", d.cmdAnnulla->picture()) + place("cmdOK", d.cmdOK->picture()) +
+           place("lblOK", d.lblOK()) + place("Image8", d.Image8);
     out += entries("cmbCosa", d.cmbCosa) + entries("cmbIDRESCOSA", d.cmbIDRESCOSA) +
            entries("cmbDove", d.cmbDove) + entries("cmbLevel", d.cmbLevel) +
            entries("cmbADDInt", d.cmbADDInt);

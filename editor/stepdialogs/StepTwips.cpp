@@ -1,24 +1,13 @@
 #include "editor/stepdialogs/StepTwips.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "editor/host/Twips.h"
+
 #include <QWidget>
 #include <cmath>
 
 namespace StepTwips {
 
 namespace {
-double g_fixed = 0;
-
-double screenDpi(bool horizontal)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return 96.0;
-    const double dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
-    return dpi > 0 ? dpi : 96.0;
-}
-
 double prop(const QWidget *w, const char *name)
 {
     return w ? w->property(name).toDouble() : 0.0;
@@ -46,17 +35,12 @@ void set(QWidget *w, const char *name, double v)
 
 double perPixelX()
 {
-    return g_fixed > 0 ? g_fixed : 1440.0 / screenDpi(true);
+    return Twips::perPixel();
 }
 
 double perPixelY()
 {
-    return g_fixed > 0 ? g_fixed : 1440.0 / screenDpi(false);
-}
-
-void setPerPixel(double twips)
-{
-    g_fixed = twips;
+    return Twips::perPixel();
 }
 
 void setGeometry(QWidget *w, double l, double t, double wd, double h)

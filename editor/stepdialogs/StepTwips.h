@@ -4,15 +4,14 @@
 
 class QWidget;
 
-// Dialog geometry in twips. Each control keeps its twips (single precision, so a centring can
-// hold half a twip); the widget itself is placed at the nearest pixel with the screen's twips
-// per pixel, read afresh for every placement.
+// Dialog geometry in twips. Each control keeps its twips (a centring can hold half a twip); the
+// widget itself is placed at the nearest pixel with the editor's twips per pixel, read afresh
+// for every placement.
 namespace StepTwips {
 
+// The editor's twips per pixel (Twips::perPixel of the host, which tests may change).
 double perPixelX();
 double perPixelY();
-// Tests and the probe fix the screen's resolution (0 returns to the screen's own).
-void setPerPixel(double twips);
 
 void setGeometry(QWidget *w, double left, double top, double width, double height);
 double left(const QWidget *w);

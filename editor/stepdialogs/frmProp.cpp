@@ -96,11 +96,12 @@ private:
 
 } // namespace
 
-frmProp::frmProp(QWidget *parent) : QDialog(parent)
+frmProp::frmProp(QWidget *owner) : EditorDialog(owner, Options{100, false, false})
 {
     setObjectName(QStringLiteral("frmProp"));
     setProperty("tag", 22);
-    StepLook::styleDialog(this);
+    layoutFrame(kWindowWidth, kDesignWindowHeight, 375, StepLook::dialogBack());
+    setFrameLabels(22, 28, 27);
     StepTwips::setWindowSize(this, kWindowWidth, kDesignWindowHeight);
 
     Image8 = StepLook::framePicture(this);
@@ -214,15 +215,16 @@ frmProp::frmProp(QWidget *parent) : QDialog(parent)
         u->hide();
     }
 
-    // The image buttons and their captions (the captions lie on the pictures).
-    cmdAnnulla = StepLook::imageButton(this);
-    cmdOK = StepLook::imageButton(this);
-    StepTwips::setGeometry(cmdAnnulla, 2250, 4650, 1725, 330);
-    StepTwips::setGeometry(cmdOK, 4080, 4650, 1725, 330);
-    lblAnnulla = StepLook::buttonCaption(this, 27);
-    lblOK = StepLook::buttonCaption(this, 28);
-    StepTwips::setGeometry(lblAnnulla, 2250, 4695, 1725, 240);
-    StepTwips::setGeometry(lblOK, 4080, 4695, 1725, 240);
+    // The image buttons with their captions lying on them, above the frame picture.
+    StepTwips::setGeometry(cmdAnnulla->picture(), 2250, 4650, 1725, 330);
+    StepTwips::setGeometry(cmdOK->picture(), 4080, 4650, 1725, 330);
+    StepTwips::setGeometry(lblAnnulla(), 2250, 4695, 1725, 240);
+    StepTwips::setGeometry(lblOK(), 4080, 4695, 1725, 240);
+    Image8->lower();
+    for (EditorImageButton *b : {cmdAnnulla, cmdOK}) {
+        b->picture()->raise();
+        b->label()->raise();
+    }
 
     cmbCosa->onClick = [this] { cmbCosa_Click(); };
     cmbDove->onClick = [this] { cmbDove_Click(); };
@@ -237,8 +239,9 @@ frmProp::frmProp(QWidget *parent) : QDialog(parent)
     txtKey_OPT->hide();
     txtTemp_Change();
 
-    // Load: captions from their labels, the scenario window's markers hidden.
-    Labels::LocalizeForm(this);
+    // Load: captions from their labels and the button guard, then the scenario window's markers
+    // hidden.
+    loadForm();
     ScenarioMarkers::hide();
 }
 
@@ -297,17 +300,20 @@ void frmProp::stackBelow(QLabel *picture, QLabel *captionLabel, QWidget *input, 
 
 void frmProp::closeButtons(double cancelTop)
 {
-    StepTwips::setTop(cmdAnnulla, cancelTop);
-    StepTwips::setTop(cmdOK, StepTwips::top(cmdAnnulla));
-    StepTwips::setTop(lblAnnulla, StepTwips::top(cmdAnnulla) +
-                                      (StepTwips::height(cmdAnnulla) - StepTwips::height(lblAnnulla)) / 2);
-    StepTwips::setTop(lblOK, StepTwips::top(lblAnnulla));
+    QLabel *cancelPicture = cmdAnnulla->picture();
+    StepTwips::setTop(cancelPicture, cancelTop);
+    StepTwips::setTop(cmdOK->picture(), StepTwips::top(cancelPicture));
+    StepTwips::setTop(lblAnnulla(),
+                      StepTwips::top(cancelPicture) +
+                          (StepTwips::height(cancelPicture) - StepTwips::height(lblAnnulla())) / 2);
+    StepTwips::setTop(lblOK(), StepTwips::top(lblAnnulla()));
 }
 
 void frmProp::closeFrame()
 {
+    const QLabel *ok = cmdOK->picture();
     StepTwips::setHeight(Image8,
-                         StepTwips::top(cmdOK) + StepTwips::height(cmdOK) - StepTwips::top(Image8) + px(10));
+                         StepTwips::top(ok) + StepTwips::height(ok) - StepTwips::top(Image8) + px(10));
     StepTwips::setWindowSize(this, kWindowWidth, StepTwips::top(Image8) + StepTwips::height(Image8) + px(5));
 }
 
@@ -347,7 +353,7 @@ bool frmProp::eventFilter(QObject *watched, QEvent *event)
                 return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -991,11 +997,11 @@ void frmProp::confirm()
         }
     }
     lcOK = true;
-    hide();
+    hideDialog();
 }
 
 void frmProp::cancel()
 {
     lcOK = false;
-    hide();
+    hideDialog();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "editor/host/EditorDialog.h"
 #include "editor/stepdialogs/DataList.h"
 #include "editor/stepdialogs/UpDown.h"
-
-#include <QDialog>
 
 class QLabel;
 class QLineEdit;
@@ -12,17 +11,17 @@ class QTimeEdit;
 // The step property dialog: WHO, description, WHAT, WHERE, bus level and interface address of
 // one scenario element, laid out per catalogue object, with the object's own rows (delays,
 // time, temperature, probe, spin boxes, scenario number).
-class frmProp : public QDialog
+class frmProp : public EditorDialog
 {
 public:
-    explicit frmProp(QWidget *parent = nullptr);
+    explicit frmProp(QWidget *owner = nullptr);
 
     // Fills the lists for the object in the area and lays the dialog out for it. IsCustom
     // receives the custom-handling flag (the caller then writes and reads the parameters).
     void LoadData(qint32 WhichObj, qint32 IdAreaIn, bool &IsCustom);
 
-    // True once the user confirmed and every check passed.
-    bool lcOK = false;
+    // True once the user confirmed and every check passed (the frame's result flag).
+    bool &lcOK = OKPressed;
 
     // The list handlers (also run by every selection made in code).
     void cmbCosa_Click();
@@ -66,12 +65,13 @@ public:
     UpDown *UpDownDovePI;
     QLabel *lblHour, *lblMin, *lblSec;
     UpDown *UpDownHour, *UpDownMin, *UpDownSec;
-    // Frame picture behind the body, and the image buttons with their captions.
+    // Frame picture behind the body.
     QLabel *Image8;
-    QLabel *cmdAnnulla, *lblAnnulla, *cmdOK, *lblOK;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void okAction() override { confirm(); }
+    void cancelAction() override { cancel(); }
 
 private:
     QLabel *rowPicture(double top);

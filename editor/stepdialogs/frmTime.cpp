@@ -123,12 +123,12 @@ void colourBox(QCheckBox *box, const QColor &c)
 
 } // namespace
 
-frmTime::frmTime(QWidget *parent) : QDialog(parent)
+frmTime::frmTime(QWidget *owner) : EditorDialog(owner)
 {
     setObjectName(QStringLiteral("frmTime"));
     setProperty("tag", 50);
-    StepLook::styleDialog(this);
-    StepTwips::setWindowSize(this, 8880, 5940);
+    layoutFrame(8880, 5940, 375, StepLook::dialogBack());
+    setFrameLabels(50, 73, 72);
 
     const auto caption = [](QWidget *parent, int labelId, double l, double t, double w = 1500) {
         auto *c = new QLabel(parent);
@@ -221,18 +221,12 @@ frmTime::frmTime(QWidget *parent) : QDialog(parent)
     lblIDRES = hidden(QStringLiteral("0"));
     lblCosa = hidden(QString());
 
-    cmdAnnulla = StepLook::imageButton(this);
-    cmdOK = StepLook::imageButton(this);
-    StepTwips::setGeometry(cmdAnnulla, 5100, 5430, 1725, 330);
-    StepTwips::setGeometry(cmdOK, 6990, 5430, 1725, 330);
-    lblAnnulla = StepLook::buttonCaption(this, 72);
-    lblOK = StepLook::buttonCaption(this, 73);
-    StepTwips::setGeometry(lblAnnulla, 5100, 5460, 1725, 270);
-    StepTwips::setGeometry(lblOK, 6990, 5460, 1725, 270);
+    cmdAnnulla->place(5100, 5430);
+    cmdOK->place(6990, 5430);
 
     // Load: markers hidden, captions from their labels, pickers on now and today.
     ScenarioMarkers::hide();
-    Labels::LocalizeForm(this);
+    loadForm();
     const QDateTime now = StepClock::now();
     const QDateTime start(now.date(), QTime(now.time().hour(), now.time().minute(), 0));
     dtpDaOra->setDateTime(start);
@@ -438,5 +432,5 @@ void frmTime::confirm()
     lblCosa->setText(key);
     lblDescri->setText(descri);
     lcOK = true;
-    hide();
+    hideDialog();
 }

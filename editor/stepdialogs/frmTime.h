@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "editor/host/EditorDialog.h"
 #include <QList>
 
 class QCheckBox;
@@ -12,19 +12,20 @@ class QRadioButton;
 // The time-window dialog of a condition: an hour (single, band or none), the days of the week
 // and a calendar period (or none). OK leaves the time-window string, its description, the
 // picture resource and the WHO id in labels for the caller.
-class frmTime : public QDialog
+class frmTime : public EditorDialog
 {
 public:
-    explicit frmTime(QWidget *parent = nullptr);
+    explicit frmTime(QWidget *owner = nullptr);
 
     void LoadData(qint32 WhichObj, const QString &DataTimer);
 
-    bool lcOK = false;
+    // True once OK passed every check (the frame's result flag).
+    bool &lcOK = OKPressed;
 
     // OK: builds the string and checks it; hides the dialog with lcOK set when it passes.
     void confirm();
     // Cancel: hides the dialog, lcOK unchanged.
-    void cancel() { hide(); }
+    void cancel() { hideDialog(); }
 
     // Selects an option as a click would (its handler runs).
     void selectHour(int index);
@@ -43,7 +44,10 @@ public:
     QDateTimeEdit *dtpDaOra, *DTPAOra, *DTPDaData, *DTPAData;
     QLabel *Label1, *Label2, *Label7, *Label8;
     QLabel *lblCosa, *lblDescri, *lblIDRES;
-    QLabel *cmdAnnulla, *lblAnnulla, *cmdOK, *lblOK;
+
+protected:
+    void okAction() override { confirm(); }
+    void cancelAction() override { cancel(); }
 
 private:
     void optOra_Click(int index);

@@ -2,6 +2,7 @@
 
 #include "editor/host/ComboIndex.h"
 #include "editor/host/Labels.h"
+#include "editor/host/Twips.h"
 #include "editor/stepdialogs/ScenarioMarkers.h"
 #include "editor/stepdialogs/StepCatalogue.h"
 #include "editor/stepdialogs/StepClock.h"
@@ -51,12 +52,14 @@ int monthLength(int month)
 
 } // namespace
 
-frmTimeSingle::frmTimeSingle(QWidget *parent) : QDialog(parent)
+frmTimeSingle::frmTimeSingle(QWidget *owner) : EditorDialog(owner)
 {
     setObjectName(QStringLiteral("frmTimeSingle"));
     setProperty("tag", 50);
-    StepLook::styleDialog(this);
-    setFixedSize(415, 235);
+    // 415 x 235 pixels with a 25-pixel caption strip.
+    layoutFrame(Twips::fromPixels(415), Twips::fromPixels(235), Twips::fromPixels(25),
+                StepLook::dialogBack());
+    setFrameLabels(50, 73, 72);
 
     auto *background = StepLook::framePicture(this);
     background->setGeometry(6, 30, 403, 200);
@@ -99,17 +102,15 @@ frmTimeSingle::frmTimeSingle(QWidget *parent) : QDialog(parent)
     lblCosa = hidden(QString());
     lblIDRES = hidden(QStringLiteral("0"));
 
-    cmdAnnulla = StepLook::imageButton(this);
-    cmdOK = StepLook::imageButton(this);
-    cmdAnnulla->setGeometry(156, 188, 115, 22);
-    cmdOK->setGeometry(282, 188, 115, 22);
-    lblAnnulla = StepLook::buttonCaption(this, 72);
-    lblOK = StepLook::buttonCaption(this, 73);
-    lblAnnulla->setGeometry(156, 191, 115, 16);
-    lblOK->setGeometry(282, 191, 115, 16);
+    cmdAnnulla->place(Twips::fromPixels(156), Twips::fromPixels(188));
+    cmdOK->place(Twips::fromPixels(282), Twips::fromPixels(188));
+    for (EditorImageButton *b : {cmdAnnulla, cmdOK}) {
+        b->picture()->raise();
+        b->label()->raise();
+    }
 
     ScenarioMarkers::hide();
-    Labels::LocalizeForm(this);
+    loadForm();
     // A new trigger: hour and date open, minute 00.
     for (DataList *l : {cmbD, cmbM, cmbY, cmbHH})
         l->setListIndex(0);
@@ -230,5 +231,5 @@ void frmTimeSingle::confirm()
     lblKeyOPT->setText(key);
     lblDescri->setText(descri);
     lcOK = true;
-    hide();
+    hideDialog();
 }

@@ -5,7 +5,6 @@
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "editor/stepdialogs/StepProbe.h"
-#include "editor/stepdialogs/StepTwips.h"
 #include "editor/stepdialogs/frmProp.h"
 #include "editor/stepdialogs/frmTime.h"
 #include "editor/stepdialogs/frmTimeSingle.h"
@@ -66,8 +65,6 @@ int main(int argc, char **argv)
         return 1;
     }
     Labels::fillMessages();
-    if (png.isEmpty())
-        StepTwips::setPerPixel(15);
 
     QTextStream out(stdout);
     QWidget *shown = nullptr;

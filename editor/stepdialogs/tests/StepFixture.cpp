@@ -2,8 +2,8 @@
 
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "editor/host/Twips.h"
 #include "editor/stepdialogs/StepClock.h"
-#include "editor/stepdialogs/StepTwips.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/MsgBox.h"
 
@@ -21,7 +21,7 @@ StepFixture::StepFixture(const QString &language) : m_home(std::make_unique<Test
     Labels::fillMessages();
     MsgBox::setTestMode(true);
     MsgBox::clearShown();
-    StepTwips::setPerPixel(15);
+    Twips::setPerPixel(15);
     setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 41, 27)));
 }
 

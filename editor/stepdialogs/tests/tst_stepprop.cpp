@@ -140,10 +140,11 @@ private slots:
         const Opened o = open(obj, area);
         const frmProp &d = *o.dialog;
         QCOMPARE(shownRows(d), rows);
-        QCOMPARE(StepTwips::top(d.cmdAnnulla), buttons);
-        QCOMPARE(StepTwips::top(d.cmdOK), buttons);
-        QCOMPARE(StepTwips::top(d.lblOK), buttons + 45);
-        QCOMPARE(StepTwips::top(d.lblAnnulla), buttons + 45);
+        QCOMPARE(StepTwips::top(d.cmdAnnulla->picture()), buttons);
+        QCOMPARE(StepTwips::top(d.cmdOK->picture()), buttons);
+        QCOMPARE(StepTwips::top(d.lblOK()), buttons + 45);
+        QCOMPARE(StepTwips::top(d.lblAnnulla()), buttons + 45);
+        QCOMPARE(d.cmdOK->picture()->y(), qRound(buttons / 15));
         QCOMPARE(StepTwips::top(d.Image8), 450.0);
         QCOMPARE(StepTwips::height(d.Image8), frame);
         QCOMPARE(StepTwips::height(&d), window);
@@ -567,6 +568,52 @@ private slots:
         QVERIFY(probe.waitForFinished(60000));
         const QString out = QString::fromUtf8(probe.readAllStandardOutput());
         QVERIFY2(out.contains(QStringLiteral("lblTempV text=21,5°C")), qPrintable(out));
+    }
+
+    // The frame: the buttons ignore the mouse right after the dialog opens, Enter confirms at
+    // once (and never reaches the description), Esc cancels.
+    void frameKeysAndGuard()
+    {
+        {
+            const Opened o = open(1, 5);
+            frmProp &d = *o.dialog;
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QVERIFY(d.buttonsGuarded());
+            QTest::mouseClick(d.cmdOK->picture(), Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(!d.lcOK);
+            QVERIFY(d.isVisible());
+            d.txtDescri->setFocus();
+            QTest::keyClicks(d.txtDescri, QStringLiteral("hall"));
+            QTest::keyClick(d.txtDescri, Qt::Key_Return);
+            QVERIFY(d.lcOK);
+            QVERIFY(!d.isVisible());
+            QCOMPARE(d.txtDescri->text(), QStringLiteral("hall"));
+        }
+        {
+            const Opened o = open(1, 5);
+            frmProp &d = *o.dialog;
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QTRY_VERIFY_WITH_TIMEOUT(!d.buttonsGuarded(), 10000);
+            QTest::mouseClick(d.cmdOK->picture(), Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(d.lcOK);
+            QVERIFY(!d.isVisible());
+        }
+        {
+            const Opened o = open(9, 5);
+            frmProp &d = *o.dialog;
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            // A refused Enter leaves the dialog open; Esc then cancels.
+            d.txtKey_OPT->setFocus();
+            QTest::keyClick(d.txtKey_OPT, Qt::Key_Return);
+            QCOMPARE(StepFixture::takeShown(), QStringList{StepFixture::label(1556)});
+            QVERIFY(d.isVisible());
+            QTest::keyClick(d.txtKey_OPT, Qt::Key_Escape);
+            QVERIFY(!d.lcOK);
+            QVERIFY(!d.isVisible());
+        }
     }
 
     void markersHiddenAtLoad()

@@ -427,6 +427,41 @@ private slots:
             QCOMPARE(d.DTPDaData->date(), QDate(2027, 1, 1));
     }
 
+    // Enter is OK; Esc hides the dialog and leaves the result flag as it was.
+    void frameKeys()
+    {
+        {
+            frmTimeSingle d;
+            d.LoadData(23, 3, QString());
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.lcOK = true;
+            QTest::keyClick(d.cmbHH, Qt::Key_Escape);
+            QVERIFY(!d.isVisible());
+            QVERIFY(d.lcOK);
+        }
+        {
+            frmTimeSingle d;
+            d.LoadData(23, 3, QString());
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QTest::keyClick(d.cmbHH, Qt::Key_Return);
+            QVERIFY(d.lcOK);
+            QCOMPARE(d.lblKeyOPT->text(),
+                     QStringLiteral("ORAFROM=**00|ORATO=-1|SETT=7F|DATAFROM=******|DATATO=-1|"));
+        }
+        {
+            frmTime d;
+            d.LoadData(23, QString());
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            d.lcOK = true;
+            QTest::mouseClick(d.cmdAnnulla->picture(), Qt::LeftButton, {}, QPoint(3, 3));
+            QVERIFY(!d.isVisible());
+            QVERIFY(d.lcOK);
+        }
+    }
+
     void windowCancel()
     {
         frmTime d;
