@@ -350,6 +350,53 @@ private slots:
         QVERIFY(!d.cmbADDInt->isEnabled());
     }
 
+    // The interface addresses of a level rule: the last n digit groups, leftmost outermost.
+    void addressRule_data()
+    {
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("bounds"); // MIN_ADD_I1..I4 then MAX_ADD_I1..I4
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no digits") << 0 << "0 0 0 0 0 0 0 0"
+                                   << "";
+        QTest::newRow("five digits: only the no-address entry") << 5 << "1 1 1 1 2 2 2 2"
+                                                                << "none=-1";
+        QTest::newRow("one group") << 1 << "7 7 7 3 9 9 9 5"
+                                   << "none=-1|3=3|4=4|5=5";
+        QTest::newRow("two groups") << 2 << "0 0 1 0 0 0 2 1"
+                                    << "none=-1|iface 10=10|iface 11=11|iface 20=20|iface 21=21";
+        QTest::newRow("three groups, 0 and 5") << 3 << "0 0 0 5 0 1 0 5"
+                                               << "none=-1|005=5|105=105";
+        QTest::newRow("four groups, a group of 10") << 4 << "1 2 10 3 1 2 10 3"
+                                                    << "none=-1|12103=1303";
+        QTest::newRow("minimum above maximum") << 1 << "0 0 0 5 0 0 0 4"
+                                               << "none=-1";
+    }
+    void addressRule()
+    {
+        QFETCH(int, digits);
+        QFETCH(QString, bounds);
+        QFETCH(QString, expected);
+        QStringList b = bounds.split(QLatin1Char(' '));
+        QVariantList params{90, QStringLiteral("test rule"), digits};
+        for (const QString &v : b)
+            params.append(v.toInt());
+        g().cnn->execute(
+            QStringLiteral("INSERT INTO ANA_RULE_OPEN_EXT (ID_OPEN_EXT, DESCRI, NUM_DIGIT_ADD, "
+                           "MIN_ADD_I1, MIN_ADD_I2, MIN_ADD_I3, MIN_ADD_I4, MAX_ADD_I1, MAX_ADD_I2, "
+                           "MAX_ADD_I3, MAX_ADD_I4) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+            params);
+        g().messages[104] = QStringLiteral("iface");
+        g().messages[105] = QStringLiteral("none");
+        const Opened o = open(1, 5);
+        frmProp &d = *o.dialog;
+        d.cmbLevel->clearList();
+        d.cmbLevel->addEntry(QStringLiteral("test rule"), 90);
+        QVERIFY(d.cmbLevel->setListIndex(0));
+        QCOMPARE(entries(d.cmbADDInt), expected);
+        QCOMPARE(d.cmbADDInt->isEnabled(), !expected.isEmpty());
+        QCOMPARE(d.cmbADDInt->listIndex(), expected.isEmpty() ? -1 : 0);
+    }
+
     // The caller's reselection by item data runs the cascade (each selection its handler).
     void reselectionByItemData()
     {
