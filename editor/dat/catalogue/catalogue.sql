@@ -236,7 +236,8 @@ INSERT INTO ANA_DOVE (ID_DOVE, DESCRI_DOVE, OPEN_DOVE)
     SELECT 2000 + x, '@DOVE.CENPLUS|' || x, CAST(2000 + x AS TEXT) FROM n;
 
 -- WHERE sets of each object; KIND as for the WHAT values. GESTIONE_CUSTOM marks the objects
--- whose step dialog has a layout of its own.
+-- whose step dialog has a layout of its own. The time of day (8) and the delays (9, 45) have no
+-- WHERE: their step dialog uses the WHERE line for its own fields or leaves it out.
 CREATE TEMP TABLE OBJ_WHERE (ID_OBJ INTEGER, FIRST_DOVE INTEGER, LAST_DOVE INTEGER, KIND TEXT);
 INSERT INTO OBJ_WHERE VALUES
     (1, 0, 0, 'A'), (1, 1, 99, '*'), (42, 1, 99, '*'), (43, 11, 99, '*'), (44, 1, 9, '*'),
@@ -244,8 +245,7 @@ INSERT INTO OBJ_WHERE VALUES
     (28, 4001, 4009, '*'), (31, 601, 609, '*'), (37, 201, 209, '*'), (34, 0, 0, '*'), (35, 0, 0, '*'),
     (36, 0, 0, '*'), (38, 201, 209, '*'), (33, 301, 308, '*'), (41, 301, 308, '*'), (29, 0, 0, '*'),
     (24, 401, 409, '*'), (32, 401, 409, '*'), (26, 4001, 4009, '*'), (49, 2001, 2032, '*'),
-    (39, 501, 509, '*'), (40, 0, 9, '*'), (46, 3101, 3109, '*'), (8, 0, 0, '*'), (23, 0, 0, '*'),
-    (9, 0, 0, '*'), (45, 0, 0, '*');
+    (39, 501, 509, '*'), (40, 0, 9, '*'), (46, 3101, 3109, '*'), (23, 0, 0, '*');
 CREATE TEMP TABLE CUSTOM_OBJ (ID_OBJ INTEGER PRIMARY KEY);
 INSERT INTO CUSTOM_OBJ VALUES (26), (27), (28), (30), (34), (35), (36), (37), (38), (43), (44), (48), (49);
 INSERT INTO ASS_OBJ_DOVE (ID_OBJ, ID_DOVE, ID_AREA, ORDINE, GESTIONE_CUSTOM)

@@ -626,7 +626,9 @@ private slots:
             QVERIFY2(db.query(familyQuery(obj)).rows.size() == 1, qPrintable(where));
             const RowSet whats = db.query(whatQuery(obj, area));
             QVERIFY2(!whats.isEmpty(), qPrintable(where));
-            QVERIFY2(!db.query(whereQuery(obj, area)).isEmpty(), qPrintable(where));
+            // The time of day and the delays have no WHERE.
+            const bool noWhere = obj == 8 || obj == 9 || obj == 45;
+            QVERIFY2(db.query(whereQuery(obj, area)).isEmpty() == noWhere, qPrintable(where));
             const qlonglong firstWhat = whats.value(0, QStringLiteral("ID_COSA")).toLongLong();
             db.query(whereForWhatQuery(obj, area, int(firstWhat)));
             QCOMPARE(db.query(ruleCountQuery(obj, area)).rows.size(), 1);
