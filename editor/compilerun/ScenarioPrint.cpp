@@ -406,7 +406,8 @@ void MakeCSVSingleS(const QString &FileName, const QString &ERRScript)
     }
     if (!scenario)
         return;
-    const QString path = printFilePath(FileName, scenario->FileName);
+    // The folder of the project's scenario: the caller's path may differ from it in letter case.
+    const QString path = printFilePath(scenario->FullPath, scenario->FileName);
     if (path.isEmpty() || !removeForced(path))
         return;
 

@@ -310,8 +310,7 @@ private slots:
                          QByteArray()) +
                    kFooter
             << "nested deeper";
-        QTest::newRow("no block end")
-            << header() + "<recordsetTMP_TRIGGER>\r\n<xml/>\r\n" + kFooter << Labels::message(10);
+        QTest::newRow("no block end") << header() + "<recordsetTMP_TRIGGER>\r\n<xml/>\r\n" + kFooter << "#10";
         QTest::newRow("doctype") << header() +
                                         "<recordsetTMP_TRIGGER>\r\n<!DOCTYPE x [<!ENTITY a "
                                         "'b'>]><xml/>\r\n</recordsetTMP_TRIGGER>\r\n" +

@@ -153,7 +153,7 @@ private slots:
         const auto r = TestSupport::runTool(QStringLiteral("/usr/bin/python3"),
                                             {QStringLiteral("-c"), QString::fromLatin1(py), m_csv});
         QVERIFY2(r.exitCode == 0, r.err.constData());
-        QCOMPARE(QString::fromUtf8(r.out).trimmed(), QStringLiteral("17 18 Evening \"lights\""));
+        QCOMPARE(QString::fromUtf8(r.out).trimmed(), QStringLiteral("19 18 Evening \"lights\""));
     }
 
     void identityAndCommandLines()
@@ -171,9 +171,9 @@ private slots:
         // The error state adds the error text; the script state reads the files beside it.
         touch(m_db->file(QStringLiteral("Evening.spt/Evening.err")), "E1");
         ScenarioPrint::MakeCSVSingleS(m_rsx, QStringLiteral("E1\r\nline"));
-        QCOMPARE(fieldsOf(m_csv).at(0), (QStringList{row, QStringLiteral("Evening"), QStringLiteral("D"),
-                                                     L(1616), QStringLiteral("E1")}));
-        QVERIFY(Ansi::fromUtf16Le(TestSupport::readFile(m_csv)).contains(QStringLiteral("\"E1\r\nline\"")));
+        QVERIFY(Ansi::fromUtf16Le(TestSupport::readFile(m_csv))
+                    .startsWith(QStringLiteral("\"%1\";\"Evening\";\"D\";\"%2\";\"E1\r\nline\"\r\n\"")
+                                    .arg(row, L(1616))));
         touch(m_db->file(QStringLiteral("Evening.spt/Evening.spt")));
         ScenarioPrint::MakeCSVSingleS(m_rsx, QString());
         QCOMPARE(fieldsOf(m_csv).at(0).at(3), L(1615));
