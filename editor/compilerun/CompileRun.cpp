@@ -21,14 +21,6 @@ void pumpEvents()
         QCoreApplication::processEvents();
 }
 
-bool removeForced(const QString &path)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists() && !fi.isSymLink())
-        return true;
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-    return QFile::remove(path);
-}
 
 // The file beside the scenario file with its base name and another extension.
 QString besideScenario(const QString &scenarioFile, const char *extension)
@@ -82,7 +74,7 @@ void CompileRun::writeErrorFile(const QString &scenarioFile, const QString &erro
     const QString path = errorPath(scenarioFile);
     if (path.isEmpty())
         return;
-    removeForced(path);
+    ScenarioPrint::removeForced(path);
     Files::replaceAtomically(path, Ansi::toCp1252(errorText));
 }
 
@@ -90,7 +82,7 @@ void CompileRun::removeErrorFile(const QString &scenarioFile)
 {
     const QString path = errorPath(scenarioFile);
     if (!path.isEmpty())
-        removeForced(path);
+        ScenarioPrint::removeForced(path);
 }
 
 void CompileRun::Operation(const QString &Message, qint32 TypeMessage)
@@ -194,7 +186,7 @@ void CompileRun::runList()
                 // A file that did not load is not compiled from what the tables hold: it fails,
                 // and no older script may stay to pass for it.
                 err = doc.lastError();
-                removeForced(GetSptPath(lcPRJNAME));
+                ScenarioPrint::removeForced(GetSptPath(lcPRJNAME));
             }
             if (ok) {
                 removeErrorFile(lcPRJNAME);

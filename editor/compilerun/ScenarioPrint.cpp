@@ -373,6 +373,8 @@ void repeatRestartLines(Writer &w)
     w.plain({w.rowId(), label(1643), yesNo("RESTART")});
 }
 
+} // namespace
+
 bool removeForced(const QString &path)
 {
     const QFileInfo fi(path);
@@ -381,7 +383,6 @@ bool removeForced(const QString &path)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     return QFile::remove(path);
 }
-} // namespace
 
 QString printFilePath(const QString &scenarioFile, const QString &baseName)
 {

@@ -19,4 +19,7 @@ void MakeCSVSingleS(const QString &FileName, const QString &ERRScript);
 // the base name is no plain file name.
 QString printFilePath(const QString &scenarioFile, const QString &baseName);
 
+// Deletes a file, also a read-only one; true when none is left at the path.
+bool removeForced(const QString &path);
+
 } // namespace ScenarioPrint
