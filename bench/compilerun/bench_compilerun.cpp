@@ -7,6 +7,7 @@
 #include "compiler/RCompiler.h"
 #include "editor/compilerun/CompileRun.h"
 #include "editor/compilerun/ScenarioDocument.h"
+#include "editor/compilerun/ScenarioPrint.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "platform/db/DbConnection.h"
@@ -125,11 +126,22 @@ int main(int argc, char **argv)
     t.start();
     run.run();
     const double ms = t.nsecsElapsed() / 1e6;
+    // The parts on their own: reading every file into the tables, and every print file.
+    t.restart();
+    for (int n = 1; n <= scenarios; ++n)
+        doc.LoadPrj(lists.gCompileFiles.at(n));
+    const double loadMs = t.nsecsElapsed() / 1e6;
+    t.restart();
+    for (int n = 1; n <= scenarios; ++n)
+        ScenarioPrint::MakeCSVSingleS(lists.gCompileFiles.at(n), QString());
+    const double printMs = t.nsecsElapsed() / 1e6;
     int failed = 0;
     for (int n = 1; n <= scenarios; ++n)
         failed += QFile::exists(CompileRun::errorPath(lists.gCompileFiles.at(n))) ? 1 : 0;
     std::printf("compile-all of %d scenarios: %.1f ms (%.2f ms each), %d compiler lines, %d failed\n",
                 scenarios, ms, ms / scenarios, view.messages, failed);
+    std::printf("of which, measured alone: reading the files %.2f ms each, print files %.2f ms each\n",
+                loadMs / scenarios, printMs / scenarios);
     g().cnn.reset();
     return failed ? 1 : 0;
 }

@@ -21,7 +21,6 @@ void pumpEvents()
         QCoreApplication::processEvents();
 }
 
-
 // The file beside the scenario file with its base name and another extension.
 QString besideScenario(const QString &scenarioFile, const char *extension)
 {

@@ -116,12 +116,25 @@ void ScenarioDocument::NewFile()
     g().scenarioModified = false;
     m_scenarioFile.clear();
     if (DbConnection *cnn = WorkingTables::connection()) {
-        for (const char *t : {"TMP_COND_OK", "TMP_COND_KO", "TMP_OPE_OK", "TMP_OPE_KO", "TMP_TRIGGER",
-                              "TMP_TRIGGERSTOP", "TMP_STEP_ACT", "TMP_STEP_ACT_ELSE"}) {
+        // One transaction for the eight: one disk sync instead of eight.
+        bool inTransaction = true;
+        try {
+            cnn->beginTransaction();
+        } catch (const AppError &) {
+            inTransaction = false;
+        }
+        for (const QString &t : WorkingTables::blockOrder()) {
             try {
-                cnn->execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+                cnn->execute(QStringLiteral("DELETE FROM %1").arg(t));
             } catch (const AppError &) {
                 // Each table on its own: the others are still emptied.
+            }
+        }
+        if (inTransaction) {
+            try {
+                cnn->commit();
+            } catch (const AppError &) {
+                cnn->rollback();
             }
         }
     }
@@ -225,9 +238,8 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
         return false;
     }
     try {
-        for (int n = 3; n <= 11; ++n)
-            cnn->execute(QStringLiteral("UPDATE TMP_STEP_ACT SET ID_OBJ=42 WHERE ID_OBJ=1 AND COSA_KEY=?"),
-                         {QString::number(n)});
+        cnn->execute(QStringLiteral("UPDATE TMP_STEP_ACT SET ID_OBJ=42 WHERE ID_OBJ=1 AND "
+                                    "COSA_KEY IN ('3','4','5','6','7','8','9','10','11')"));
     } catch (const AppError &e) {
         errOut = e.description();
         return false;
