@@ -38,6 +38,10 @@ struct EditorGlobals
     QString pictureFolder;
     QStringList messages;
     QStringList recentFiles = QStringList(4);
+    // The scenarios a compile command hands to the compile window: entry 0 stays empty,
+    // entries 1..n hold a scenario file's full path and, at the same index, its description.
+    QStringList compileFiles;
+    QStringList compileDescriptions;
     std::shared_ptr<Collezione> collezione = std::make_shared<Collezione>();
     std::unique_ptr<DbConnection> cnn;
 };

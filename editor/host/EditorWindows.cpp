@@ -3,6 +3,7 @@
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "editor/host/ProjectArchive.h"
+#include "editor/host/ScenarioFile.h"
 #include "editor/host/StartUp.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/db/DbConnection.h"
@@ -41,6 +42,71 @@ void BarModel::addTool(const QString &bandName, const BarTool &tool)
         bands.append(BarBand{bandName, {}});
     band(bandName)->tools.append(tool);
 }
+
+namespace EditorWindows {
+
+namespace {
+struct Factories
+{
+    ProjectWindowFactory project;
+    ScenarioWindowFactory scenario;
+    CompileWindowFactory compile;
+    IProjectWindow *running = nullptr;
+};
+Factories &factories()
+{
+    static Factories f;
+    return f;
+}
+} // namespace
+
+void setProjectWindowFactory(ProjectWindowFactory factory)
+{
+    factories().project = std::move(factory);
+}
+
+void setScenarioWindowFactory(ScenarioWindowFactory factory)
+{
+    factories().scenario = std::move(factory);
+}
+
+void setCompileWindowFactory(CompileWindowFactory factory)
+{
+    factories().compile = std::move(factory);
+}
+
+std::unique_ptr<IProjectWindow> makeProjectWindow()
+{
+    if (factories().project)
+        return factories().project();
+    return std::make_unique<ProjectWindow>();
+}
+
+std::unique_ptr<IScenarioWindow> makeScenarioWindow()
+{
+    if (factories().scenario)
+        return factories().scenario();
+    return std::make_unique<ScenarioWindow>();
+}
+
+std::unique_ptr<ICompileWindow> makeCompileWindow()
+{
+    if (factories().compile)
+        return factories().compile();
+    return std::make_unique<CompileWindowStandIn>();
+}
+
+IProjectWindow *runningProjectWindow()
+{
+    return factories().running;
+}
+
+void setRunningProjectWindow(IProjectWindow *window)
+{
+    factories().running = window;
+}
+
+} // namespace EditorWindows
 
 ProjectWindow::ProjectWindow()
 {
@@ -116,6 +182,17 @@ bool ProjectWindow::saveCommand()
     return true;
 }
 
+bool ScenarioWindow::LoadPrj(const QString &file)
+{
+    QString err;
+    std::shared_ptr<Scenario> scenario;
+    if (ScenarioFile::ValidateFileRSX(file, err, scenario))
+        return true;
+    MsgBox::show(Labels::message(9) + QLatin1Char('\r') + err, MsgBox::Icon::Exclamation, MsgBox::Buttons::Ok,
+                 Labels::message(2));
+    return false;
+}
+
 void ScenarioWindow::load()
 {
     QWidget form;
@@ -165,29 +242,31 @@ void SplashWindow::mousePressEvent(QMouseEvent *event)
 
 void runStartSequence(SplashWindow *splash)
 {
-    QPointer<ProjectWindow> project = new ProjectWindow;
-    ScenarioWindow scenario;
+    std::unique_ptr<IProjectWindow> project = EditorWindows::makeProjectWindow();
+    std::unique_ptr<IScenarioWindow> scenario = EditorWindows::makeScenarioWindow();
     if (StartUp::InitEditor(project->bar(), true)) {
         if (splash)
             splash->hide();
         QApplication::restoreOverrideCursor();
-        scenario.load();
+        scenario->load();
         project->autoStart();
         g().running = true;
         if (g().modal) {
-            project->exec();
-            delete project;
+            project->showWindow(true);
+            project.reset();
             if (!isEmbedded())
                 WorkFolder::ClearWorkFolder();
             if (g().cnn)
                 g().cnn->close();
         } else {
-            project->setAttribute(Qt::WA_DeleteOnClose);
-            project->show();
+            // The window lives on after the start: it deletes itself when it closes.
+            IProjectWindow *window = project.release();
+            window->widget()->setAttribute(Qt::WA_DeleteOnClose);
+            window->showWindow(false);
         }
     } else {
-        delete project;
-        scenario.unload();
+        project.reset();
+        scenario->unload();
         QApplication::restoreOverrideCursor();
     }
     QCoreApplication::processEvents();

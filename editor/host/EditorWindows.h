@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QTreeWidget;
@@ -19,6 +21,7 @@ struct BarTool
     bool checked = false;
     bool visible = true;
     bool enabled = true;
+    bool separator = false; // a line between tools, without caption or action
 };
 
 struct BarBand
@@ -43,6 +46,7 @@ class IProjectWindow
 {
 public:
     virtual ~IProjectWindow() = default;
+    virtual QWidget *widget() = 0;
     virtual BarModel &bar() = 0;
     virtual ProjectTree &tree() = 0;
     // Localises the window and runs its start: opens the host's project.
@@ -56,20 +60,57 @@ public:
     virtual void exitCommand() = 0;
 };
 
-// The scenario window as the start-up uses it: its load localises it, which fills the message
-// list.
+// The scenario window as the start-up and the project window use it: its load localises it,
+// which fills the message list; LoadPrj reads a scenario file (true when it did, after its own
+// message otherwise) and the modal show edits it, leaving g().scenarioModified.
 class IScenarioWindow
 {
 public:
     virtual ~IScenarioWindow() = default;
     virtual void load() = 0;
     virtual void unload() = 0;
+    virtual bool LoadPrj(const QString &file) = 0;
+    virtual void showModal(QWidget *owner) = 0;
 };
+
+// The compile window as the project window's compile commands use it: the action caption
+// ("COMPILEALL": compile entries 1..n of g().compileFiles one after the other) and a modal show.
+class ICompileWindow
+{
+public:
+    virtual ~ICompileWindow() = default;
+    virtual void setAction(const QString &action) = 0;
+    virtual void showModal(QWidget *owner) = 0;
+};
+
+// Where the windows of the higher editor modules plug in. The editor library installs its real
+// windows; without them the small stand-ins of this file serve.
+namespace EditorWindows {
+
+using ProjectWindowFactory = std::function<std::unique_ptr<IProjectWindow>()>;
+using ScenarioWindowFactory = std::function<std::unique_ptr<IScenarioWindow>()>;
+using CompileWindowFactory = std::function<std::unique_ptr<ICompileWindow>()>;
+
+void setProjectWindowFactory(ProjectWindowFactory factory);
+void setScenarioWindowFactory(ScenarioWindowFactory factory);
+void setCompileWindowFactory(CompileWindowFactory factory);
+
+std::unique_ptr<IProjectWindow> makeProjectWindow();
+std::unique_ptr<IScenarioWindow> makeScenarioWindow();
+std::unique_ptr<ICompileWindow> makeCompileWindow();
+
+// The project window of the running editor (none when no editor window is open); a project
+// window registers itself while it exists.
+IProjectWindow *runningProjectWindow();
+void setRunningProjectWindow(IProjectWindow *window);
+
+} // namespace EditorWindows
 
 class ProjectWindow final : public QDialog, public IProjectWindow
 {
 public:
     ProjectWindow();
+    QWidget *widget() override { return this; }
     BarModel &bar() override { return m_bar; }
     ProjectTree &tree() override { return m_tree; }
     void autoStart() override;
@@ -90,6 +131,21 @@ class ScenarioWindow final : public IScenarioWindow
 public:
     void load() override;
     void unload() override {}
+    // Until the scenario window is built: a file that passes the scenario check "loads", and
+    // the show changes nothing.
+    bool LoadPrj(const QString &file) override;
+    void showModal(QWidget *) override {}
+};
+
+// Until the compile window is built: the show compiles nothing.
+class CompileWindowStandIn final : public ICompileWindow
+{
+public:
+    void setAction(const QString &action) override { m_action = action; }
+    void showModal(QWidget *) override {}
+
+private:
+    QString m_action;
 };
 
 // The splash window: version "2.0" and build "45"; at start-up its timer runs the start

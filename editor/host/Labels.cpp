@@ -3,12 +3,16 @@
 #include "editor/host/EditorState.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/PropertiesList.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QWidget>
 
@@ -23,6 +27,46 @@ std::optional<qint32> numericTag(const QVariant &v)
     const qint32 n = v.toString().trimmed().toInt(&ok);
     return ok ? std::optional<qint32>(n) : std::nullopt;
 }
+// A list view's column headers: the "columnTags" property holds one label id per column.
+void localizeListView(QTreeWidget *view)
+{
+    const QStringList tags = view->property("columnTags").toStringList();
+    QTreeWidgetItem *header = view->headerItem();
+    for (int c = 0; c < tags.size() && c < view->columnCount(); ++c)
+        if (const auto n = numericTag(tags.at(c)))
+            header->setText(c, GetLabel(*n));
+}
+
+// A tab strip: each tab's data is its tag (caption), a numeric tool tip is replaced too.
+void localizeTabs(QTabBar *tabs)
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (const auto n = numericTag(tabs->tabData(i)))
+            tabs->setTabText(i, GetLabel(*n));
+        if (const auto n = numericTag(tabs->tabToolTip(i)))
+            tabs->setTabToolTip(i, GetLabel(*n));
+    }
+}
+
+// A property list's rows: the "tag" of a row gives its caption, its "toolTip" its description
+// line (the leading number of the text); both are emptied once used.
+void localizePropertyList(PropertiesList *list)
+{
+    for (int i = 0; i < list->itemCount(); ++i) {
+        const std::shared_ptr<PropertyItem> item = list->itemAt(i);
+        const QString tag = item->property("tag").toString();
+        if (!tag.trimmed().isEmpty() && tag.trimmed().front().isDigit()) {
+            item->setCaption(GetLabel(leadingNumber(tag)));
+            item->setProperty("tag", QString());
+        }
+        const QString tip = item->property("toolTip").toString();
+        if (!tip.trimmed().isEmpty() && tip.trimmed().front().isDigit()) {
+            item->setDescription(GetLabel(leadingNumber(tip)));
+            item->setProperty("toolTip", QString());
+        }
+    }
+}
+
 } // namespace
 
 QString GetLabel(qint32 id)
@@ -85,6 +129,12 @@ void LocalizeForm(QWidget *window)
         }
         if (const auto n = numericTag(w->toolTip()))
             w->setToolTip(GetLabel(*n));
+        if (auto *view = qobject_cast<QTreeWidget *>(w))
+            localizeListView(view);
+        else if (auto *tabs = qobject_cast<QTabBar *>(w))
+            localizeTabs(tabs);
+        else if (auto *list = qobject_cast<PropertiesList *>(w))
+            localizePropertyList(list);
     }
     const QList<QAction *> actions = window->findChildren<QAction *>();
     for (QAction *a : actions) {

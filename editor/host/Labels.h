@@ -18,7 +18,9 @@ void fillMessages();
 QString message(int k);
 
 // Replaces the label ids a window carries by their texts: the window's and each widget's
-// "tag" property (caption) and numeric tool tips, and the "tag" of each action (its text).
+// "tag" property (caption) and numeric tool tips, the "tag" of each action (its text), list
+// views' column headers ("columnTags"), tab strips (tab data and tool tips) and property lists'
+// rows ("tag" to caption, "toolTip" to description, both emptied).
 // The scenario window ("frmMain") also fills the message list.
 void LocalizeForm(QWidget *window);
 

@@ -1,11 +1,14 @@
 #include "editor/host/ScenarioFile.h"
 
+#include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "platform/base/Files.h"
 #include "platform/text/Ansi.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cctype>
 #include <optional>
@@ -278,6 +281,182 @@ bool ValidateFileRSX(const QString &fileXml, QString &errOut, std::shared_ptr<Sc
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Element text for the file: markup characters escaped, control characters as blanks,
+// characters the file's encoding lacks as character references.
+QString escapeText(const QString &text, bool latin1)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&')
+            out += QStringLiteral("&amp;");
+        else if (u == '<')
+            out += QStringLiteral("&lt;");
+        else if (u == '>')
+            out += QStringLiteral("&gt;");
+        else if (u < 32 && u != '\t')
+            out += QLatin1Char(' ');
+        else if (latin1 && u > 255)
+            out += QStringLiteral("&#%1;").arg(int(u));
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+bool SetScriptXmlValue(int action, const QString &file, const QString &nodePath, const QString &element,
+                       QString &value, bool keepExisting)
+{
+    if (action != 1 && action != 2)
+        return false;
+    const std::optional<QByteArray> bytes = Files::readAtMost(file, kMaxFileBytes);
+    if (!bytes)
+        return false;
+    // The file's own encoding: UTF-8 when it says so, else single bytes (ISO-8859-1).
+    static const QRegularExpression encodingRe(
+        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([^\"']+)[\"']"));
+    const QString head = QString::fromLatin1(bytes->left(200));
+    const QRegularExpressionMatch m = encodingRe.match(head);
+    const bool utf8 = m.hasMatch() && m.captured(1).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    const QString text = utf8 ? QString::fromUtf8(*bytes) : QString::fromLatin1(*bytes);
+
+    QStringList steps = nodePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!nodePath.startsWith(QLatin1String("//")) || steps.isEmpty())
+        return false;
+    for (QString &step : steps)
+        step = step.toUpper();
+
+    QXmlStreamReader xml(text);
+    QStringList path; // upper-cased names from the document element down
+    qint64 tokenStart = 0;
+    int parentDepth = -1;       // depth of the parent once found
+    qint64 parentEndStart = -1; // where the parent's end tag begins
+    qint64 parentStartBegin = -1, parentStartEnd = -1;
+    bool parentSelfClosed = false;
+    qint64 childContentStart = -1, childContentEnd = -1, childStartBegin = -1;
+    bool childSelfClosed = false;
+    bool childFound = false;
+    QString childText;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        const qint64 tokenEnd = xml.characterOffset();
+        // The reader looks ahead past a token's end: a tag's start is found from its end
+        // ("<" cannot stand inside a tag).
+        if (token == QXmlStreamReader::StartElement)
+            tokenStart = text.lastIndexOf(QLatin1Char('<'), tokenEnd - 1);
+        else if (token == QXmlStreamReader::EndElement)
+            tokenStart = text.lastIndexOf(QLatin1Char('<'), tokenEnd - 1);
+        if (token == QXmlStreamReader::DTD || (token == QXmlStreamReader::StartElement && path.size() >= 64))
+            return false;
+        if (token == QXmlStreamReader::StartElement) {
+            path.append(xml.name().toString().toUpper());
+            const int depth = int(path.size());
+            if (parentDepth < 0) {
+                // The first step may stand at any depth, the others follow as children.
+                const int n = int(steps.size());
+                if (depth >= n && path.mid(depth - n) == steps) {
+                    parentDepth = depth;
+                    parentStartBegin = tokenStart;
+                    parentStartEnd = tokenEnd;
+                    parentSelfClosed = QStringView(text)
+                                           .mid(tokenStart, tokenEnd - tokenStart)
+                                           .trimmed()
+                                           .endsWith(QLatin1String("/>"));
+                }
+            } else if (!childFound && parentEndStart < 0 && depth == parentDepth + 1 &&
+                       path.last() == element.toUpper()) {
+                childFound = true;
+                childStartBegin = tokenStart;
+                childContentStart = tokenEnd;
+                childSelfClosed = QStringView(text)
+                                      .mid(tokenStart, tokenEnd - tokenStart)
+                                      .trimmed()
+                                      .endsWith(QLatin1String("/>"));
+            }
+        } else if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
+            if (childFound && childContentEnd < 0 && int(path.size()) == parentDepth + 1)
+                childText += xml.text();
+        } else if (token == QXmlStreamReader::EndElement) {
+            const int depth = int(path.size());
+            if (childFound && childContentEnd < 0 && depth == parentDepth + 1)
+                childContentEnd = childSelfClosed ? childContentStart : tokenStart;
+            if (parentDepth > 0 && depth == parentDepth && parentEndStart < 0)
+                parentEndStart = tokenStart;
+            path.removeLast();
+        }
+        tokenStart = tokenEnd;
+    }
+    if (xml.hasError() || parentDepth < 0)
+        return false;
+
+    if (action == 1) {
+        if (!childFound)
+            return false;
+        value = childText;
+        return true;
+    }
+
+    QString out;
+    const QString name = element;
+    if (childFound) {
+        if (keepExisting)
+            return true;
+        const QString escaped = escapeText(value, !utf8);
+        if (childSelfClosed) {
+            const QString tag =
+                QStringView(text).mid(childStartBegin, childContentStart - childStartBegin).toString();
+            QString open = tag.trimmed();
+            open.chop(2);
+            // The element's own name as written: taken from its start tag.
+            const QString written = open.mid(1).section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+            out = text.left(childStartBegin) + open.trimmed() + QLatin1Char('>') + escaped +
+                  QStringLiteral("</") + written + QLatin1Char('>') + text.mid(childContentStart);
+        } else {
+            out = text.left(childContentStart) + escaped + text.mid(childContentEnd);
+        }
+    } else {
+        const QString added = QLatin1Char('<') + name + QLatin1Char('>') + escapeText(value, !utf8) +
+                              QStringLiteral("</") + name + QStringLiteral(">\r\n");
+        if (parentSelfClosed) {
+            // A parent written as an empty element: it gets an end tag of its own.
+            QString open =
+                QStringView(text).mid(parentStartBegin, parentStartEnd - parentStartBegin).toString();
+            const QString written = open.mid(1).section(QRegularExpression(QStringLiteral("[\\s/>]")), 0, 0);
+            open = open.trimmed();
+            open.chop(2);
+            out = text.left(parentStartBegin) + open.trimmed() + QStringLiteral(">\r\n") + added +
+                  QStringLiteral("</") + written + QLatin1Char('>') + text.mid(parentStartEnd);
+        } else {
+            // The new element goes on a line of its own, before the parent's end tag.
+            const bool atLineStart = parentEndStart > 0 && text.at(parentEndStart - 1) == QLatin1Char('\n');
+            out = text.left(parentEndStart) + (atLineStart ? QString() : QStringLiteral("\r\n")) + added +
+                  text.mid(parentEndStart);
+        }
+    }
+    return Files::replaceAtomically(file, utf8 ? out.toUtf8() : out.toLatin1());
+}
+
+qint32 ImportFile(QWidget *owner, QString &errOut, QString &fileOut)
+{
+    EditorFileDialog::Request request;
+    request.title = Labels::message(5);
+    request.filter = QStringLiteral("File RlScript (*.rsx) |*.rsx|");
+    request.flags = 2054;
+    QString chosen = EditorFileDialog::show(owner, request);
+    if (chosen.isEmpty())
+        return 1;
+    if (!chosen.right(4).toUpper().endsWith(QLatin1String(".RSX")))
+        chosen += QStringLiteral(".rsx");
+    fileOut = chosen;
+    std::shared_ptr<Scenario> scenario;
+    return ValidateFileRSX(chosen, errOut, scenario) ? -1 : 0;
 }
 
 bool WriteNewScript(const QString &file, QString &errOut)

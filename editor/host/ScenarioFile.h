@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 
+class QWidget;
+
 // Checks and small edits of scenario files (".rsx") without the scenario window.
 namespace ScenarioFile {
 
@@ -30,6 +32,21 @@ bool ValidateFile(const QString &fileIn, QString &errOut, QString &descriOut);
 // XML read: key word and version; on success `scenario` is a new Scenario holding the file's
 // description and its enable and disable commands.
 bool ValidateFileRSX(const QString &fileXml, QString &errOut, std::shared_ptr<Scenario> &scenario);
+
+// Reads (action 1) or writes (action 2) the child `element` of the first element that `nodePath`
+// selects ("//root", "//root/ABILITA": a first step at any depth, then children; names
+// compared without letter case). A write changes the element's text, or with keepExisting only
+// adds a missing element; a missing element is appended as the parent's last child, on a line
+// of its own. Everything else in the file stays byte for byte. True when the element was read,
+// written or added; false for a missing or unreadable file, no such parent or a read of a
+// missing element (the file is then unchanged).
+bool SetScriptXmlValue(int action, const QString &file, const QString &nodePath, const QString &element,
+                       QString &value, bool keepExisting);
+
+// Lets the installer choose a scenario file and checks it: 1 nothing chosen, -1 a valid file,
+// 0 not valid (errOut says why). fileOut gets the path whenever a file was chosen; a name
+// without ".rsx" (any letter case) gets it appended.
+qint32 ImportFile(QWidget *owner, QString &errOut, QString &fileOut);
 
 // Writes the file of a new empty scenario.
 bool WriteNewScript(const QString &file, QString &errOut);

@@ -32,6 +32,7 @@ PropertiesList::PropertiesList(QWidget *parent) : QWidget(parent)
     m_view->setItemDelegate(m_delegate);
 
     auto *pane = new QWidget(this);
+    m_descPane = pane;
     pane->setObjectName(QStringLiteral("descriptionPane"));
     pane->setAutoFillBackground(true);
     pane->setMinimumHeight(56);
@@ -88,6 +89,11 @@ PropertiesList::PropertiesList(QWidget *parent) : QWidget(parent)
                 }
             });
     connect(m_tabs, &QTabBar::currentChanged, this, &PropertiesList::pageTabChanged);
+    connect(m_model, &PropertyItemModel::checkToggled, this,
+            [this](PropertyItem *item) { emit itemCheck(item, item->checked() ? 1 : 0); });
+    connect(m_model, &PropertyItemModel::itemSelectionChanged, this, &PropertiesList::syncRowToSelection);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PropertiesList::syncSelectionToRows);
     setSelectionForeColor(m_selectionForeColor);
 }
 
@@ -136,6 +142,8 @@ std::shared_ptr<PropertyItem> PropertiesList::addItem(const QString &key, const 
 void PropertiesList::addItem(const std::shared_ptr<PropertyItem> &item)
 {
     m_model->add(item);
+    if (item && item->selected())
+        syncRowToSelection(item.get());
 }
 
 void PropertiesList::clear()
@@ -175,6 +183,77 @@ void PropertiesList::selectItem(const PropertyItem *item)
     const int row = m_model->rowOf(item);
     if (row >= 0)
         m_view->setCurrentIndex(m_model->index(row, PropertyItemModel::ValueColumn));
+}
+
+void PropertiesList::removeItem(int row)
+{
+    m_model->removeAt(row);
+}
+
+int PropertiesList::rowOf(const PropertyItem *item) const
+{
+    return m_model->rowOf(item);
+}
+
+void PropertiesList::setMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    m_view->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+std::vector<std::shared_ptr<PropertyItem>> PropertiesList::selectedItems() const
+{
+    std::vector<std::shared_ptr<PropertyItem>> out;
+    for (int i = 0; i < m_model->count(); ++i)
+        if (m_model->at(i)->selected())
+            out.push_back(m_model->at(i));
+    return out;
+}
+
+void PropertiesList::syncSelectionToRows()
+{
+    if (!m_multiSelect || m_syncingSelection)
+        return;
+    m_syncingSelection = true;
+    const QItemSelectionModel *sel = m_view->selectionModel();
+    for (int i = 0; i < m_model->count(); ++i)
+        m_model->at(i)->setSelected(sel->isRowSelected(i, QModelIndex()));
+    m_syncingSelection = false;
+}
+
+void PropertiesList::syncRowToSelection(PropertyItem *item)
+{
+    if (!m_multiSelect || m_syncingSelection)
+        return;
+    const int row = m_model->rowOf(item);
+    if (row < 0)
+        return;
+    m_syncingSelection = true;
+    m_view->selectionModel()->select(
+        m_model->index(row, 0),
+        (item->selected() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+            QItemSelectionModel::Rows);
+    m_syncingSelection = false;
+}
+
+void PropertiesList::setCheckBoxes(bool on)
+{
+    m_model->setCheckBoxes(on);
+}
+
+bool PropertiesList::checkBoxes() const
+{
+    return m_model->checkBoxes();
+}
+
+void PropertiesList::setDescriptionVisible(bool visible)
+{
+    m_descPane->setVisible(visible);
+}
+
+bool PropertiesList::descriptionVisible() const
+{
+    return !m_descPane->isHidden();
 }
 
 void PropertiesList::editItem(PropertyItem *item, const QVariant &value, const QVariant &extra)

@@ -61,6 +61,23 @@ public:
     std::shared_ptr<PropertyItem> item(const QString &key) const;
     PropertyItem *selectedItem() const;
     void selectItem(const PropertyItem *item);
+    // Removes the row at a position (0 = the first row).
+    void removeItem(int row);
+    int rowOf(const PropertyItem *item) const;
+
+    // Several selected rows at once: the view's selection and the rows' own selected state
+    // follow each other.
+    void setMultiSelect(bool on);
+    bool multiSelect() const { return m_multiSelect; }
+    std::vector<std::shared_ptr<PropertyItem>> selectedItems() const;
+
+    // A check box before the caption of every row with a value; itemCheck reports the
+    // installer's changes of a mark (never those made through PropertyItem::setChecked).
+    void setCheckBoxes(bool on);
+    bool checkBoxes() const;
+
+    void setDescriptionVisible(bool visible);
+    bool descriptionVisible() const;
 
     // Stores a value into a row as an edit of the installer would (the after-edit contract
     // above); list rows take the entry's position. What the in-place editors call.
@@ -107,6 +124,7 @@ public:
 signals:
     void itemClick(PropertyItem *item);
     void itemActivate(PropertyItem *item);
+    void itemCheck(PropertyItem *item, qint32 value);
     void itemMouseEnter(PropertyItem *item);
     void itemMouseLeave(PropertyItem *item);
     void customEdit(PropertyItem *item);
@@ -131,6 +149,12 @@ private:
     QToolBar *m_toolbar = nullptr;
     QLabel *m_descTitle = nullptr;
     QLabel *m_descText = nullptr;
+    void syncSelectionToRows();
+    void syncRowToSelection(PropertyItem *item);
+
+    QWidget *m_descPane = nullptr;
+    bool m_multiSelect = false;
+    bool m_syncingSelection = false;
     int m_updateDepth = 0;
     qint32 m_selectionForeColor = 0xFFFFFF;
     bool m_silentPageChange = false;

@@ -87,6 +87,40 @@ void PropertyItem::setHighlight(bool on)
     emit changed();
 }
 
+void PropertyItem::setBackColor(qint32 color)
+{
+    m_backColor = color;
+    emit changed();
+}
+
+void PropertyItem::setBold(bool on)
+{
+    m_bold = on;
+    emit changed();
+}
+
+void PropertyItem::setMaxLength(int length)
+{
+    m_maxLength = qMax(0, length);
+}
+
+void PropertyItem::setChecked(bool on)
+{
+    if (m_checked == on)
+        return;
+    m_checked = on;
+    emit changed();
+}
+
+void PropertyItem::setSelected(bool on)
+{
+    if (m_selected == on)
+        return;
+    m_selected = on;
+    emit changed();
+    emit selectionChanged();
+}
+
 void PropertyItem::setEntries(const QList<PropertyListEntry> &entries)
 {
     m_entries = entries;

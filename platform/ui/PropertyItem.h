@@ -73,6 +73,25 @@ public:
     bool highlight() const { return m_highlight; }
     void setHighlight(bool on);
 
+    // Background colour as an old colour number (0x00BBGGRR); -1 for the grid's own.
+    qint32 backColor() const { return m_backColor; }
+    void setBackColor(qint32 color);
+
+    bool bold() const { return m_bold; }
+    void setBold(bool on);
+
+    // Longest text a text row takes in place (0: no limit).
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length);
+
+    // The row's check mark, shown while the grid shows check boxes.
+    bool checked() const { return m_checked; }
+    void setChecked(bool on);
+
+    // The row's own selected state (several rows may be selected where the grid allows it).
+    bool selected() const { return m_selected; }
+    void setSelected(bool on);
+
     QList<PropertyListEntry> entries() const { return m_entries; }
     void setEntries(const QList<PropertyListEntry> &entries);
     void addEntry(const QString &caption, qint32 value, const QString &image = QString());
@@ -84,6 +103,7 @@ public:
 
 signals:
     void changed();
+    void selectionChanged();
 
 private:
     QString m_key;
@@ -98,6 +118,11 @@ private:
     bool m_enabled = true;
     bool m_readOnly = false;
     bool m_highlight = false;
+    qint32 m_backColor = -1;
+    bool m_bold = false;
+    int m_maxLength = 0;
+    bool m_checked = false;
+    bool m_selected = false;
     QList<PropertyListEntry> m_entries;
 };
 

@@ -68,6 +68,8 @@ QWidget *PropertyItemDelegate::createEditor(QWidget *parent, const QStyleOptionV
         auto *line = new QLineEdit(parent);
         line->setObjectName(QStringLiteral("textEditor"));
         line->setFrame(false);
+        if (item->maxLength() > 0)
+            line->setMaxLength(item->maxLength());
         return line;
     }
     }

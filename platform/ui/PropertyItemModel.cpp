@@ -52,6 +52,25 @@ void PropertyItemModel::add(const std::shared_ptr<PropertyItem> &item)
     endInsertRows();
 }
 
+void PropertyItemModel::removeAt(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    disconnect(m_items.at(size_t(row)).get(), nullptr, this, nullptr);
+    m_items.erase(m_items.begin() + row);
+    endRemoveRows();
+}
+
+void PropertyItemModel::setCheckBoxes(bool on)
+{
+    if (m_checkBoxes == on)
+        return;
+    m_checkBoxes = on;
+    if (count() > 0)
+        emit dataChanged(index(0, CaptionColumn), index(count() - 1, ValueColumn));
+}
+
 void PropertyItemModel::clear()
 {
     if (m_items.empty())
@@ -90,6 +109,7 @@ int PropertyItemModel::rowOf(const PropertyItem *item) const
 void PropertyItemModel::watch(PropertyItem *item)
 {
     connect(item, &PropertyItem::changed, this, [this, item] { itemChanged(item); });
+    connect(item, &PropertyItem::selectionChanged, this, [this, item] { emit itemSelectionChanged(item); });
 }
 
 void PropertyItemModel::itemChanged(PropertyItem *item)
@@ -129,11 +149,22 @@ QVariant PropertyItemModel::data(const QModelIndex &index, int role) const
         return QVariant();
     case Qt::ForegroundRole:
         return colorFromBgr(item->foreColor());
+    case Qt::CheckStateRole:
+        if (caption && m_checkBoxes && !item->isHeading())
+            return item->checked() ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
     case Qt::BackgroundRole: {
+        if (item->backColor() >= 0)
+            return colorFromBgr(item->backColor());
         const QColor band = bandOf(*item);
         return band.isValid() ? QVariant(band) : QVariant();
     }
     case Qt::FontRole:
+        if (item->bold() && !item->isHeading()) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
         if (item->isHeading()) {
             QFont font;
             font.setBold(item->kind() != PropertyKind::Section);
@@ -165,6 +196,8 @@ Qt::ItemFlags PropertyItemModel::flags(const QModelIndex &index) const
     Qt::ItemFlags f = Qt::ItemIsSelectable;
     if (item->enabled())
         f |= Qt::ItemIsEnabled;
+    if (index.column() == CaptionColumn && m_checkBoxes && !item->isHeading())
+        f |= Qt::ItemIsUserCheckable;
     if (index.column() == ValueColumn && item->isEditable())
         f |= Qt::ItemIsEditable;
     return f;
@@ -173,6 +206,15 @@ Qt::ItemFlags PropertyItemModel::flags(const QModelIndex &index) const
 bool PropertyItemModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     PropertyItem *item = itemAt(index);
+    if (item && role == Qt::CheckStateRole && index.column() == CaptionColumn && m_checkBoxes &&
+        !item->isHeading()) {
+        const bool on = value.toInt() == Qt::Checked;
+        if (on == item->checked())
+            return false;
+        item->setChecked(on);
+        emit checkToggled(item);
+        return true;
+    }
     if (!item || role != Qt::EditRole || index.column() != ValueColumn || !item->isEditable())
         return false;
     if (item->kind() == PropertyKind::List) {

@@ -27,7 +27,12 @@ public:
 
     // Adds a row: a header goes before every other row, the rest after the last row.
     void add(const std::shared_ptr<PropertyItem> &item);
+    void removeAt(int row);
     void clear();
+
+    // Check boxes in the caption column of every row that has a value.
+    void setCheckBoxes(bool on);
+    bool checkBoxes() const { return m_checkBoxes; }
 
     int count() const { return int(m_items.size()); }
     std::shared_ptr<PropertyItem> at(int row) const;
@@ -45,6 +50,10 @@ public:
 signals:
     // The view asks to store a value (a list row also gives the chosen entry's position).
     void editRequested(PropertyItem *item, const QVariant &value, const QVariant &extra);
+    // The installer switched a row's check mark (the row holds the new mark already).
+    void checkToggled(PropertyItem *item);
+    // A row's own selected state changed.
+    void itemSelectionChanged(PropertyItem *item);
 
 private:
     void watch(PropertyItem *item);
@@ -52,4 +61,5 @@ private:
 
     std::vector<std::shared_ptr<PropertyItem>> m_items;
     ImageLookup m_imageLookup;
+    bool m_checkBoxes = false;
 };

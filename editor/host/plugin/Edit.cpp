@@ -66,10 +66,24 @@ public:
     QString FileToOpen() const override { return g().fileToOpen; }
     void setParentHandle(WId v) override { g().parentHandle = v; }
     WId ParentHandle() const override { return g().parentHandle; }
-    // The project window of a running editor is the next piece of work; until it is there the
-    // two window commands have nothing to act on.
-    void setWindowsState(qint32) override {}
-    void EndAPP() override {}
+    // 0 shows the running editor's project window (modeless), 1 hides it; other values and an
+    // editor that is not running do nothing.
+    void setWindowsState(qint32 state) override
+    {
+        IProjectWindow *window = EditorWindows::runningProjectWindow();
+        if (!window)
+            return;
+        if (state == 0)
+            window->showWindow(false);
+        else if (state == 1)
+            window->hideWindow();
+    }
+    // The project window's exit command: the save question, then the window closes.
+    void EndAPP() override
+    {
+        if (IProjectWindow *window = EditorWindows::runningProjectWindow())
+            window->exitCommand();
+    }
     bool TEXTID() const override { return g().textId; }
     void setTEXTID(bool v) override { g().textId = v; }
 };
