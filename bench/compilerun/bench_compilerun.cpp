@@ -97,9 +97,9 @@ int main(int argc, char **argv)
     Labels::fillMessages();
     MsgBox::setTestMode(true);
 
-    CompileLists &lists = compileLists();
-    lists.gCompileFiles = QStringList{QString()};
-    lists.gCompileDescriptions = QStringList{QString()};
+    EditorGlobals &lists = g();
+    lists.compileFiles = QStringList{QString()};
+    lists.compileDescriptions = QStringList{QString()};
     ScenarioDocument &doc = ScenarioDocument::instance();
     for (int n = 0; n < scenarios; ++n) {
         const QString folder = dir.filePath(QStringLiteral("scen%1.spt").arg(n));
@@ -113,8 +113,8 @@ int main(int argc, char **argv)
         doc.setDescription(QStringLiteral("Scenario %1").arg(n));
         doc.askSaveFileName = [rsx] { return rsx; };
         doc.SaveAs(true);
-        lists.gCompileFiles << rsx;
-        lists.gCompileDescriptions << s->FileName;
+        lists.compileFiles << rsx;
+        lists.compileDescriptions << s->FileName;
     }
 
     NullView view;
@@ -129,15 +129,15 @@ int main(int argc, char **argv)
     // The parts on their own: reading every file into the tables, and every print file.
     t.restart();
     for (int n = 1; n <= scenarios; ++n)
-        doc.LoadPrj(lists.gCompileFiles.at(n));
+        doc.LoadPrj(lists.compileFiles.at(n));
     const double loadMs = t.nsecsElapsed() / 1e6;
     t.restart();
     for (int n = 1; n <= scenarios; ++n)
-        ScenarioPrint::MakeCSVSingleS(lists.gCompileFiles.at(n), QString());
+        ScenarioPrint::MakeCSVSingleS(lists.compileFiles.at(n), QString());
     const double printMs = t.nsecsElapsed() / 1e6;
     int failed = 0;
     for (int n = 1; n <= scenarios; ++n)
-        failed += QFile::exists(CompileRun::errorPath(lists.gCompileFiles.at(n))) ? 1 : 0;
+        failed += QFile::exists(CompileRun::errorPath(lists.compileFiles.at(n))) ? 1 : 0;
     std::printf("compile-all of %d scenarios: %.1f ms (%.2f ms each), %d compiler lines, %d failed\n",
                 scenarios, ms, ms / scenarios, view.messages, failed);
     std::printf("of which, measured alone: reading the files %.2f ms each, print files %.2f ms each\n",

@@ -31,12 +31,6 @@ QString besideScenario(const QString &scenarioFile, const char *extension)
 }
 } // namespace
 
-CompileLists &compileLists()
-{
-    static CompileLists lists;
-    return lists;
-}
-
 std::shared_ptr<IRCompiler> createRegisteredCompiler()
 {
     return ComponentFactory::create<IRCompiler>(QStringLiteral("Tarsin20.RCompiler"));
@@ -163,16 +157,16 @@ void CompileRun::runList()
     m_view.clearMessages();
     bool allCompiled = true;
     QString summary;
-    const CompileLists &lists = compileLists();
-    const int n = int(lists.gCompileFiles.size()) - 1;
+    const QStringList files = g().compileFiles;
+    const QStringList descriptions = g().compileDescriptions;
+    const int n = int(files.size()) - 1;
     m_view.setProgressRange(0, std::max(n, 0));
     for (int i = 1; i <= n; ++i) {
         pumpEvents();
-        const QString file = lists.gCompileFiles.at(i);
+        const QString file = files.at(i);
         if (file.isEmpty())
             continue;
-        const QString description =
-            i < lists.gCompileDescriptions.size() ? lists.gCompileDescriptions.at(i) : QString();
+        const QString description = i < descriptions.size() ? descriptions.at(i) : QString();
         lcPRJNAME = file;
         ScenarioDocument &doc = ScenarioDocument::instance();
         const bool loaded = doc.LoadPrj(file);

@@ -22,22 +22,14 @@ public:
     virtual void finished() = 0;
 };
 
-// The scenario lists a compile-all run works through; entry 0 is never compiled, an empty
-// entry is skipped. The project window fills them before it shows the compile window.
-struct CompileLists
-{
-    QStringList gCompileFiles;
-    QStringList gCompileDescriptions;
-};
-CompileLists &compileLists();
-
 // Makes one compiler object per scenario; null when the compiler library cannot be created.
 using CompilerFactory = std::function<std::shared_ptr<IRCompiler>()>;
 // The compiler library's object, created through its registration.
 std::shared_ptr<IRCompiler> createRegisteredCompiler();
 
 // The compile run: one scenario ("COMPILE": the working tables as they are) or the lists
-// ("COMPILEALL": each file read into the tables first). After each scenario the error file is
+// ("COMPILEALL": entries 1..n of g().compileFiles, each file read into the tables first; entry
+// 0 is never compiled, an empty entry is skipped). After each scenario the error file is
 // written or removed and the print file written; at the end one summary message unless silent.
 class CompileRun : public IRCompilerEvents
 {

@@ -1,5 +1,6 @@
 // The compile run: one scenario or a list, error files, print files and the summary.
 #include "EditorDb.h"
+#include "FakeCompiler.h"
 
 #include "editor/compilerun/CompileRun.h"
 #include "editor/compilerun/ScenarioDocument.h"
@@ -16,46 +17,6 @@
 #include <QTest>
 
 namespace {
-// A compiler behind the real interface: fails the scenarios named in `failing` with their text.
-class FakeCompiler : public IRCompiler
-{
-public:
-    explicit FakeCompiler(QHash<QString, QString> failing, QStringList *log)
-        : m_failing(std::move(failing)), m_log(log)
-    {
-    }
-    bool Compile(DbConnection &, const QString &FileRillaScript, const QString &DescriScript,
-                 QString &ErrOut) override
-    {
-        const QString base = QFileInfo(FileRillaScript).completeBaseName();
-        m_log->append(base + QLatin1Char('|') + DescriScript);
-        if (m_sink) {
-            m_sink->Operation(QStringLiteral("start ") + base, kPlain);
-            m_sink->Operation(QStringLiteral("phase"), kPhase);
-        }
-        if (m_failing.contains(base)) {
-            if (m_sink)
-                m_sink->Operation(QStringLiteral("failed"), kError);
-            ErrOut = m_failing.value(base);
-            QFile::remove(FileRillaScript);
-            return false;
-        }
-        QFile f(FileRillaScript);
-        f.open(QIODevice::WriteOnly);
-        f.write("1 script\r\n");
-        return true;
-    }
-    QString GetOpenDate(const QDateTime &) const override { return {}; }
-    QString GetOpenTime(const QDateTime &) const override { return {}; }
-    QString CorrectIFF(const QString &b) const override { return b; }
-    void setEventSink(IRCompilerEvents *sink) override { m_sink = sink; }
-
-private:
-    QHash<QString, QString> m_failing;
-    QStringList *m_log;
-    IRCompilerEvents *m_sink = nullptr;
-};
-
 class RecordingView : public ICompileView
 {
 public:
@@ -118,12 +79,12 @@ private:
 
     void setList(const QStringList &files)
     {
-        CompileLists &l = compileLists();
-        l.gCompileFiles = QStringList{QString()} + files;
-        l.gCompileDescriptions.clear();
-        for (const QString &f : l.gCompileFiles)
-            l.gCompileDescriptions << (f.isEmpty() ? QString()
-                                                   : QFileInfo(f).completeBaseName() + QStringLiteral(" d"));
+        EditorGlobals &l = g();
+        l.compileFiles = QStringList{QString()} + files;
+        l.compileDescriptions.clear();
+        for (const QString &f : l.compileFiles)
+            l.compileDescriptions << (f.isEmpty() ? QString()
+                                                  : QFileInfo(f).completeBaseName() + QStringLiteral(" d"));
     }
 
     CompilerFactory fake()
@@ -148,7 +109,8 @@ private slots:
     }
     void cleanup()
     {
-        compileLists() = CompileLists();
+        g().compileFiles.clear();
+        g().compileDescriptions.clear();
         m_db.reset();
     }
 
