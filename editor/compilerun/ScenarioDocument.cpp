@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <climits>
 
 namespace {
 const QString kCr = QStringLiteral("\r");
@@ -304,6 +305,24 @@ bool ScenarioDocument::GetRecordSet(RowSet &rsRecordset, const QString &TableIn,
 
 bool ScenarioDocument::AppendRecordset(const RowSet &rows, const QString &table, QString &errOut)
 {
+    // The keys the operations and the compiler address rows by must be 32-bit whole numbers.
+    const QStringList keys =
+        WorkingTables::isLinkTable(table)
+            ? QStringList{QStringLiteral("ID_OPE"), QStringLiteral("ID1"), QStringLiteral("ID2")}
+            : QStringList{QStringLiteral("ID")};
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        for (const QString &key : keys) {
+            const QVariant v = rows.value(r, key);
+            bool ok = false;
+            const qlonglong n = v.toLongLong(&ok);
+            if (!v.isValid() || v.typeId() == QMetaType::Bool || !ok || n < INT_MIN || n > INT_MAX ||
+                (v.typeId() == QMetaType::QString && v.toString() != QString::number(n))) {
+                errOut =
+                    QStringLiteral("%1, row %2: %3 is not a whole number").arg(table).arg(r + 1).arg(key);
+                return false;
+            }
+        }
+    }
     DbConnection *cnn = WorkingTables::connection();
     if (!cnn) {
         errOut = QStringLiteral("No database is open");

@@ -319,6 +319,25 @@ private slots:
         QTest::newRow("value of the wrong type")
             << header() + block("TMP_TRIGGER", kIdColumns, "<z:row ID='x'/>\r\n") + kFooter
             << "does not fit column ID";
+        const QByteArray textId = "<s:AttributeType name='ID' rs:number='1'><s:datatype dt:type='string' "
+                                  "dt:maxLength='255'/></s:AttributeType>\r\n";
+        QTest::newRow("text ID") << header() + block("TMP_TRIGGER", textId, "<z:row ID='x1'/>\r\n") + kFooter
+                                 << "TMP_TRIGGER, row 1: ID is not a whole number";
+        QTest::newRow("ID beyond 32 bits")
+            << header() + block("TMP_TRIGGER", kIdColumns, "<z:row ID='4294967296'/>\r\n") + kFooter
+            << "ID is not a whole number";
+        QTest::newRow("row without ID")
+            << header() + block("TMP_TRIGGER", kIdColumns, "<z:row ID_OBJ='1'/>\r\n") + kFooter
+            << "ID is not a whole number";
+        QTest::newRow("link without ID2")
+            << header() +
+                   block("TMP_OPE_OK",
+                         "<s:AttributeType name='ID_OPE'><s:datatype dt:type='int'/>"
+                         "</s:AttributeType><s:AttributeType name='ID1'><s:datatype dt:type='int'/>"
+                         "</s:AttributeType>\r\n",
+                         "<z:row ID_OPE='1' ID1='2'/>\r\n") +
+                   kFooter
+            << "TMP_OPE_OK, row 1: ID2 is not a whole number";
         QTest::newRow("column not declared")
             << header() + block("TMP_TRIGGER", kIdColumns, "<z:row NOPE='1'/>\r\n") + kFooter
             << "does not declare";
