@@ -36,8 +36,8 @@ std::optional<std::pair<char32_t, int>> referenceAt(const QString &text, int i)
     if (hex)
         ++j;
     const int start = j;
-    while (j < text.size() && j - start < 8 && (hex ? isxdigit(text.at(j).unicode()) : text.at(j).isDigit()) &&
-           text.at(j).unicode() < 128)
+    while (j < text.size() && j - start < 8 &&
+           (hex ? isxdigit(text.at(j).unicode()) : text.at(j).isDigit()) && text.at(j).unicode() < 128)
         ++j;
     if (j == start || j >= text.size() || text.at(j) != QLatin1Char(';'))
         return std::nullopt;

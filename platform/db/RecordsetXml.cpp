@@ -274,8 +274,9 @@ private:
                 typeOfName(attrs.value(QLatin1String(kNsDataType), QStringLiteral("type")).toString());
         if (attrs.hasAttribute(QLatin1String(kNsDataType), QStringLiteral("maxLength"))) {
             bool ok = false;
-            const qint64 n =
-                attrs.value(QLatin1String(kNsDataType), QStringLiteral("maxLength")).toString().toLongLong(&ok);
+            const qint64 n = attrs.value(QLatin1String(kNsDataType), QStringLiteral("maxLength"))
+                                 .toString()
+                                 .toLongLong(&ok);
             if (!ok || n < 0)
                 failAt(QStringLiteral("column %1 declares no valid size").arg(m_rows.columns.last().name));
             m_maxLength.last() = n;
@@ -295,7 +296,8 @@ private:
                 failAt(QStringLiteral("row value %1 for a column the schema does not declare")
                            .arg(a.qualifiedName().left(64)));
             const DbColumn &column = m_rows.columns.at(*it);
-            if (column.type == DbType::Text && m_maxLength.at(*it) >= 0 && a.value().size() > m_maxLength.at(*it))
+            if (column.type == DbType::Text && m_maxLength.at(*it) >= 0 &&
+                a.value().size() > m_maxLength.at(*it))
                 failAt(QStringLiteral("a value of %1 characters in column %2, which declares at most %3")
                            .arg(a.value().size())
                            .arg(column.name)
