@@ -105,11 +105,8 @@ std::shared_ptr<Scenario> EditorDb::addScenario(const QString &rsx, const QStrin
 
 QByteArray EditorDb::dumpTables() const
 {
-    QByteArray out;
-    for (const QString &t : WorkingTables::blockOrder()) {
-        const auto r =
-            TestSupport::runTool(QStringLiteral("sqlite3"), {m_dbPath, QStringLiteral(".dump %1").arg(t)});
-        out += r.out;
-    }
-    return out;
+    const auto r =
+        TestSupport::runTool(QStringLiteral("sqlite3"),
+                             {m_dbPath, QStringLiteral(".dump ") + WorkingTables::blockOrder().join(' ')});
+    return r.out;
 }

@@ -133,6 +133,7 @@ private slots:
         QVERIFY(!g().scenarioModified);
         QVERIFY(doc().LoadPrj(path));
         const QByteArray dump1 = m_db->dumpTables();
+        QCOMPARE(dump1.count("INSERT INTO"), 10);
         QCOMPARE(doc().description(),
                  ScenarioFile::unescapeDescription(ScenarioFile::escapeDescription(description)).toLower());
         const QByteArray second = save(path, doc().description());
