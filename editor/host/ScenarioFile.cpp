@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <cctype>
+#include <optional>
 
 namespace ScenarioFile {
 
@@ -17,10 +19,33 @@ namespace {
 const QString kKeyWord = QStringLiteral("RillaScript");
 constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
 
-QString versionError(int major, int minor, int revision)
+// The character a reference at text[i] (an "&") stands for, and its length; nothing when the
+// text there is no reference.
+std::optional<std::pair<char32_t, int>> referenceAt(const QString &text, int i)
 {
-    return Labels::message(7) + QStringLiteral(" (%1.%2.%3) ").arg(major).arg(minor).arg(revision) +
-           Labels::message(8) + QStringLiteral(" (%1)").arg(EditorVersion::text());
+    static const std::pair<const char *, char32_t> named[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    for (const auto &[name, c] : named) {
+        if (QStringView(text).mid(i).startsWith(QLatin1String(name), Qt::CaseInsensitive))
+            return std::make_pair(c, int(qstrlen(name)));
+    }
+    if (i + 2 >= text.size() || text.at(i + 1) != QLatin1Char('#'))
+        return std::nullopt;
+    int j = i + 2;
+    const bool hex = text.at(j) == QLatin1Char('x') || text.at(j) == QLatin1Char('X');
+    if (hex)
+        ++j;
+    const int start = j;
+    while (j < text.size() && j - start < 8 &&
+           (hex ? isxdigit(text.at(j).unicode()) : text.at(j).isDigit()) && text.at(j).unicode() < 128)
+        ++j;
+    if (j == start || j >= text.size() || text.at(j) != QLatin1Char(';'))
+        return std::nullopt;
+    bool ok = false;
+    const uint code = text.mid(start, j - start).toUInt(&ok, hex ? 16 : 10);
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+        return std::nullopt;
+    return std::make_pair(char32_t(code), j + 1 - i);
 }
 
 // The items of comma-delimited sequential input: an item ends at a comma or a line end,
@@ -65,6 +90,55 @@ QString stripTags(QString item, const QString &tag)
 }
 } // namespace
 
+QString versionError(int major, int minor, int revision)
+{
+    return Labels::message(7) + QStringLiteral(" (%1.%2.%3) ").arg(major).arg(minor).arg(revision) +
+           Labels::message(8) + QStringLiteral(" (%1)").arg(EditorVersion::text());
+}
+
+QString escapeDescription(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (c == '&')
+            out += QStringLiteral("&amp;");
+        else if (c == '<')
+            out += QStringLiteral("&lt;");
+        else if (c == '>')
+            out += QStringLiteral("&gt;");
+        else if (c == '\t' || c == '\r' || c == '\n' || (c >= 0x80 && c < 0xA0) || (c > 0xFF && c < 0xD800) ||
+                 (c >= 0xE000 && c < 0xFFFE) || (c > 0xFFFF && c <= 0x10FFFF))
+            out += QStringLiteral("&#%1;").arg(uint(c));
+        else if (c >= 0x20 && c <= 0xFF)
+            out += QChar(char16_t(c));
+        // Other controls, lone surrogates and U+FFFE/U+FFFF: no XML document can hold them.
+    }
+    return out;
+}
+
+QString unescapeDescription(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size();) {
+        const auto ref = text.at(i) == QLatin1Char('&') ? referenceAt(text, i) : std::nullopt;
+        if (!ref) {
+            out += text.at(i++);
+            continue;
+        }
+        const char32_t c = ref->first;
+        out += QString::fromUcs4(&c, 1);
+        i += ref->second;
+    }
+    return out;
+}
+
 bool versionAccepted(int major, int minor)
 {
     return EditorVersion::kMajor > major ||
@@ -92,7 +166,7 @@ bool ValidateFile(const QString &fileIn, QString &errOut, QString &descriOut)
             continue;
         }
         if (item.contains(QStringLiteral("<descrizione>"))) {
-            descriOut = stripTags(item, QStringLiteral("descrizione"));
+            descriOut = unescapeDescription(stripTags(item, QStringLiteral("descrizione"))).toLower();
         } else if (item.contains(QStringLiteral("<app_major>"))) {
             major = leadingNumber(stripTags(item, QStringLiteral("app_major")));
         } else if (item.contains(QStringLiteral("<app_minor>"))) {

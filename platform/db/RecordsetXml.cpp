@@ -158,7 +158,10 @@ std::optional<QVariant> parseValue(const QString &text, DbType type)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &block) : m_xml(block) { m_xml.setNamespaceProcessing(true); }
+    Reader(const QByteArray &block, int maxRows) : m_xml(block), m_maxRows(maxRows)
+    {
+        m_xml.setNamespaceProcessing(true);
+    }
 
     RowSet run()
     {
@@ -260,6 +263,7 @@ private:
             type = typeOfName(attrs.value(QLatin1String(kNsDataType), QStringLiteral("type")).toString());
         m_columnByXmlName.insert(xmlName, int(m_rows.columns.size()));
         m_rows.columns.append(DbColumn{name, type});
+        m_maxLength.append(-1);
     }
 
     void takeDataType()
@@ -268,11 +272,22 @@ private:
         if (attrs.hasAttribute(QLatin1String(kNsDataType), QStringLiteral("type")))
             m_rows.columns.last().type =
                 typeOfName(attrs.value(QLatin1String(kNsDataType), QStringLiteral("type")).toString());
+        if (attrs.hasAttribute(QLatin1String(kNsDataType), QStringLiteral("maxLength"))) {
+            bool ok = false;
+            const qint64 n = attrs.value(QLatin1String(kNsDataType), QStringLiteral("maxLength"))
+                                 .toString()
+                                 .toLongLong(&ok);
+            if (!ok || n < 0)
+                failAt(QStringLiteral("column %1 declares no valid size").arg(m_rows.columns.last().name));
+            m_maxLength.last() = n;
+        }
     }
 
     void takeRow()
     {
         m_rowsStarted = true;
+        if (m_maxRows >= 0 && m_rows.rows.size() >= m_maxRows)
+            failAt(QStringLiteral("more than %1 rows").arg(m_maxRows));
         DbRow row(m_rows.columns.size());
         const QXmlStreamAttributes attrs = m_xml.attributes();
         for (const QXmlStreamAttribute &a : attrs) {
@@ -281,6 +296,12 @@ private:
                 failAt(QStringLiteral("row value %1 for a column the schema does not declare")
                            .arg(a.qualifiedName().left(64)));
             const DbColumn &column = m_rows.columns.at(*it);
+            if (column.type == DbType::Text && m_maxLength.at(*it) >= 0 &&
+                a.value().size() > m_maxLength.at(*it))
+                failAt(QStringLiteral("a value of %1 characters in column %2, which declares at most %3")
+                           .arg(a.value().size())
+                           .arg(column.name)
+                           .arg(m_maxLength.at(*it)));
             const auto v = parseValue(a.value().toString(), column.type);
             if (!v)
                 failAt(QStringLiteral("value \"%1\" does not fit column %2")
@@ -294,6 +315,8 @@ private:
     QStringList m_path;
     RowSet m_rows;
     QHash<QString, int> m_columnByXmlName;
+    QList<qint64> m_maxLength; // declared size of each column, -1 when none
+    int m_maxRows = -1;
     bool m_sawRoot = false;
     bool m_sawData = false;
     bool m_rowsStarted = false;
@@ -384,9 +407,9 @@ QByteArray write(const RowSet &rows)
     return out;
 }
 
-RowSet read(const QByteArray &block)
+RowSet read(const QByteArray &block, int maxRows)
 {
-    return Reader(block).run();
+    return Reader(block, maxRows).run();
 }
 
 } // namespace RecordsetXml

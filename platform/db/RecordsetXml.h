@@ -18,7 +18,8 @@ QByteArray write(const RowSet &rows);
 
 // The row set of a block. Raises AppError with a clear text for anything that is not such a
 // block: malformed XML, a document type declaration, nesting deeper than the format has,
-// a row attribute the schema does not declare, a value its column's type cannot hold.
-RowSet read(const QByteArray &block);
+// a row attribute the schema does not declare, a value its column's type cannot hold, a text
+// longer than its column declares (dt:maxLength), more rows than maxRows (when not negative).
+RowSet read(const QByteArray &block, int maxRows = -1);
 
 } // namespace RecordsetXml

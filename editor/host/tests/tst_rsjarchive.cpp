@@ -369,7 +369,7 @@ private slots:
         QVERIFY(ProjectArchive::ImportFilePrj(rsj, err, dest, rows));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].description,
-                 QStringLiteral("luci &amp; &lt;notte&gt;")); // the line scan reads it raw
+                 QStringLiteral("luci & <notte>")); // the line scan restores the escaped text
         QVERIFY(QFileInfo(rows[1].path).isFile());
         QCOMPARE(g().collezione->Nome, QStringLiteral("open project"));
         WorkFolder::removeTree(dest);

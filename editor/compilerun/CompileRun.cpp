@@ -1,0 +1,213 @@
+#include "editor/compilerun/CompileRun.h"
+
+#include "editor/compilerun/ScenarioDocument.h"
+#include "editor/compilerun/ScenarioPrint.h"
+#include "editor/host/EditorState.h"
+#include "editor/host/Labels.h"
+#include "platform/base/Files.h"
+#include "platform/components/ComponentFactory.h"
+#include "platform/db/DbConnection.h"
+#include "platform/text/Ansi.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void pumpEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// The file beside the scenario file with its base name and another extension.
+QString besideScenario(const QString &scenarioFile, const char *extension)
+{
+    const QFileInfo info(scenarioFile);
+    if (scenarioFile.isEmpty() || info.fileName().isEmpty())
+        return QString();
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(extension);
+}
+} // namespace
+
+std::shared_ptr<IRCompiler> createRegisteredCompiler()
+{
+    return ComponentFactory::create<IRCompiler>(QStringLiteral("Tarsin20.RCompiler"));
+}
+
+CompileRun::CompileRun(ICompileView &view) : m_view(view) {}
+
+QString CompileRun::iconKey(qint32 typeMessage)
+{
+    switch (typeMessage) {
+    case IRCompiler::kPhase:
+        return QStringLiteral("vbblue");
+    case IRCompiler::kError:
+        return QStringLiteral("vbred");
+    case IRCompiler::kWarning:
+        return QStringLiteral("vborange");
+    default:
+        return QStringLiteral("vbblack");
+    }
+}
+
+QString CompileRun::GetSptPath(const QString &scenarioFile)
+{
+    return besideScenario(scenarioFile, ".spt");
+}
+
+QString CompileRun::errorPath(const QString &scenarioFile)
+{
+    return besideScenario(scenarioFile, ".err");
+}
+
+void CompileRun::writeErrorFile(const QString &scenarioFile, const QString &errorText)
+{
+    const QString path = errorPath(scenarioFile);
+    if (path.isEmpty())
+        return;
+    ScenarioPrint::removeForced(path);
+    Files::replaceAtomically(path, Ansi::toCp1252(errorText));
+}
+
+void CompileRun::removeErrorFile(const QString &scenarioFile)
+{
+    const QString path = errorPath(scenarioFile);
+    if (!path.isEmpty())
+        ScenarioPrint::removeForced(path);
+}
+
+void CompileRun::Operation(const QString &Message, qint32 TypeMessage)
+{
+    m_view.addMessage(Message, iconKey(TypeMessage));
+    pumpEvents();
+}
+
+bool CompileRun::compileOne(const QString &scenarioFile, const QString &description, QString &err)
+{
+    std::shared_ptr<IRCompiler> compiler = factory ? factory() : nullptr;
+    if (!compiler || !g().cnn) {
+        // Without the compiler library the scenario counts as failed with an empty text.
+        err.clear();
+        return false;
+    }
+    compiler->setEventSink(this);
+    bool ok = false;
+    try {
+        ok = compiler->Compile(*g().cnn, GetSptPath(scenarioFile), description, err);
+    } catch (...) {
+        ok = false;
+    }
+    compiler->setEventSink(nullptr);
+    return ok;
+}
+
+void CompileRun::run()
+{
+    const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    if (gui)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cancel = false;
+    pumpEvents();
+    const QString m = mode.toUpper();
+    if (m == QLatin1String("COMPILE"))
+        runSingle();
+    else if (m == QLatin1String("COMPILEALL"))
+        runList();
+    if (gui)
+        QApplication::restoreOverrideCursor();
+    pumpEvents();
+    m_view.finished();
+}
+
+void CompileRun::runSingle()
+{
+    m_running = true;
+    m_view.showCancel(false);
+    pumpEvents();
+    m_view.clearMessages();
+    const QString title = Labels::message(2);
+    if (GetSptPath(lcPRJNAME).isEmpty()) {
+        if (!lcSilent)
+            MsgBox::show(Labels::message(17), MsgBox::Icon::Exclamation, MsgBox::Buttons::Ok, title);
+        m_running = false;
+        return;
+    }
+    QString err;
+    if (compileOne(lcPRJNAME, descriScript, err)) {
+        removeErrorFile(lcPRJNAME);
+        ScenarioPrint::MakeCSVSingleS(lcPRJNAME, err);
+        if (!lcSilent)
+            MsgBox::show(Labels::message(16), MsgBox::Icon::Information, MsgBox::Buttons::Ok, title);
+    } else {
+        writeErrorFile(lcPRJNAME, err);
+        ScenarioPrint::MakeCSVSingleS(lcPRJNAME, err);
+        MsgBox::show(Labels::message(17) + QLatin1Char('\r') + err, MsgBox::Icon::Exclamation,
+                     MsgBox::Buttons::Ok, title);
+    }
+    m_running = false;
+}
+
+void CompileRun::runList()
+{
+    m_running = true;
+    m_view.showCancel(true);
+    pumpEvents();
+    m_view.clearMessages();
+    bool allCompiled = true;
+    QString summary;
+    const QStringList files = g().compileFiles;
+    const QStringList descriptions = g().compileDescriptions;
+    const int n = int(files.size()) - 1;
+    m_view.setProgressRange(0, std::max(n, 0));
+    for (int i = 1; i <= n; ++i) {
+        pumpEvents();
+        const QString file = files.at(i);
+        if (file.isEmpty())
+            continue;
+        const QString description = i < descriptions.size() ? descriptions.at(i) : QString();
+        lcPRJNAME = file;
+        ScenarioDocument &doc = ScenarioDocument::instance();
+        const bool loaded = doc.LoadPrj(file);
+        if (!GetSptPath(lcPRJNAME).isEmpty()) {
+            QString err;
+            bool ok = false;
+            if (loaded) {
+                ok = compileOne(lcPRJNAME, description, err);
+            } else {
+                // A file that did not load is not compiled from what the tables hold: it fails,
+                // and no older script may stay to pass for it.
+                err = doc.lastError();
+                ScenarioPrint::removeForced(GetSptPath(lcPRJNAME));
+            }
+            if (ok) {
+                removeErrorFile(lcPRJNAME);
+                ScenarioPrint::MakeCSVSingleS(file, err);
+            } else {
+                allCompiled = false;
+                writeErrorFile(lcPRJNAME, err);
+                ScenarioPrint::MakeCSVSingleS(file, err);
+                summary +=
+                    QFileInfo(lcPRJNAME).completeBaseName() + QLatin1Char('\t') + err + QLatin1Char('\r');
+            }
+        }
+        m_view.setProgress(i);
+        if (m_cancel) {
+            allCompiled = false;
+            break;
+        }
+    }
+    const QString title = Labels::message(2);
+    if (allCompiled) {
+        if (!lcSilent)
+            MsgBox::show(Labels::message(16), MsgBox::Icon::Information, MsgBox::Buttons::Ok, title);
+    } else if (!lcSilent) {
+        if (!m_cancel)
+            MsgBox::show(Labels::message(17) + QLatin1Char('\r') + summary, MsgBox::Icon::Exclamation,
+                         MsgBox::Buttons::Ok, title);
+        else
+            MsgBox::show(Labels::GetLabel(1630), MsgBox::Icon::Information, MsgBox::Buttons::Ok, title);
+    }
+    m_running = false;
+}

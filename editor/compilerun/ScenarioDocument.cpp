@@ -1,0 +1,443 @@
+#include "editor/compilerun/ScenarioDocument.h"
+
+#include "editor/compilerun/WorkingTables.h"
+#include "editor/host/EditorState.h"
+#include "editor/host/Labels.h"
+#include "editor/host/ScenarioFile.h"
+#include "editor/host/WorkFolder.h"
+#include "platform/base/AppError.h"
+#include "platform/base/Files.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/RecordsetXml.h"
+#include "platform/text/Ansi.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <climits>
+
+namespace {
+const QString kCr = QStringLiteral("\r");
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+
+// Blanks and TABs at the start of a line are skipped: a header rewritten by an XML writer may
+// be indented.
+QByteArray skipLeadingBlanks(const QByteArray &line)
+{
+    int i = 0;
+    while (i < line.size() && (line.at(i) == ' ' || line.at(i) == '\t'))
+        ++i;
+    return line.mid(i);
+}
+
+QList<QByteArray> splitLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray &l : lines) {
+        if (l.endsWith('\r'))
+            l.chop(1);
+        l = skipLeadingBlanks(l);
+    }
+    return lines;
+}
+
+QString lowerLine(const QByteArray &line)
+{
+    return Ansi::fromCp1252(line).toLower();
+}
+
+QString stripTag(QString line, const QString &tag)
+{
+    line.remove(QLatin1Char('<') + tag + QLatin1Char('>'));
+    line.remove(QStringLiteral("</") + tag + QLatin1Char('>'));
+    return line;
+}
+
+void pumpEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// The hourglass while a file is read or written; nothing without a GUI application.
+class BusyCursor
+{
+public:
+    BusyCursor()
+    {
+        m_on = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+        if (m_on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    bool m_on = false;
+};
+
+QString commandLines(const QString &element, const BusCommand &c)
+{
+    QString s = QLatin1Char('<') + element + QStringLiteral(">\r\n");
+    const std::pair<const char *, qint32> values[] = {{"CONF_A", c.Conf_A},
+                                                      {"CONF_PL", c.Conf_PL},
+                                                      {"INTERFACCIA", c.Interfaccia},
+                                                      {"LIVELLO", c.Livello},
+                                                      {"PULSANTE", c.Pulsante}};
+    for (const auto &[name, v] : values)
+        s += QStringLiteral("<%1>%2</%1>\r\n").arg(QLatin1String(name)).arg(v);
+    return s + QStringLiteral("</") + element + QStringLiteral(">\r\n");
+}
+} // namespace
+
+ScenarioDocument &ScenarioDocument::instance()
+{
+    static ScenarioDocument document;
+    return document;
+}
+
+void ScenarioDocument::redraw()
+{
+    if (presetApp)
+        presetApp();
+}
+
+void ScenarioDocument::NewFile()
+{
+    g().scenarioModified = false;
+    m_scenarioFile.clear();
+    if (DbConnection *cnn = WorkingTables::connection()) {
+        // One transaction for the eight: one disk sync instead of eight.
+        bool inTransaction = true;
+        try {
+            cnn->beginTransaction();
+        } catch (const AppError &) {
+            inTransaction = false;
+        }
+        for (const QString &t : WorkingTables::blockOrder()) {
+            try {
+                cnn->execute(QStringLiteral("DELETE FROM %1").arg(t));
+            } catch (const AppError &) {
+                // Each table on its own: the others are still emptied.
+            }
+        }
+        if (inTransaction) {
+            try {
+                cnn->commit();
+            } catch (const AppError &) {
+                cnn->rollback();
+            }
+        }
+    }
+    m_description.clear();
+    redraw();
+    g().scenarioModified = true;
+}
+
+bool ScenarioDocument::LoadPrj(const QString &FileIn)
+{
+    m_saveAttempted = false;
+    m_lastError.clear();
+    QString err;
+    bool ok = false;
+    {
+        BusyCursor busy;
+        pumpEvents();
+        NewFile();
+        redraw();
+        ok = readFile(FileIn, err);
+        pumpEvents();
+    }
+    if (ok)
+        return true;
+    m_lastError = err;
+    MsgBox::show(Labels::message(9) + kCr + err, MsgBox::Icon::Exclamation, MsgBox::Buttons::Ok,
+                 Labels::message(2), dialogParent);
+    return false;
+}
+
+bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
+{
+    const QFileInfo info(FileIn);
+    if (!info.isFile()) {
+        errOut = QStringLiteral("File not found: %1").arg(FileIn);
+        return false;
+    }
+    if (info.size() > kMaxFileBytes) {
+        errOut = QStringLiteral("The file is larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024));
+        return false;
+    }
+    const auto bytes = Files::readAtMost(FileIn, kMaxFileBytes);
+    if (!bytes) {
+        errOut = QStringLiteral("The file cannot be read: %1").arg(FileIn);
+        return false;
+    }
+    const QList<QByteArray> lines = splitLines(*bytes);
+    bool keyFound = false;
+    bool accepted = false;
+    int major = 0, minor = 0, revision = 0;
+    int blocks = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lowerLine(lines.at(i));
+        if (!keyFound) {
+            if (line.contains(QStringLiteral("<key>")) &&
+                stripTag(line, QStringLiteral("key")) == QLatin1String("rillascript"))
+                keyFound = true;
+            continue;
+        }
+        if (line.contains(QStringLiteral("<descrizione>"))) {
+            QString rest = line;
+            rest.remove(QStringLiteral("<descrizione>"));
+            const int end = int(rest.indexOf(QStringLiteral("</descrizione>")));
+            if (end >= 0)
+                m_description = ScenarioFile::unescapeDescription(rest.left(end)).toLower();
+        } else if (line.contains(QStringLiteral("<app_major>"))) {
+            major = leadingNumber(stripTag(line, QStringLiteral("app_major")));
+        } else if (line.contains(QStringLiteral("<app_minor>"))) {
+            minor = leadingNumber(stripTag(line, QStringLiteral("app_minor")));
+        } else if (line.contains(QStringLiteral("<app_revision>"))) {
+            revision = leadingNumber(stripTag(line, QStringLiteral("app_revision")));
+            accepted = ScenarioFile::versionAccepted(major, minor);
+        } else if (!accepted) {
+            errOut = ScenarioFile::versionError(major, minor, revision);
+            return false;
+        } else {
+            for (const QString &table : WorkingTables::blockOrder()) {
+                if (line != QStringLiteral("<recordset") + table.toLower() + QLatin1Char('>'))
+                    continue;
+                if (++blocks > kMaxBlocks) {
+                    errOut = QStringLiteral("The file holds more than %1 recordset blocks").arg(kMaxBlocks);
+                    return false;
+                }
+                QString temp;
+                RowSet rows;
+                if (!CopyRecordsetBlock(lines, i, table, errOut, temp) ||
+                    !GetRecordSet(rows, table, errOut, temp) || !AppendRecordset(rows, table, errOut))
+                    return false;
+                break;
+            }
+        }
+    }
+    pumpEvents();
+    m_caption = Labels::message(96) + QLatin1Char(' ') + info.completeBaseName();
+    m_scenarioFile = FileIn;
+    // Action steps of object 1 with a WHAT of 3 to 11 belong to object 42 since the catalogue
+    // split them.
+    DbConnection *cnn = WorkingTables::connection();
+    if (!cnn) {
+        errOut = QStringLiteral("No database is open");
+        return false;
+    }
+    try {
+        cnn->execute(QStringLiteral("UPDATE TMP_STEP_ACT SET ID_OBJ=42 WHERE ID_OBJ=1 AND "
+                                    "COSA_KEY IN ('3','4','5','6','7','8','9','10','11')"));
+    } catch (const AppError &e) {
+        errOut = e.description();
+        return false;
+    }
+    redraw();
+    g().scenarioModified = false;
+    return true;
+}
+
+bool ScenarioDocument::CopyRecordsetBlock(const QList<QByteArray> &lines, int &index, const QString &table,
+                                          QString &errOut, QString &tempPath)
+{
+    const QString end = QStringLiteral("</recordset") + table.toLower() + QLatin1Char('>');
+    QByteArray block;
+    int i = index + 1;
+    for (; i < lines.size(); ++i) {
+        if (lowerLine(lines.at(i)) == end)
+            break;
+        block += lines.at(i) + kCrLf;
+    }
+    if (i >= lines.size()) {
+        errOut = Labels::message(10);
+        return false;
+    }
+    block += kCrLf;
+    index = i;
+    tempPath = WorkFolder::MakeTempFileName(EditorPaths::workFolder(), errOut, QStringLiteral("tmp"),
+                                            QStringLiteral("RS~"));
+    if (tempPath.isEmpty())
+        return false;
+    QFile f(tempPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(block) != block.size()) {
+        errOut = f.errorString();
+        f.close();
+        QFile::remove(tempPath);
+        return false;
+    }
+    return true;
+}
+
+bool ScenarioDocument::GetRecordSet(RowSet &rsRecordset, const QString &TableIn, QString &ERROUT,
+                                    const QString &RSFilename)
+{
+    if (!QFileInfo(RSFilename).isFile()) {
+        ERROUT = Labels::message(13);
+        return false;
+    }
+    const auto bytes = Files::readAtMost(RSFilename, kMaxFileBytes);
+    QFile::remove(RSFilename);
+    if (!bytes) {
+        ERROUT = QStringLiteral("The recordset file cannot be read: %1").arg(RSFilename);
+        return false;
+    }
+    try {
+        rsRecordset = RecordsetXml::read(*bytes, kMaxRowsPerTable);
+    } catch (const AppError &e) {
+        ERROUT = (TableIn.isEmpty() ? QString() : TableIn + QStringLiteral(": ")) + e.description();
+        return false;
+    }
+    return true;
+}
+
+bool ScenarioDocument::AppendRecordset(const RowSet &rows, const QString &table, QString &errOut)
+{
+    // The keys the operations and the compiler address rows by must be 32-bit whole numbers.
+    const QStringList keys =
+        WorkingTables::isLinkTable(table)
+            ? QStringList{QStringLiteral("ID_OPE"), QStringLiteral("ID1"), QStringLiteral("ID2")}
+            : QStringList{QStringLiteral("ID")};
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        for (const QString &key : keys) {
+            const QVariant v = rows.value(r, key);
+            bool ok = false;
+            const qlonglong n = v.toLongLong(&ok);
+            if (!v.isValid() || v.typeId() == QMetaType::Bool || !ok || n < INT_MIN || n > INT_MAX ||
+                (v.typeId() == QMetaType::QString && v.toString() != QString::number(n))) {
+                errOut =
+                    QStringLiteral("%1, row %2: %3 is not a whole number").arg(table).arg(r + 1).arg(key);
+                return false;
+            }
+        }
+    }
+    DbConnection *cnn = WorkingTables::connection();
+    if (!cnn) {
+        errOut = QStringLiteral("No database is open");
+        return false;
+    }
+    try {
+        cnn->appendRows(table, rows);
+    } catch (const AppError &e) {
+        errOut = table + QStringLiteral(": ") + e.description();
+        return false;
+    }
+    return true;
+}
+
+void ScenarioDocument::SaveAs(bool ForceAs)
+{
+    m_saveAttempted = true;
+    QString path = m_scenarioFile;
+    if (path.isEmpty() || ForceAs) {
+        if (askSaveFileName) {
+            path = askSaveFileName();
+        } else {
+            path = QFileDialog::getSaveFileName(dialogParent, Labels::message(11), QDir::currentPath(),
+                                                QStringLiteral("File RlScript (*.rsx)"), nullptr,
+                                                QFileDialog::DontConfirmOverwrite);
+        }
+        if (path.isEmpty())
+            return;
+    }
+    bool written = false;
+    {
+        BusyCursor busy;
+        pumpEvents();
+        written = WriteScenarioFile(path);
+        pumpEvents();
+    }
+    if (written) {
+        m_scenarioFile = path;
+        g().scenarioModified = false;
+    }
+}
+
+bool ScenarioDocument::buildScenarioFile(const QString &path, QByteArray &out, QString &errOut)
+{
+    std::shared_ptr<Scenario> scenario;
+    if (auto scenari = g().collezione->scenari()) {
+        for (const auto &s : *scenari) {
+            if (s->FullPath.compare(path, Qt::CaseInsensitive) == 0) {
+                scenario = s;
+                break;
+            }
+        }
+    }
+    if (!scenario) {
+        errOut.clear();
+        return false;
+    }
+    const QString header =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<root>\r\n<key>RillaScript</key>\r\n") +
+        QStringLiteral("<app_MAJOR>%1</app_MAJOR>\r\n").arg(EditorVersion::kMajor) +
+        QStringLiteral("<app_Minor>%1</app_Minor>\r\n").arg(EditorVersion::kMinor) +
+        QStringLiteral("<app_Revision>%1</app_Revision>\r\n").arg(EditorVersion::kRevision) +
+        QStringLiteral("<descrizione>") + ScenarioFile::escapeDescription(m_description) +
+        QStringLiteral("</descrizione>\r\n") + commandLines(QStringLiteral("ABILITA"), *scenario->Abilita) +
+        commandLines(QStringLiteral("DISABILITA"), *scenario->Disabilita) + QStringLiteral("<project>\r\n");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    buffer.write(Ansi::toCp1252(header));
+    for (const QString &table : WorkingTables::blockOrder()) {
+        if (!WriteRecordSet(table, errOut, buffer))
+            return false;
+    }
+    buffer.write("</project>\r\n</root>\r\n");
+    out = buffer.data();
+    return true;
+}
+
+bool ScenarioDocument::WriteScenarioFile(const QString &path)
+{
+    QByteArray bytes;
+    QString err;
+    bool ok = buildScenarioFile(path, bytes, err);
+    if (ok && !Files::replaceAtomically(path, bytes)) {
+        ok = false;
+        err = QStringLiteral("The file cannot be written: %1").arg(path);
+    }
+    if (!ok)
+        MsgBox::show(Labels::message(14) + kCr + err, MsgBox::Icon::Critical, MsgBox::Buttons::Ok,
+                     Labels::message(2), dialogParent);
+    return ok;
+}
+
+bool ScenarioDocument::WriteRecordSet(const QString &TableIn, QString &ERROUT, QIODevice &Numfile)
+{
+    DbConnection *cnn = WorkingTables::connection();
+    if (!cnn || !WorkingTables::blockOrder().contains(TableIn)) {
+        ERROUT = cnn ? QStringLiteral("Not a working table: %1").arg(TableIn.left(64))
+                     : QStringLiteral("No database is open");
+        return false;
+    }
+    try {
+        const RowSet rows = cnn->readTable(TableIn);
+        if (rows.isEmpty())
+            return true;
+        const QByteArray block = RecordsetXml::write(rows).trimmed();
+        const QByteArray name = TableIn.toLatin1();
+        const QByteArray text = "<recordset" + name + ">\r\n" + block + "\r\n</recordset" + name + ">\r\n";
+        if (Numfile.write(text) != text.size()) {
+            ERROUT = Numfile.errorString();
+            return false;
+        }
+    } catch (const AppError &e) {
+        ERROUT = TableIn + QStringLiteral(": ") + e.description();
+        return false;
+    }
+    return true;
+}
