@@ -73,6 +73,10 @@ public:
     bool highlight() const { return m_highlight; }
     void setHighlight(bool on);
 
+    // A secret value: shown as one bullet per character and typed without echo.
+    bool masked() const { return m_masked; }
+    void setMasked(bool on);
+
     QList<PropertyListEntry> entries() const { return m_entries; }
     void setEntries(const QList<PropertyListEntry> &entries);
     void addEntry(const QString &caption, qint32 value, const QString &image = QString());
@@ -98,6 +102,7 @@ private:
     bool m_enabled = true;
     bool m_readOnly = false;
     bool m_highlight = false;
+    bool m_masked = false;
     QList<PropertyListEntry> m_entries;
 };
 

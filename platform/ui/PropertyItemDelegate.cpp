@@ -68,6 +68,8 @@ QWidget *PropertyItemDelegate::createEditor(QWidget *parent, const QStyleOptionV
         auto *line = new QLineEdit(parent);
         line->setObjectName(QStringLiteral("textEditor"));
         line->setFrame(false);
+        if (item->masked())
+            line->setEchoMode(QLineEdit::Password);
         return line;
     }
     }
