@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 
 OctetFields::OctetFields(QObject *parent) : QObject(parent) {}
 
@@ -103,21 +102,4 @@ QString octetText(const QString &text)
 {
     const auto v = VbNumber::tryCLng(text.trimmed());
     return v ? QString::number(*v) : text;
-}
-
-bool dialogKey(QKeyEvent *event, const QPushButton *okButton, const QPushButton *cancelButton,
-               const std::function<void()> &ok, const std::function<void()> &cancel)
-{
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && okButton->isEnabled()) {
-        event->accept();
-        ok();
-        return true;
-    }
-    if (key == Qt::Key_Escape && cancelButton->isEnabled()) {
-        event->accept();
-        cancel();
-        return true;
-    }
-    return false;
 }

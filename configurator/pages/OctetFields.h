@@ -4,11 +4,7 @@
 #include <QString>
 #include <QVector>
 
-#include <functional>
-
-class QKeyEvent;
 class QLineEdit;
-class QPushButton;
 
 // The numeric fields of the IP-address dialogs: every change of a field's text, typed or set by
 // code, is checked against the field's bounds (digits only, at most as many as the upper bound
@@ -50,8 +46,3 @@ private:
 // The integer of a field's text, trimmed, written without leading zeros ("007" gives "7");
 // the text itself when it is not a number.
 QString octetText(const QString &text);
-
-// The keys the IP-address dialogs see before their fields: Enter runs OK while the OK button is
-// enabled, Esc runs Cancel while the Cancel button is; the key is then consumed (true).
-bool dialogKey(QKeyEvent *event, const QPushButton *okButton, const QPushButton *cancelButton,
-               const std::function<void()> &ok, const std::function<void()> &cancel);

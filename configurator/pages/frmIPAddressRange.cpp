@@ -7,15 +7,11 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -28,28 +24,15 @@ void setFieldBackground(QLineEdit *field, const QColor &color)
 
 } // namespace
 
-frmIPAddressRange::frmIPAddressRange(QWidget *owner) : QDialog(owner)
+frmIPAddressRange::frmIPAddressRange(QWidget *owner) : IpDialogBase(owner)
 {
     setObjectName(QStringLiteral("frmIPAddressRange"));
-    setModal(true);
-
-    DescriptionBox1 = new QLabel(this);
-    DescriptionBox1->setObjectName(QStringLiteral("DescriptionBox1"));
-    DescriptionBox1->setWordWrap(true);
-    DescriptionBox1->setAutoFillBackground(true);
-    DescriptionBox1->setMargin(8);
-    QPalette white = DescriptionBox1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    DescriptionBox1->setPalette(white);
-
-    m_fields = new OctetFields(this);
     auto *grid = new QGridLayout;
     for (int row = 0; row < 2; ++row) {
         Label1[row] = new QLabel(this);
         Label1[row]->setObjectName(QStringLiteral("Label1_%1").arg(row));
         grid->addWidget(Label1[row], row + 1, 0);
     }
-    const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
     for (int j = 0; j < 4; ++j) {
         dmoTextTip[j] = new QFrame(this);
         dmoTextTip[j]->setObjectName(QStringLiteral("dmoTextTip%1").arg(j));
@@ -68,10 +51,7 @@ frmIPAddressRange::frmIPAddressRange(QWidget *owner) : QDialog(owner)
         }
     }
     for (int i = 0; i < 8; ++i) {
-        ipText[i] = new QLineEdit(this);
-        ipText[i]->setObjectName(QStringLiteral("ipText%1").arg(i));
-        ipText[i]->setAlignment(Qt::AlignCenter);
-        ipText[i]->setFixedWidth(fieldWidth);
+        ipText[i] = makeField(QStringLiteral("ipText%1").arg(i));
         grid->addWidget(ipText[i], 1 + i / 4, 1 + 2 * (i % 4));
     }
     // Focus and "." order: the first address, then the second.
@@ -79,38 +59,9 @@ frmIPAddressRange::frmIPAddressRange(QWidget *owner) : QDialog(owner)
         m_fields->addField(ipText[i], lowerBound(i), upperBound(i));
     grid->setColumnStretch(8, 1);
 
-    const auto button = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    okButton = button("okButton");
-    CancelButton = button("CancelButton");
-    noIPButton = button("noIPButton");
-    noIPButton->setVisible(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(noIPButton);
-    buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(CancelButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(DescriptionBox1);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 8, 12, 0);
-    body->addLayout(grid);
-    body->addStretch(1);
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
-
+    buildFrame(grid);
     for (int j = 0; j < 4; ++j)
         connect(Check[j], &QCheckBox::toggled, this, [this, j] { boxChanged(j); });
-    connect(okButton, &QPushButton::clicked, this, &frmIPAddressRange::ok);
-    connect(CancelButton, &QPushButton::clicked, this, &frmIPAddressRange::cancel);
-    connect(noIPButton, &QPushButton::clicked, this, &frmIPAddressRange::none);
-
     initLabels();
     resize(520, 330);
 }
@@ -118,9 +69,7 @@ frmIPAddressRange::frmIPAddressRange(QWidget *owner) : QDialog(owner)
 void frmIPAddressRange::initLabels()
 {
     setWindowTitle(getText(3310, QStringLiteral("Inserimento range indirizzi IP")));
-    okButton->setText(getText(13, QStringLiteral("&Ok")));
-    CancelButton->setText(getText(14, QStringLiteral("&Annulla")));
-    noIPButton->setText(getText(1220, QStringLiteral("Nessuno")));
+    setButtonTexts();
     Label1[0]->setText(getText(3312, QStringLiteral("Primo IP")));
     Label1[1]->setText(getText(3313, QStringLiteral("Secondo IP")));
     const QString br = QStringLiteral("\n");
@@ -154,16 +103,9 @@ qint32 frmIPAddressRange::upperBound(int field)
     return field % 4 == 3 ? 254 : 255;
 }
 
-void frmIPAddressRange::setAllowNone(bool allow)
-{
-    m_allowNone = allow;
-}
-
 void frmIPAddressRange::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    noIPButton->setVisible(m_allowNone);
-    noneChosen = false;
+    IpDialogBase::showEvent(event);
     for (int j = 0; j < 4; ++j) {
         if (ipText[j]->text() == QString::number(lowerBound(j)) &&
             ipText[j + 4]->text() == QString::number(upperBound(j)))
@@ -192,13 +134,6 @@ void frmIPAddressRange::boxChanged(int column)
     }
 }
 
-void frmIPAddressRange::finish(int result)
-{
-    m_closingByProgram = true;
-    done(result);
-    m_closingByProgram = false;
-}
-
 void frmIPAddressRange::refuse(const QString &text, int field)
 {
     MsgBox::show(text, MsgBox::Icon::Critical, MsgBox::Buttons::Ok, QString::fromLatin1(kProgramName), this);
@@ -219,41 +154,5 @@ void frmIPAddressRange::ok()
         if (low && high && *low > *high)
             return refuse(m_badBounds, j);
     }
-    cancelled = false;
-    finish(QDialog::Accepted);
-}
-
-void frmIPAddressRange::none()
-{
-    cancelled = false;
-    noneChosen = true;
-    finish(QDialog::Accepted);
-}
-
-void frmIPAddressRange::cancel()
-{
-    cancelled = true;
-    finish(QDialog::Rejected);
-}
-
-void frmIPAddressRange::keyPressEvent(QKeyEvent *event)
-{
-    // Enter and Esc belong to the buttons: with a disabled button the dialog does nothing else
-    // with them (no reject on Esc).
-    const int key = event->key();
-    if (dialogKey(
-            event, okButton, CancelButton, [this] { ok(); }, [this] { cancel(); }) ||
-        key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
-}
-
-void frmIPAddressRange::closeEvent(QCloseEvent *event)
-{
-    if (m_closingByProgram) {
-        event->accept();
-        return;
-    }
-    cancel();
-    event->accept();
+    accept();
 }
