@@ -1,5 +1,6 @@
 #include "configurator/pages/TreePage.h"
 
+#include "configurator/core/CoreWindows.h"
 #include "configurator/core/IconCache.h"
 #include "configurator/core/PageHeader.h"
 #include "configurator/core/StatusDisplay.h"
@@ -14,7 +15,7 @@ void TreePage::registerNode(const QString &name, const QString &label, const QSt
     getIcon(iconFile, image);
 }
 
-void TreePage::beginDraw()
+void TreePage::beginDraw(const QString &caption)
 {
     PropertiesList &grid = mainGrid();
     grid.beginUpdate();
@@ -22,7 +23,7 @@ void TreePage::beginDraw()
         clearStatusText();
         grid.setPagesVisible(false);
         grid.setToolbarVisible(false);
-        drawPageHeader(m_node.label(), m_node.IMAGE(), QString());
+        drawPageHeader(caption.isEmpty() ? m_node.label() : caption, m_node.IMAGE(), QString());
     } catch (...) {
         grid.endUpdate();
         throw;
@@ -32,6 +33,18 @@ void TreePage::beginDraw()
 void TreePage::endDraw()
 {
     mainGrid().endUpdate();
+}
+
+void TreePage::registerGridIcon(const QString &fileName, const QString &key)
+{
+    if (KeyedImageList *list = CoreWindows::mainWindow().gridImageList)
+        loadIcon(fileName, key, *list, 0);
+}
+
+QWidget *TreePage::ownerWindow()
+{
+    PropertiesList *grid = CoreWindows::mainWindow().PRP1;
+    return grid ? grid->window() : nullptr;
 }
 
 void TreePage::drawNode()

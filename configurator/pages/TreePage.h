@@ -4,6 +4,8 @@
 #include "configurator/core/ITreeNode.h"
 #include "configurator/core/NodeTypeClass.h"
 
+class QWidget;
+
 // What every configuration page shares: its node record and the members of the page contract
 // that most pages leave empty. As it stands a page shows its header alone, is always valid and
 // prints nothing; pages override what they do.
@@ -30,9 +32,15 @@ protected:
     void registerNode(const QString &name, const QString &label, const QString &image,
                       const QString &iconFile);
     // Begins a drawing: a bulk update of the grid, the tip closed, no page tabs and no tools,
-    // and the page header with the page's label and image key. Pair with endDraw().
-    void beginDraw();
+    // and the page header with the page's label (or the caption given) and image key. Pair with
+    // endDraw().
+    void beginDraw(const QString &caption = QString());
     void endDraw();
+    // A picture of rows, entries or tools: loaded from the program's icon folder into the
+    // property grid's image list under the key.
+    static void registerGridIcon(const QString &fileName, const QString &key);
+    // The window the page's dialogs and message boxes belong to (the main window).
+    static QWidget *ownerWindow();
 
     NodeTypeClass m_node;
 };

@@ -30,6 +30,8 @@ QString PropertyItem::displayText() const
 {
     if (!m_displayText.isEmpty())
         return m_displayText;
+    if (m_masked)
+        return QString(m_value.toString().size(), QChar(0x2022));
     if (m_kind == PropertyKind::List) {
         bool ok = false;
         const qint32 v = m_value.toInt(&ok);
@@ -37,6 +39,12 @@ QString PropertyItem::displayText() const
         return i >= 0 ? m_entries.at(i).caption : QString();
     }
     return m_value.toString();
+}
+
+void PropertyItem::setMasked(bool on)
+{
+    m_masked = on;
+    emit changed();
 }
 
 void PropertyItem::setDisplayText(const QString &text)

@@ -91,6 +91,9 @@ public:
     // The row's own selected state (several rows may be selected where the grid allows it).
     bool selected() const { return m_selected; }
     void setSelected(bool on);
+    // A secret value: shown as one bullet per character and typed without echo.
+    bool masked() const { return m_masked; }
+    void setMasked(bool on);
 
     QList<PropertyListEntry> entries() const { return m_entries; }
     void setEntries(const QList<PropertyListEntry> &entries);
@@ -123,6 +126,7 @@ private:
     int m_maxLength = 0;
     bool m_checked = false;
     bool m_selected = false;
+    bool m_masked = false;
     QList<PropertyListEntry> m_entries;
 };
 

@@ -70,6 +70,8 @@ QWidget *PropertyItemDelegate::createEditor(QWidget *parent, const QStyleOptionV
         line->setFrame(false);
         if (item->maxLength() > 0)
             line->setMaxLength(item->maxLength());
+        if (item->masked())
+            line->setEchoMode(QLineEdit::Password);
         return line;
     }
     }

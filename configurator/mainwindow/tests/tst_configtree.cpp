@@ -138,9 +138,9 @@ private slots:
             QVERIFY((*it)->isExpanded() || (*it)->childCount() == 0);
         }
         QCOMPARE(labels, (QStringList{"Villa", "Connessioni di rete", "Ethernet", "Parametri generali",
-                                      "Orologio", "Sicurezza", "Autenticazioni", "Abilitazione indirizzi IP",
-                                      "Blocco comandi da remoto", "Configuratore scenari",
-                                      "Configurazione impianto"}));
+                                      "Orologio", "Sicurezza", "Autenticazioni",
+                                      "Abilitazione indirizzi IP (1)", "Blocco comandi da remoto",
+                                      "Configuratore scenari", "Configurazione impianto"}));
         for (int i = 0; i < p.model().pageCount(); ++i)
             QCOMPARE(p.model().pageAt(i)->getNodeAttributes().name(),
                      QString::fromLatin1(KV510::nodeTable().at(size_t(i)).name));
@@ -291,9 +291,30 @@ private slots:
         QVERIFY(p.model().scanPrjForCsv(path));
         const QByteArray bytes = TestSupport::readFile(path);
         QVERIFY(bytes.startsWith("\xFF\xFE"));
+        QString ipRows = QStringLiteral("\"\";\"Abilitazione indirizzi IP\";\"\";\"\";\"\";");
+        for (int n = 1; n <= 10; ++n)
+            ipRows += QStringLiteral("\r\n\"\";\"\";\"Range %1\";\"\";\"\";\r\n"
+                                     "\"\";\"\";\"\";\"Abilitazione range\";\"%2\";\r\n"
+                                     "\"\";\"\";\"\";\"Range indirizzi IP\";\"%3\";")
+                          .arg(n)
+                          .arg(n == 1 ? QStringLiteral("Abilitato") : QStringLiteral("Disabilitato"),
+                               n == 1 ? QStringLiteral("10.0.0.1-10.0.0.99") : QString());
         const QString rows = QStringLiteral("\"Connessioni di rete\";\"\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"Ethernet\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"IP gateway\";\"10.0.0.35\";\"\";\r\n"
+                                            "\"\";\"\";\"Subnet mask\";\"255.255.255.0\";\"\";\r\n"
+                                            "\"\";\"\";\"IP router\";\"10.0.0.1\";\"\";\r\n"
+                                            "\"\";\"\";\"DNS primario\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"DNS secondario\";\"\";\"\";\"\";\r\n"
                                             "\"Parametri generali\";\"\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"Orologio\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"Fuso orario\";\"GMT 0\";\"\";\r\n"
+                                            "\"\";\"\";\"Imposta orologio\";\"Slave\";\"\";\r\n"
+                                            "\"\";\"\";\"Frequenza aggiornamento\";\"\";\"\";\r\n"
                                             "\"Sicurezza\";\"\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"Autenticazioni\";\"\";\"\";\"\";\r\n"
+                                            "\"\";\"\";\"Password OPEN\";\"12345\";\"\";\r\n") +
+                             ipRows + QStringLiteral("\r\n"
                                             "\"\";\"Blocco comandi da remoto\";\"\";\"\";\"\";\r\n"
                                             "\"\";\"\";\"Evento di attivazione/disattivazione\";\"\";\"\";\r\n"
                                             "\"\";\"\";\"\";\"Abilitazione\";\"Disabilitato\";\r\n"

@@ -465,7 +465,8 @@ private slots:
         QVERIFY(!isPrjModified());
         QCOMPARE(getCurrentFile(), QString());
         QVERIFY(p.w().isVisible());
-        QCOMPARE(p.w().validityPicture(), QStringLiteral("enabled.ico"));
+        // A new project has no OPEN password yet: it cannot be downloaded until one is set.
+        QCOMPARE(p.w().validityPicture(), QStringLiteral("Cancel.ico"));
     }
 
     // Without a template the creation fails with a message; the dialog stays and the program

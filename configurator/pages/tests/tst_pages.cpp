@@ -99,25 +99,25 @@ private slots:
         QTest::newRow("ethernet") << Factory([] { return new Ethernet; }) << "ethernet_node"
                                   << "Ethernet"
                                   << "ethernet"
-                                  << "";
+                                  << "\"\";\"Ethernet\";\"\";\"\";\"\";";
         QTest::newRow("general") << Factory([] { return new GeneralParameters; }) << "generalparams_node"
                                  << "Parametri generali"
                                  << "generalparams" << folderRow("Parametri generali");
         QTest::newRow("clock") << Factory([] { return new Clock; }) << "clock_node"
                                << "Orologio"
                                << "clock"
-                               << "";
+                               << "\"\";\"Orologio\";\"\";\"\";\"\";";
         QTest::newRow("security") << Factory([] { return new Security; }) << "security_node"
                                   << "Sicurezza"
                                   << "security" << folderRow("Sicurezza");
         QTest::newRow("authentication") << Factory([] { return new Authentication; }) << "authentication_node"
                                         << "Autenticazioni"
                                         << "authentication"
-                                        << "";
+                                        << "\"\";\"Autenticazioni\";\"\";\"\";\"\";";
         QTest::newRow("ip enabling") << Factory([] { return new IPAddressEnable; }) << "ipenable_node"
                                      << "Abilitazione indirizzi IP"
                                      << "ipenable"
-                                     << "";
+                                     << "\"\";\"Abilitazione indirizzi IP\";\"\";\"\";\"\";";
         QTest::newRow("command block") << Factory([] { return new CommandBlock; }) << "commandblock_node"
                                        << "Blocco comandi da remoto"
                                        << "commandblock"
@@ -155,11 +155,20 @@ private slots:
         QVERIFY(s.grid.itemCount() >= 1);
         auto header = s.grid.itemAt(0);
         QCOMPARE(header->kind(), PropertyKind::Header);
-        QCOMPARE(header->caption(), label);
+        // The authentication page adds its heading to the label.
+        QVERIFY(header->caption() == label || header->caption().startsWith(label + QStringLiteral(" - ")));
         QCOMPARE(header->image(), image);
         QCOMPARE(header->foreColor(), 255);
         QVERIFY(header->description().isEmpty());
-        QVERIFY(!s.grid.pagesVisible());
+        // Pages with rows of their own are tested in their own files: here their print rows
+        // begin with the page row.
+        const bool bare = s.grid.itemCount() == 1 || name == QLatin1String("root_node");
+        QCOMPARE(s.grid.pagesVisible(), false);
+        if (!bare) {
+            const QString rows = page->getCSVString();
+            QVERIFY(csv.isEmpty() ? rows.isEmpty() : rows.startsWith(csv));
+            return;
+        }
         QVERIFY(!s.grid.toolbarVisible());
         QCOMPARE(page->getCSVString(), csv);
         if (name != QLatin1String("root_node")) {
