@@ -123,6 +123,7 @@ frmPrj::frmPrj(QWidget *parent) : QDialog(parent)
     actbAction->setObjectName(QStringLiteral("actbAction"));
     actbAction->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     actbAction->setIconSize(QSize(16, 16));
+    actbAction->setFixedHeight(Twips::toPixels(420));
     TW = new QTreeWidget(pctWork);
     TW->setObjectName(QStringLiteral("TW"));
     TW->setHeaderHidden(true);
@@ -351,7 +352,7 @@ void frmPrj::SetFileCaption()
 
 void frmPrj::layoutWorkArea()
 {
-    const int barHeight = actbAction->sizeHint().height();
+    const int barHeight = actbAction->height();
     const int workH = pctWork->height();
     const int splitLeft = Twips::toPixels(m_splitLeft);
     const int splitWidth = Twips::toPixels(60);

@@ -1,6 +1,7 @@
 // The project window's frame, start, tree and pages.
 #include "Fixture.h"
 #include "WindowFixture.h"
+#include "editor/host/EditorDialogs.h"
 #include "editor/host/EditorSecrets.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -322,6 +324,56 @@ private slots:
         QVERIFY(f.window().lblFilePRJ->text().startsWith(QLatin1String("File:")));
         QVERIFY(!toolVisible(f.window(), "mnunullsave"));
         QVERIFY(toolVisible(f.window(), "mnunullexp"));
+    }
+    // With KV_SHOT_DIR set (run under xvfb-run with the xcb platform), keeps pictures of the
+    // window, standalone and embedded, and of the three dialogs, for a person to look at.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("KV_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("KV_SHOT_DIR not set");
+        QDir().mkpath(dir);
+        for (const bool embedded : {false, true}) {
+            WindowFixture f;
+            if (embedded) {
+                g().parentExeName = QStringLiteral("HARVEK");
+                g().projectName = QStringLiteral("Villa Rossi");
+                g().fileToOpen = f.home().file(QStringLiteral("host/harvekscript.rsj"));
+            }
+            f.window().AutoStart();
+            if (!embedded)
+                f.newProject();
+            f.newScenario(QStringLiteral("LUCISALA"));
+            f.newScenario(QStringLiteral("TAPPARELLE"));
+            g().collezione->scenari()->Item(QStringLiteral("1"))->Descrizione =
+                QStringLiteral("Luci del salone");
+            f.window().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+            const QString node =
+                embedded ? QStringLiteral("SCENARIO$1$ABILITA") : QStringLiteral("COLLEZIONE$ALLSCENARI");
+            f.window().selectNode(node);
+            f.window().nodeClick(node);
+            QTest::qWait(200);
+            f.window().grab().save(dir + (embedded ? QStringLiteral("/projectwindow-embedded.png")
+                                                   : QStringLiteral("/projectwindow-standalone.png")));
+            if (embedded)
+                continue;
+            frmImportPrj import(&f.window());
+            import.addRow({QStringLiteral("LUCISALA"), QStringLiteral("luci del salone"), QString()});
+            import.addRow({QStringLiteral("ALLARME"), QStringLiteral("sirena e luci"), QString()});
+            import.LW1->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            frmNewName name(&f.window());
+            name.setNameMode();
+            name.txtNome->setText(QStringLiteral("CUCINA"));
+            frmOpe ope(&f.window());
+            for (EditorDialog *d : std::initializer_list<EditorDialog *>{&import, &name, &ope}) {
+                d->show();
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+                QTest::qWait(100);
+                d->grab().save(dir + QLatin1Char('/') + d->objectName() + QStringLiteral(".png"));
+                d->hide();
+            }
+        }
     }
 };
 
