@@ -335,12 +335,7 @@ void frmPrj::registerScenario(const std::shared_ptr<Scenario> &s, const QString 
     const QString key = QString::number(k);
     scenari->Add(key, s);
     s->Key = key;
-    for (BusCommand *c : {s->Abilita.get(), s->Disabilita.get()}) {
-        if (c->Livello == 0)
-            c->Livello = 3;
-        if (c->Interfaccia == 0)
-            c->Interfaccia = 1;
-    }
+    applyCommandDefaults(*s);
     const QFileInfo fi(file);
     s->FilePath = baseName + QStringLiteral(".spt\\") + fi.fileName();
     s->FullPath = fi.absoluteFilePath();

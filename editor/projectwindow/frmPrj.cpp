@@ -1,5 +1,6 @@
 #include "editor/projectwindow/frmPrj.h"
 
+#include "editor/host/EditorDialog.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "editor/host/ProjectArchive.h"
@@ -47,6 +48,15 @@ BarTool tool(const ToolDef &d)
     return t;
 }
 
+// A control drawn in one solid colour.
+void paint(QWidget *w, const QColor &colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
+}
+
 QLabel *picture(QWidget *parent, const QString &name, const QPixmap &pm)
 {
     auto *l = new QLabel(parent);
@@ -64,17 +74,11 @@ frmPrj::frmPrj(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Velmar20"));
     Twips::resize(this, kWidthTwips, kHeightTwips);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(151, 151, 151));
-    setPalette(pal);
+    paint(this, QColor(151, 151, 151));
 
     imgCaption = new QLabel(this);
     imgCaption->setObjectName(QStringLiteral("imgCaption"));
-    imgCaption->setAutoFillBackground(true);
-    QPalette strip = imgCaption->palette();
-    strip.setColor(QPalette::Window, QColor(64, 64, 64));
-    imgCaption->setPalette(strip);
+    paint(imgCaption, QColor(64, 64, 64));
     Twips::place(imgCaption, 0, 0, kWidthTwips, 405);
     lblCaption = new QLabel(windowTitle(), this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
@@ -103,10 +107,7 @@ frmPrj::frmPrj(QWidget *parent) : QDialog(parent)
     // The work area ends above the picture along the bottom.
     auto *image1 = new QLabel(this);
     image1->setObjectName(QStringLiteral("Image1"));
-    image1->setAutoFillBackground(true);
-    QPalette bottom = image1->palette();
-    bottom.setColor(QPalette::Window, QColor(64, 64, 64));
-    image1->setPalette(bottom);
+    paint(image1, QColor(64, 64, 64));
     Twips::place(image1, 0, kHeightTwips - 480, kWidthTwips, 480);
     lblFilePRJ = new QLabel(this);
     lblFilePRJ->setObjectName(QStringLiteral("lblFilePRJ"));
@@ -137,10 +138,7 @@ frmPrj::frmPrj(QWidget *parent) : QDialog(parent)
     pctSplit->installEventFilter(this);
     pctsplitMove = new QWidget(pctWork);
     pctsplitMove->setObjectName(QStringLiteral("pctsplitMove"));
-    pctsplitMove->setAutoFillBackground(true);
-    QPalette moving = pctsplitMove->palette();
-    moving.setColor(QPalette::Window, QColor(64, 64, 64));
-    pctsplitMove->setPalette(moving);
+    paint(pctsplitMove, QColor(64, 64, 64));
     pctsplitMove->hide();
     PRP1 = new PropertiesList(pctWork);
     PRP1->setObjectName(QStringLiteral("PRP1"));
@@ -395,30 +393,17 @@ void frmPrj::splitterUp()
 
 void frmPrj::captionDown(Qt::MouseButton button, QPointF pos)
 {
-    if (button != Qt::LeftButton) {
-        m_dragging = false;
-        return;
-    }
-    m_pressPoint = pos;
-    m_dragging = true;
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
-        m_dragging = false;
-        windowHandle()->startSystemMove();
-    }
+    m_drag.down(this, button, pos);
 }
 
 void frmPrj::captionMove(QPointF pos)
 {
-    if (!m_dragging)
-        return;
-    const QPointF d = pos - m_pressPoint;
-    move(x(), y() + qRound(d.y()));
-    move(x() + qRound(d.x()), y());
+    m_drag.move(this, pos);
 }
 
 void frmPrj::captionUp()
 {
-    m_dragging = false;
+    m_drag.up();
 }
 
 void frmPrj::minimiseClick()

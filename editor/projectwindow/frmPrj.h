@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/host/Collection.h"
+#include "editor/host/EditorDialog.h"
 #include "editor/host/EditorWindows.h"
 
 #include <QDialog>
@@ -182,10 +183,9 @@ private:
     double m_splitLeft = 3300;
     double m_splitMoveLeft = 3300;
     bool m_fillingPage = false;
-    bool m_dragging = false;
+    CaptionDrag m_drag;
     bool m_unloaded = false;
     bool m_closing = false;
-    QPointF m_pressPoint;
 };
 
 // Installs the project window in the editor's start.

@@ -31,12 +31,7 @@ WindowFixture::WindowFixture()
     s.scenarioModified = false;
     s.textId = false;
     s.recentFiles = QStringList(4);
-    EditorPaths::setLibraryFolder(
-        Fixture::programFolderWithDatabases(m_home->file(QStringLiteral("prog")), {QStringLiteral("ENG")}));
-    QFile ini(EditorPaths::iniFile());
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write("[GENERALE]\r\nLINGUA=ENG\r\n");
-    ini.close();
+    Fixture::installEditorLanguage(m_home->path(), QStringLiteral("ENG"));
     m_window = std::make_unique<frmPrj>();
     StartUp::InitEditor(m_window->bar(), false);
     Labels::fillMessages();
