@@ -115,3 +115,13 @@ bool isScenarioNameFree(const QString &name, QString &message)
     }
     return true;
 }
+
+void applyCommandDefaults(Scenario &scenario)
+{
+    for (BusCommand *c : {scenario.Abilita.get(), scenario.Disabilita.get()}) {
+        if (c->Livello == 0)
+            c->Livello = 3;
+        if (c->Interfaccia == 0)
+            c->Interfaccia = 1;
+    }
+}

@@ -89,6 +89,10 @@ private:
     std::shared_ptr<Scenari> m_scenari;
 };
 
+// The defaults of a scenario's enable and disable commands: level 3 and interface 1 where they
+// are 0.
+void applyCommandDefaults(Scenario &scenario);
+
 // The OPEN frame of a command ("*15*07*15##"); "" when the command has no address.
 QString commandText(const BusCommand &command);
 inline QString GetPanicCommand(const BusCommand &c)

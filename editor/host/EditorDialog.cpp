@@ -292,7 +292,7 @@ void EditorDialog::hideDialog()
     done(OKPressed ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void EditorDialog::captionMouseDown(Qt::MouseButton button, QPointF pos)
+void CaptionDrag::down(QWidget *window, Qt::MouseButton button, QPointF pos)
 {
     if (button != Qt::LeftButton) {
         m_dragging = false;
@@ -301,24 +301,34 @@ void EditorDialog::captionMouseDown(Qt::MouseButton button, QPointF pos)
     m_pressPoint = pos;
     m_dragging = true;
     // Where the platform does not let a window place itself, it moves the window for us.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && windowHandle()) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && window->windowHandle()) {
         m_dragging = false;
-        windowHandle()->startSystemMove();
+        window->windowHandle()->startSystemMove();
     }
 }
 
-void EditorDialog::captionMouseMove(QPointF pos)
+void CaptionDrag::move(QWidget *window, QPointF pos)
 {
     if (!m_dragging)
         return;
     const QPointF delta = pos - m_pressPoint;
-    move(x(), y() + qRound(delta.y()));
-    move(x() + qRound(delta.x()), y());
+    window->move(window->x(), window->y() + qRound(delta.y()));
+    window->move(window->x() + qRound(delta.x()), window->y());
+}
+
+void EditorDialog::captionMouseDown(Qt::MouseButton button, QPointF pos)
+{
+    m_drag.down(this, button, pos);
+}
+
+void EditorDialog::captionMouseMove(QPointF pos)
+{
+    m_drag.move(this, pos);
 }
 
 void EditorDialog::captionMouseUp()
 {
-    m_dragging = false;
+    m_drag.up();
 }
 
 bool EditorDialog::previewKey(int key)

@@ -7,6 +7,22 @@
 class QLabel;
 class QTimer;
 
+// Moving a borderless window by its own caption: a left press starts a drag, every move shifts
+// the window by the pointer's offset from the press point (so the point stays under the
+// pointer), any release ends it. Positions are in the pressed caption control's coordinates.
+class CaptionDrag
+{
+public:
+    void down(QWidget *window, Qt::MouseButton button, QPointF pos);
+    void move(QWidget *window, QPointF pos);
+    void up() { m_dragging = false; }
+    bool isDragging() const { return m_dragging; }
+
+private:
+    bool m_dragging = false;
+    QPointF m_pressPoint;
+};
+
 // An image button: a picture and a label twin lying on it. Both take the mouse; a press moves
 // the pair one pixel right and down, the release moves it back and then acts when the release
 // point, in the coordinates of the widget that took the press, lies on the picture (edges
@@ -110,7 +126,7 @@ public:
     void captionMouseDown(Qt::MouseButton button, QPointF pos);
     void captionMouseMove(QPointF pos);
     void captionMouseUp();
-    bool isDragging() const { return m_dragging; }
+    bool isDragging() const { return m_drag.isDragging(); }
 
     // Whether the start-up guard still holds the buttons.
     bool buttonsGuarded() const { return m_guarded; }
@@ -142,6 +158,5 @@ private:
     KeyPreview *m_keyPreview = nullptr;
     QTimer *m_guardTimer = nullptr;
     bool m_guarded = false;
-    bool m_dragging = false;
-    QPointF m_pressPoint;
+    CaptionDrag m_drag;
 };

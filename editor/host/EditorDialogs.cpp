@@ -295,7 +295,7 @@ frmOpe::frmOpe(QWidget *owner) : EditorDialog(owner)
     bold.setBold(true);
     Label3->setFont(bold);
     Label3->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    Twips::place(Label3, 90, 690, 3300, 390);
+    Twips::place(Label3, 60, 690, 3960, 390);
 
     cmbOperatore = new QComboBox(this);
     cmbOperatore->setObjectName(QStringLiteral("cmbOperatore"));
@@ -303,7 +303,7 @@ frmOpe::frmOpe(QWidget *owner) : EditorDialog(owner)
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(9.75);
     cmbOperatore->setFont(tahoma);
-    Twips::place(cmbOperatore, 3480, 690, 2700, 390);
+    Twips::place(cmbOperatore, 4110, 690, 2100, 390);
 
     setFrameLabels(50, 73, 72);
     load();

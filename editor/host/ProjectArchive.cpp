@@ -274,12 +274,7 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
         const QString key = QString::number(i);
         project->scenari()->Add(key, s);
         s->Key = key;
-        for (BusCommand *c : {s->Abilita.get(), s->Disabilita.get()}) {
-            if (c->Livello == 0)
-                c->Livello = 3;
-            if (c->Interfaccia == 0)
-                c->Interfaccia = 1;
-        }
+        applyCommandDefaults(*s);
         const QFileInfo pi(p);
         s->FilePath = pi.dir().dirName() + QLatin1Char('\\') + pi.fileName();
         s->FullPath = p;

@@ -155,6 +155,9 @@ QVariant PropertyItemModel::data(const QModelIndex &index, int role) const
         }
         return QVariant();
     case Qt::ForegroundRole:
+        // A disabled row reads greyed whatever its colour.
+        if (!item->enabled())
+            return QColor(128, 128, 128);
         return colorFromBgr(item->foreColor());
     case Qt::CheckStateRole:
         if (caption && m_checkBoxes && !item->isHeading())

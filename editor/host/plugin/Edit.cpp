@@ -2,6 +2,7 @@
 #include "editor/host/EditorState.h"
 #include "editor/host/EditorWindows.h"
 #include "editor/host/HostJobs.h"
+#include "editor/projectwindow/frmPrj.h"
 #include "platform/components/PluginExport.h"
 #include "platform/components/PluginServer.h"
 #include "platform/components/interfaces/IEdit.h"
@@ -40,6 +41,7 @@ public:
     {
         pinLibrary();
         setOwnFolder();
+        installProjectWindow();
         HostJobs::resetOnCreate();
     }
 

@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include "editor/host/EditorState.h"
+
 #include "platform/testsupport/TestSupport.h"
 #include "platform/text/Ansi.h"
 
@@ -125,6 +127,14 @@ QString programFolderWithDatabases(const QString &root, const QStringList &codes
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     return root;
+}
+
+void installEditorLanguage(const QString &root, const QString &code)
+{
+    EditorPaths::setLibraryFolder(programFolderWithDatabases(root + QStringLiteral("/prog"), {code}));
+    QFile ini(EditorPaths::iniFile());
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write("[GENERALE]\r\nLINGUA=" + code.toLatin1() + "\r\n");
 }
 
 } // namespace Fixture

@@ -30,6 +30,10 @@ void writeDescription(const QString &file, const QStringList &lines);
 // A program folder whose dat/ holds the built databases (by copy); returns its path.
 QString programFolderWithDatabases(const QString &root, const QStringList &codes);
 
+// An editor whose program folder (under root) holds the database of one language, and whose
+// INI chooses it.
+void installEditorLanguage(const QString &root, const QString &code);
+
 // The UTF-16LE print line of one scenario as the compile window writes it.
 QByteArray scenarioPrintLine(const QString &name);
 

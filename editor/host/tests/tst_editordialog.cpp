@@ -75,11 +75,7 @@ private slots:
         g().cnn.reset();
         g().textId = false;
         Twips::setPerPixel(15);
-        EditorPaths::setLibraryFolder(Fixture::programFolderWithDatabases(
-            m_home->file(QStringLiteral("prog")), {QStringLiteral("ENG")}));
-        QFile ini(EditorPaths::iniFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[GENERALE]\r\nLINGUA=ENG\r\n");
+        Fixture::installEditorLanguage(m_home->path(), QStringLiteral("ENG"));
     }
     void cleanup()
     {

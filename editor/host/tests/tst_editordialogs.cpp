@@ -62,12 +62,7 @@ private slots:
     {
         m_home = std::make_unique<TestSupport::TempHome>();
         MsgBox::setTestMode(true);
-        EditorPaths::setLibraryFolder(Fixture::programFolderWithDatabases(
-            m_home->file(QStringLiteral("prog")), {QStringLiteral("ENG")}));
-        QFile ini(EditorPaths::iniFile());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[GENERALE]\r\nLINGUA=ENG\r\n");
-        ini.close();
+        Fixture::installEditorLanguage(m_home->path(), QStringLiteral("ENG"));
         BarModel bar;
         QVERIFY(StartUp::InitEditor(bar, false));
         Labels::fillMessages();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "editor/projectwindow/frmPrj.h"
+#include "platform/testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+// A project window on the English database in a temporary home, with queued answers for its
+// message boxes and its modal dialogs.
+class WindowFixture
+{
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    frmPrj &window() { return *m_window; }
+    TestSupport::TempHome &home() { return *m_home; }
+
+    // A new project (the new-project command), not modified afterwards.
+    void newProject();
+    // A new scenario through the "new" tool, the name typed into the name dialog.
+    qint32 newScenario(const QString &name);
+    // The next name dialog gets this text and OK (or Cancel when the text is empty).
+    static void answerNameDialog(const QString &text);
+    // Runs `act` on the next modal dialog of type D once it is shown.
+    template <class D> static void whenModal(std::function<void(D *)> act)
+    {
+        auto *timer = new QTimer(qApp);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
+            auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        });
+        timer->start();
+    }
+    // The property list's keys in order.
+    QStringList rowKeys() const;
+    // Enabled state of the listed tools, in the order of the page tables.
+    QList<bool> toolStates();
+
+private:
+    std::unique_ptr<TestSupport::TempHome> m_home;
+    std::unique_ptr<frmPrj> m_window;
+};

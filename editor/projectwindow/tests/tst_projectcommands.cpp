@@ -1,0 +1,554 @@
+// The project window's commands and the writing back of changed values.
+#include "Fixture.h"
+#include "WindowFixture.h"
+#include "editor/host/EditorDialogs.h"
+#include "editor/host/EditorFileDialog.h"
+#include "editor/host/EditorSecrets.h"
+#include "editor/host/EditorState.h"
+#include "editor/host/Labels.h"
+#include "editor/host/PrintFile.h"
+#include "editor/host/WorkFolder.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/PropertiesList.h"
+#include "platform/ui/PropertyItemModel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString xpath(const QString &file, const QString &expr)
+{
+    return run(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expr, file}).trimmed();
+}
+
+// A compile window that records what it was handed and compiles nothing.
+struct Recorder
+{
+    QString action;
+    QStringList files;
+    int shows = 0;
+};
+Recorder gRecorder;
+
+class RecordingCompileWindow final : public ICompileWindow
+{
+public:
+    void setAction(const QString &action) override { gRecorder.action = action; }
+    void showModal(QWidget *) override
+    {
+        ++gRecorder.shows;
+        gRecorder.files = g().compileFiles;
+    }
+};
+
+QString workFile(const QString &relative)
+{
+    return QDir(EditorPaths::workFolder()).filePath(relative);
+}
+
+void touch(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+}
+
+// Marks a scenario compiled: a script of the same time as its file, and its print file.
+void compile(const QString &name)
+{
+    const QString rsx = workFile(name + QStringLiteral(".spt/") + name + QStringLiteral(".rsx"));
+    const QString spt = workFile(name + QStringLiteral(".spt/") + name + QStringLiteral(".spt"));
+    touch(spt);
+    touch(workFile(name + QStringLiteral(".spt/") + name + QStringLiteral(".err")));
+    QFile csv(workFile(name + QStringLiteral(".spt/") + name + QStringLiteral(".csv")));
+    csv.open(QIODevice::WriteOnly);
+    csv.write(Fixture::scenarioPrintLine(name) + Fixture::scenarioPrintLine(name));
+    csv.close();
+    Fixture::setTime(spt, QFileInfo(rsx).lastModified());
+}
+
+} // namespace
+
+class TstProjectCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        gRecorder = {};
+        EditorWindows::setCompileWindowFactory([] { return std::make_unique<RecordingCompileWindow>(); });
+    }
+    void cleanup()
+    {
+        EditorWindows::setCompileWindowFactory({});
+        EditorFileDialog::setHandler({});
+    }
+
+    void newScenarioLayout()
+    {
+        WindowFixture f;
+        f.newProject();
+        QCOMPARE(f.newScenario(QStringLiteral("ABC")), 1);
+        const auto s = g().collezione->scenari()->Item(QStringLiteral("1"));
+        QCOMPARE(s->FilePath, QStringLiteral("ABC.spt\\ABC.rsx"));
+        QCOMPARE(s->FileName, QStringLiteral("ABC"));
+        QCOMPARE(s->Stato, 0);
+        QCOMPARE(s->Abilita->Livello, 3);
+        QCOMPARE(s->Disabilita->Interfaccia, 1);
+        QCOMPARE(s->Abilita->Pulsante, 0);
+        QVERIFY(QFileInfo(workFile(QStringLiteral("ABC.spt/ABC.rsx"))).isFile());
+        QCOMPARE(f.window().nodeKeys().mid(3),
+                 (QStringList{"SCENARIO$1", "SCENARIO$1$ABILITA", "SCENARIO$1$DISABILITA"}));
+        QCOMPARE(f.window().selectedNodeKey(), QStringLiteral("SCENARIO$1"));
+        QCOMPARE(f.window().nodeImage(QStringLiteral("SCENARIO$1")), QStringLiteral("scriptko"));
+        // The name dialog cancelled: nothing made.
+        QString err;
+        qint32 key = 0;
+        WindowFixture::answerNameDialog(QString());
+        QCOMPARE(f.window().NewScenario(err, key), 1);
+        QCOMPARE(g().collezione->scenari()->Count(), 1);
+    }
+
+    void smallestFreeKey()
+    {
+        WindowFixture f;
+        f.newProject();
+        for (const char *n : {"A", "B", "C", "D"})
+            f.newScenario(QString::fromLatin1(n));
+        f.window().selectNode(QStringLiteral("SCENARIO$3"));
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        f.window().actbAction_ToolClick(QStringLiteral("delete"));
+        QVERIFY(!g().collezione->scenari()->Item(QStringLiteral("3")));
+        QVERIFY(!QFileInfo::exists(workFile(QStringLiteral("C.spt"))));
+        QCOMPARE(f.newScenario(QStringLiteral("E")), 3);
+        // The new node comes last at the top level.
+        QCOMPARE(f.window().nodeKeys().mid(f.window().nodeKeys().size() - 3),
+                 (QStringList{"SCENARIO$3", "SCENARIO$3$ABILITA", "SCENARIO$3$DISABILITA"}));
+    }
+
+    void deleteSelectsNext_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("middle: the next") << 3 << "SCENARIO$2"
+                                          << "SCENARIO$3";
+        QTest::newRow("from its enable node") << 3 << "SCENARIO$2$ABILITA"
+                                              << "SCENARIO$3";
+        QTest::newRow("last: the previous") << 3 << "SCENARIO$3"
+                                            << "SCENARIO$2";
+        QTest::newRow("only one: all scenarios") << 1 << "SCENARIO$1"
+                                                 << "COLLEZIONE$ALLSCENARI";
+    }
+    void deleteSelectsNext()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, deleted);
+        QFETCH(QString, selected);
+        WindowFixture f;
+        f.newProject();
+        for (int i = 1; i <= count; ++i)
+            f.newScenario(QStringLiteral("S%1").arg(i));
+        f.window().selectNode(deleted);
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        f.window().actbAction_ToolClick(QStringLiteral("delete"));
+        QCOMPARE(f.window().selectedNodeKey(), selected);
+        QVERIFY(!f.window().node(deleted.section(QLatin1Char('$'), 0, 1)));
+        QVERIFY(g().projectModified);
+        // The work folder itself stays.
+        QVERIFY(QFileInfo(EditorPaths::workFolder()).isDir());
+    }
+
+    void deleteAnsweredNoAndFromList()
+    {
+        WindowFixture f;
+        f.newProject();
+        for (int i = 1; i <= 3; ++i)
+            f.newScenario(QStringLiteral("S%1").arg(i));
+        f.window().selectNode(QStringLiteral("SCENARIO$1"));
+        g().projectModified = false;
+        MsgBox::queueAnswer(MsgBox::Answer::No);
+        f.window().actbAction_ToolClick(QStringLiteral("delete"));
+        QCOMPARE(g().collezione->scenari()->Count(), 3);
+        QVERIFY(g().projectModified);
+        // All-scenarios page: rows 1 and 3 selected, one question for both.
+        f.window().selectNode(QStringLiteral("COLLEZIONE$ALLSCENARI"));
+        f.window().nodeClick(QStringLiteral("COLLEZIONE$ALLSCENARI"));
+        f.window().PRP1->itemAt(0)->setSelected(true);
+        f.window().PRP1->itemAt(1)->setSelected(false);
+        f.window().PRP1->itemAt(2)->setSelected(true);
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        f.window().actbAction_ToolClick(QStringLiteral("delete"));
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QCOMPARE(g().collezione->scenari()->Count(), 1);
+        QVERIFY(g().collezione->scenari()->Item(QStringLiteral("2")));
+        QCOMPARE(f.rowKeys(), QStringList{QStringLiteral("SCENARIO$2$DESCRIZIONE")});
+    }
+
+    void commandsWithoutTarget()
+    {
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        for (const char *node : {"COLLEZIONE", "COLLEZIONE$TASTOPANICO"}) {
+            f.window().selectNode(QString::fromLatin1(node));
+            f.window().nodeClick(QString::fromLatin1(node));
+            g().projectModified = false;
+            for (const char *tool : {"edit", "compile", "delete", "esporta", "duplicate", "compileselect"})
+                f.window().actbAction_ToolClick(QString::fromLatin1(tool));
+            QVERIFY(!g().projectModified);
+            QCOMPARE(gRecorder.shows, 0);
+            QCOMPARE(g().collezione->scenari()->Count(), 1);
+        }
+        QVERIFY(MsgBox::shown().empty());
+    }
+
+    void compileLists()
+    {
+        WindowFixture f;
+        f.newProject();
+        // Nothing to compile: no window, not modified.
+        f.window().actbAction_ToolClick(QStringLiteral("compileall"));
+        QCOMPARE(gRecorder.shows, 0);
+        QVERIFY(!g().projectModified);
+        f.newScenario(QStringLiteral("A"));
+        f.newScenario(QStringLiteral("B"));
+        f.window().selectNode(QStringLiteral("SCENARIO$2$DISABILITA"));
+        f.window().actbAction_ToolClick(QStringLiteral("compile"));
+        QCOMPARE(gRecorder.action, QStringLiteral("COMPILEALL"));
+        QCOMPARE(gRecorder.files, (QStringList{QString(), workFile(QStringLiteral("B.spt/B.rsx"))}));
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popuptools"), QStringLiteral("mnucompall"));
+        QCOMPARE(gRecorder.files, (QStringList{QString(), workFile(QStringLiteral("A.spt/A.rsx")),
+                                               workFile(QStringLiteral("B.spt/B.rsx"))}));
+        // From the list: the selected rows only.
+        f.window().selectNode(QStringLiteral("COLLEZIONE$ALLSCENARI"));
+        f.window().nodeClick(QStringLiteral("COLLEZIONE$ALLSCENARI"));
+        f.window().PRP1->itemAt(0)->setSelected(false);
+        f.window().PRP1->itemAt(1)->setSelected(false);
+        f.window().PRP1->selectItem(f.window().PRP1->itemAt(1).get());
+        f.window().PRP1->itemAt(1)->setSelected(false);
+        gRecorder = {};
+        g().projectModified = false;
+        f.window().actbAction_ToolClick(QStringLiteral("compile"));
+        QCOMPARE(gRecorder.shows, 0);
+        QVERIFY(!g().projectModified);
+        // The state after a compile: a script newer than the file.
+        compile(QStringLiteral("A"));
+        QFile::remove(workFile(QStringLiteral("A.spt/A.err")));
+        f.window().PRP1->itemAt(0)->setSelected(true);
+        f.window().actbAction_ToolClick(QStringLiteral("compile"));
+        QCOMPARE(gRecorder.files, (QStringList{QString(), workFile(QStringLiteral("A.spt/A.rsx"))}));
+        QCOMPARE(g().collezione->scenari()->Item(QStringLiteral("1"))->Stato, 1);
+        QCOMPARE(f.window().PRP1->itemAt(0)->image(), QStringLiteral("scriptok"));
+        QVERIFY(f.window().PRP1->itemAt(0)->checked());
+        QCOMPARE(f.window().nodeImage(QStringLiteral("SCENARIO$1")), QStringLiteral("scriptok"));
+    }
+
+    void commitEnableButton()
+    {
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("LUCI"));
+        compile(QStringLiteral("LUCI"));
+        g().collezione->scenari()->Item(QStringLiteral("1"))->Stato = stscrEnabled;
+        f.window().nodeClick(QStringLiteral("SCENARIO$1$ABILITA"));
+        const auto row = f.window().PRP1->item(QStringLiteral("SCENARIO$1$ABILITA$PULSANTE"));
+        g().projectModified = false;
+        f.window().PRP1->editItem(row.get(), 5); // the entry at position 5: button 5
+        const auto s = g().collezione->scenari()->Item(QStringLiteral("1"));
+        QCOMPARE(s->Abilita->Pulsante, 5);
+        const QString rsx = workFile(QStringLiteral("LUCI.spt/LUCI.rsx"));
+        QCOMPARE(xpath(rsx, QStringLiteral("string(/root/ABILITA/PULSANTE)")), QStringLiteral("5"));
+        QVERIFY(!QFileInfo::exists(workFile(QStringLiteral("LUCI.spt/LUCI.spt"))));
+        QVERIFY(!QFileInfo::exists(workFile(QStringLiteral("LUCI.spt/LUCI.err"))));
+        const QString csv = run(QStringLiteral("iconv"),
+                                {QStringLiteral("-f"), QStringLiteral("UTF-16LE"), QStringLiteral("-t"),
+                                 QStringLiteral("UTF-8"), workFile(QStringLiteral("LUCI.spt/LUCI.csv"))});
+        QCOMPARE(csv.count(QLatin1Char('\n')), 1);
+        QVERIFY(csv.startsWith(QLatin1String("\"LUCI\"")) || csv.contains(QLatin1String("LUCI")));
+        QCOMPARE(s->Stato, 0);
+        QCOMPARE(f.window().nodeImage(QStringLiteral("SCENARIO$1")), QStringLiteral("scriptko"));
+        QVERIFY(g().projectModified); // an effective change is an unsaved change
+    }
+
+    void commitLevels()
+    {
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        const auto s = g().collezione->scenari()->Item(QStringLiteral("1"));
+        s->Disabilita->Livello = 4;
+        s->Disabilita->Interfaccia = 7;
+        f.window().nodeClick(QStringLiteral("SCENARIO$1$DISABILITA"));
+        QVERIFY(f.window().PRP1->item(QStringLiteral("SCENARIO$1$DISABILITA$INTERFACCIA"))->enabled());
+        f.window().PRP1->editItem(
+            f.window().PRP1->item(QStringLiteral("SCENARIO$1$DISABILITA$LIVELLO")).get(), 0);
+        QCOMPARE(s->Disabilita->Livello, 3);
+        QVERIFY(!f.window().PRP1->item(QStringLiteral("SCENARIO$1$DISABILITA$INTERFACCIA"))->enabled());
+        const QString rsx = workFile(QStringLiteral("A.spt/A.rsx"));
+        QCOMPARE(xpath(rsx, QStringLiteral("string(/root/DISABILITA/LIVELLO)")), QStringLiteral("3"));
+        QCOMPARE(xpath(rsx, QStringLiteral("string(/root/DISABILITA/INTERFACCIA)")), QStringLiteral("7"));
+
+        // The panic button: level 4 enables the interface row and writes no file.
+        const QByteArray before = [&] {
+            QFile r(rsx);
+            r.open(QIODevice::ReadOnly);
+            return r.readAll();
+        }();
+        compile(QStringLiteral("A"));
+        f.window().nodeClick(QStringLiteral("COLLEZIONE$TASTOPANICO"));
+        f.window().PRP1->editItem(
+            f.window().PRP1->item(QStringLiteral("COLLEZIONE$TASTOPANICO$LIVELLO")).get(), 1);
+        QCOMPARE(g().collezione->TastoPanico->Livello, 4);
+        QVERIFY(f.window().PRP1->item(QStringLiteral("COLLEZIONE$TASTOPANICO$INTERFACCIA"))->enabled());
+        QFile r(rsx);
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        QCOMPARE(r.readAll(), before);
+        QVERIFY(QFileInfo::exists(workFile(QStringLiteral("A.spt/A.spt"))));
+    }
+
+    void commitDescriptionsAndProject()
+    {
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        compile(QStringLiteral("A"));
+        f.window().nodeClick(QStringLiteral("SCENARIO$1"));
+        f.window().PRP1->editItem(f.window().PRP1->item(QStringLiteral("SCENARIO$1$DESCRIZIONE")).get(),
+                                  QStringLiteral("Luci & tende"));
+        const auto s = g().collezione->scenari()->Item(QStringLiteral("1"));
+        QCOMPARE(s->Descrizione, QStringLiteral("Luci & tende"));
+        QCOMPARE(xpath(workFile(QStringLiteral("A.spt/A.rsx")), QStringLiteral("string(/root/DESCRIZIONE)")),
+                 QStringLiteral("Luci & tende"));
+        QVERIFY(QFileInfo::exists(workFile(QStringLiteral("A.spt/A.spt")))); // compiled results kept
+        f.window().nodeClick(QStringLiteral("COLLEZIONE"));
+        g().projectModified = false;
+        f.window().PRP1->editItem(f.window().PRP1->item(QStringLiteral("COLLEZIONE$NOME")).get(),
+                                  QStringLiteral("Villa"));
+        QCOMPARE(g().collezione->Nome, QStringLiteral("Villa"));
+        QVERIFY(g().projectModified);
+    }
+
+    void checkMarks()
+    {
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        compile(QStringLiteral("A"));
+        QFile::remove(workFile(QStringLiteral("A.spt/A.err")));
+        g().collezione->scenari()->Item(QStringLiteral("1"))->Stato = stscrEnabled;
+        f.window().selectNode(QStringLiteral("COLLEZIONE$ALLSCENARI"));
+        f.window().nodeClick(QStringLiteral("COLLEZIONE$ALLSCENARI"));
+        PropertiesList *l = f.window().PRP1;
+        QVERIFY(l->itemAt(0)->checked());
+        QVERIFY(!g().projectModified);
+        // The installer clears the mark: the compiled results go.
+        const QModelIndex cell = l->model()->index(0, 0);
+        QVERIFY(l->model()->setData(cell, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!QFileInfo::exists(workFile(QStringLiteral("A.spt/A.spt"))));
+        QCOMPARE(l->itemAt(0)->image(), QStringLiteral("scriptko"));
+        QCOMPARE(f.window().nodeImage(QStringLiteral("SCENARIO$1")), QStringLiteral("scriptko"));
+        QVERIFY(g().projectModified);
+        // Setting it compiles the selected rows.
+        l->itemAt(0)->setSelected(true);
+        l->selectItem(l->itemAt(0).get());
+        QVERIFY(l->model()->setData(cell, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(gRecorder.shows, 1);
+    }
+
+    void importProjectStopsAtInvalid()
+    {
+        WindowFixture f;
+        f.newProject();
+        const QString src = f.home().file(QStringLiteral("other"));
+        QDir().mkpath(src);
+        Fixture::addScenario(src, QStringLiteral("A"), QStringLiteral("a"), false);
+        Fixture::addScenario(src, QStringLiteral("B"), QStringLiteral("b"), false);
+        Fixture::addScenario(src, QStringLiteral("C"), QStringLiteral("c"), false);
+        Fixture::writeDescription(src + QStringLiteral("/o.prj"),
+                                  {"[GENERALE]", "nome=O", "[FILE]", "file1=A.spt\\A.rsx",
+                                   "file2=B.spt\\B.rsx", "file3=C.spt\\C.rsx"});
+        const QString rsj = f.home().file(QStringLiteral("o.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        EditorFileDialog::setHandler([rsj](QWidget *, const EditorFileDialog::Request &) { return rsj; });
+        // The second listed file stops being a scenario file of this editor before it is
+        // imported (an element of its own before the version: the line scan refuses it).
+        WindowFixture::whenModal<frmImportPrj>([](frmImportPrj *d) {
+            d->selectAll();
+            QFile b(d->checkedFiles().at(1));
+            if (b.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                b.write(
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<root>\r\n<key>RillaScript</key>\r\n"
+                    "<note>x</note>\r\n<app_MAJOR>2</app_MAJOR>\r\n<app_Minor>0</app_Minor>\r\n"
+                    "<app_Revision>45</app_Revision>\r\n<project>\r\n</project>\r\n</root>\r\n");
+            b.close();
+            d->cmdOK->pressByKey();
+        });
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuimportprj"));
+        const auto scenari = g().collezione->scenari();
+        QCOMPARE(scenari->Count(), 1);
+        QCOMPARE(scenari->Item(QStringLiteral("1"))->FileName, QStringLiteral("A"));
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QVERIFY(g().projectModified);
+        // The unpacked project is gone.
+        QStringList left = QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::Dirs);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
+    }
+
+    void importScriptNameClash()
+    {
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("LUCI"));
+        const QString outside = f.home().file(QStringLiteral("in"));
+        QDir().mkpath(outside);
+        const QString file =
+            Fixture::addScenario(outside, QStringLiteral("luci"), QStringLiteral("x"), false);
+        // The project's own file: refused.
+        QString err;
+        QString own = g().collezione->scenari()->Item(QStringLiteral("1"))->FullPath;
+        QCOMPARE(f.window().ImportScript(own, QString(), err, false), 0);
+        QCOMPARE(err, Labels::message(26));
+        // Name taken, answer Yes, type XYZ.
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        WindowFixture::answerNameDialog(QStringLiteral("XYZ"));
+        QString in = file;
+        QCOMPARE(f.window().ImportScript(in, QString(), err, false), -1);
+        QCOMPARE(MsgBox::shown().front().buttons, MsgBox::Buttons::YesNo);
+        QVERIFY(QFileInfo(workFile(QStringLiteral("XYZ.spt/XYZ.rsx"))).isFile());
+        QVERIFY(!QFileInfo::exists(QFileInfo(file).dir().filePath(QStringLiteral("XYZ.rsx"))));
+        QVERIFY(QFileInfo(file).isFile());
+        // From a project, Cancel ends the import.
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::Cancel);
+        in = file;
+        QCOMPARE(f.window().ImportScript(in, QString(), err, true), 1);
+        QCOMPARE(MsgBox::shown().front().buttons, MsgBox::Buttons::YesNoCancel);
+        QCOMPARE(g().collezione->scenari()->Count(), 2);
+    }
+
+    void saveQuestionStopsOnFailedSave_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("new project") << "mnunewprj";
+        QTest::newRow("open project") << "mnuapriprj";
+        QTest::newRow("exit") << "mnuesci";
+    }
+    void saveQuestionStopsOnFailedSave()
+    {
+        QFETCH(QString, tool);
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        // A folder where the archive should go: the save fails.
+        g().projectFile = f.home().file(QStringLiteral("blocked.rsj"));
+        QDir().mkpath(g().projectFile);
+        g().projectModified = true;
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        bool dialog = false;
+        EditorFileDialog::setHandler([&dialog](QWidget *, const EditorFileDialog::Request &) {
+            dialog = true;
+            return QString();
+        });
+        f.window().show();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), tool);
+        QVERIFY(!dialog);
+        QCOMPARE(g().collezione->scenari()->Count(), 1);
+        QVERIFY(f.window().isVisible());
+        QCOMPARE(int(MsgBox::shown().size()), 2); // the question and the failed save
+        QCOMPARE(MsgBox::shown().at(0).text, Labels::message(92));
+        QVERIFY(MsgBox::shown().at(1).text.startsWith(Labels::message(20)));
+    }
+
+    void exitQuestions_data()
+    {
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<bool>("compiled");
+        QTest::addColumn<int>("message");
+        QTest::newRow("standalone") << "" << false << 56;
+        QTest::newRow("embedded, compiled") << "HARVEK" << true << 56;
+        QTest::newRow("embedded, not compiled") << "HARVEK" << false << 95;
+        QTest::newRow("lower-case identity") << "harvek" << false << 56;
+    }
+    void exitQuestions()
+    {
+        QFETCH(QString, identity);
+        QFETCH(bool, compiled);
+        QFETCH(int, message);
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        if (compiled) {
+            compile(QStringLiteral("A"));
+            QFile::remove(workFile(QStringLiteral("A.spt/A.err")));
+            g().collezione->scenari()->Item(QStringLiteral("1"))->Stato = stscrEnabled;
+        }
+        g().parentExeName = identity;
+        g().projectModified = false;
+        f.window().show();
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::No);
+        f.window().exitCommand();
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QCOMPARE(MsgBox::shown().front().text, Labels::message(message));
+        QVERIFY(f.window().isVisible());
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        f.window().exitCommand();
+        QVERIFY(!f.window().isVisible());
+        // Standalone the work folder is emptied; embedded it keeps the scenarios.
+        const bool empty =
+            QDir(EditorPaths::workFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty();
+        QCOMPARE(empty, identity.isEmpty());
+    }
+
+    void embeddedExitSavesHostArchive()
+    {
+        WindowFixture f;
+        g().parentExeName = QStringLiteral("HARVEK");
+        g().projectName = QStringLiteral("Villa");
+        const QString host = f.home().file(QStringLiteral("host/harvekscript.rsj"));
+        QDir().mkpath(QFileInfo(host).path());
+        g().fileToOpen = host;
+        f.window().AutoStart();
+        f.window().show();
+        WindowFixture::answerNameDialog(QStringLiteral("LUCI"));
+        f.window().actbAction_ToolClick(QStringLiteral("new"));
+        QVERIFY(g().projectModified);
+        // The project needs a name before it can be saved.
+        f.window().nodeClick(QStringLiteral("COLLEZIONE"));
+        f.window().PRP1->editItem(f.window().PRP1->item(QStringLiteral("COLLEZIONE$NOME")).get(),
+                                  QStringLiteral("Villa"));
+        const QString question = Labels::GetLabel(1651);
+        const QString notCompiled = Labels::message(95);
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::Yes); // label 1651: save into the host's archive
+        MsgBox::queueAnswer(MsgBox::Answer::Yes); // message 95: leave with uncompiled scenarios
+        f.window().exitCommand();
+        QCOMPARE(MsgBox::shown().at(0).text, question);
+        QCOMPARE(MsgBox::shown().at(1).text, notCompiled);
+        QVERIFY(!f.window().isVisible());
+        const QString listing = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), host});
+        QVERIFY2(listing.contains(QLatin1String("LUCI.spt.zip")), qPrintable(listing));
+    }
+};
+
+QTEST_MAIN(TstProjectCommands)
+#include "tst_projectcommands.moc"
