@@ -76,7 +76,8 @@ void showWaitWindow(const QString &text, QWidget *owner, bool hidePanels)
         wait.Label1->setText(ArchiveSupport::text(49, QStringLiteral("Attendere . . .")));
         wait.lblOpe->setText(text);
         wait.showOver(owner);
-        QCoreApplication::processEvents();
+        // Input waits for the owner to be enabled again.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } catch (...) {
         // The notice is a courtesy: the operation goes on without it.
     }
@@ -101,6 +102,20 @@ void hideWaitWindow(bool reshowOwner)
         }
         s.window.unload();
         QCoreApplication::processEvents();
+    } catch (...) {
+    }
+}
+
+void closeWaitWindowOnly()
+{
+    WaitState &s = state();
+    if (!haveWidgets())
+        return;
+    try {
+        if (s.cursorSet)
+            QApplication::restoreOverrideCursor();
+        s.cursorSet = false;
+        s.window.unload();
     } catch (...) {
     }
 }
