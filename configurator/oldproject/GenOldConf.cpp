@@ -8,8 +8,8 @@
 #include "platform/base/AppError.h"
 #include "platform/ini/IniFile.h"
 
-#include <QFileInfo>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 using namespace OldModel;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <limits>
 
 using namespace OldModel;
 
@@ -108,20 +109,19 @@ QString leadingText(const QString &text)
     return decimal(OldValues::leadingNumber(text));
 }
 
-// The whole-text number of a text; throws when the text is not one.
-qint32 wholeText(const QString &text)
-{
-    const auto v = OldValues::toWhole(text);
-    if (!v)
-        throw std::invalid_argument("not a number");
-    return *v;
-}
-
 // A test on the whole-text number: one that cannot be worked out counts as met.
 bool wholeTextIs(const QString &text, qint32 value)
 {
     const auto v = OldValues::toWhole(text);
     return !v || *v == value;
+}
+
+// The absolute value of a 32-bit number; the lowest one has none.
+QString absolute(qint32 v)
+{
+    if (v == std::numeric_limits<qint32>::min())
+        throw std::overflow_error("absolute value");
+    return num(v < 0 ? -v : v);
 }
 
 bool hidden(const Pagina &page)
@@ -536,12 +536,10 @@ void writeAnsweringPage(Document &d, const WEBServer &w, const Pagina &page)
     d.leaf("aux", [&] { return seg.AUX >= 1 ? num(seg.AUX) : QString(); });
     d.leaf("messaggio", [] { return QStringLiteral("messaggio.wav"); });
     d.leaf("nfoto", [&] { return num(seg.NFoto); });
-    d.leaf("invioemail", [&] {
-        return w.LAN_EMAIL->Abilitazione != 0 ? num(std::abs(qint64(seg.InvioEMAIL))) : QStringLiteral("0");
-    });
+    d.leaf("invioemail",
+           [&] { return w.LAN_EMAIL->Abilitazione != 0 ? absolute(seg.InvioEMAIL) : QStringLiteral("0"); });
     d.leaf("invioemailras", [&] {
-        return w.RAS_EMAIL->Abilitazione != 0 ? num(std::abs(qint64(seg.InvioEMAILRAS)))
-                                              : QStringLiteral("0");
+        return w.RAS_EMAIL->Abilitazione != 0 ? absolute(seg.InvioEMAILRAS) : QStringLiteral("0");
     });
     for (int i = 1; i <= 10; ++i) {
         const auto pe = seg.PEs.get()->Item(i);

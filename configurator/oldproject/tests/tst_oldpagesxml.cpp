@@ -77,24 +77,24 @@ private slots:
         QTest::addColumn<QStringList>("button"); // Come, Numero, DOVE, Livello, Interfaccia, Quando
         QTest::addColumn<QString>("frame");
         QTest::newRow("level and interface")
-            << "1" << QStringList{"1", "", "12", "4", "2", ""} << "*1*1*12#4#2**##";
-        QTest::newRow("level 3") << "1" << QStringList{"1", "", "12", "3", "2", ""} << "*1*1*12**##";
-        QTest::newRow("level 0") << "1" << QStringList{"1", "", "12", "0", "2", ""} << "*1*1*12**##";
-        QTest::newRow("interface 0") << "1" << QStringList{"1", "", "12", "4", "0", ""} << "*1*1*12#4**##";
+            << "1" << QStringList{"1", "", "12", "4", "2", ""} << "*1*1*12#4#2*##";
+        QTest::newRow("level 3") << "1" << QStringList{"1", "", "12", "3", "2", ""} << "*1*1*12*##";
+        QTest::newRow("level 0") << "1" << QStringList{"1", "", "12", "0", "2", ""} << "*1*1*12*##";
+        QTest::newRow("interface 0") << "1" << QStringList{"1", "", "12", "4", "0", ""} << "*1*1*12#4*##";
         QTest::newRow("interface leading")
             << "1" << QStringList{"1", "", "12", "4", "02x", "5"} << "*1*1*12#4#2*5##";
-        QTest::newRow("scenario page") << "0" << QStringList{"9", "5", "7", "", "", ""} << "*0*5*07**##";
+        QTest::newRow("scenario page") << "0" << QStringList{"9", "5", "7", "", "", ""} << "*0*5*07*##";
         QTest::newRow("scenario, two digits")
-            << "0" << QStringList{"9", "5", "17", "", "", ""} << "*0*5*17**##";
+            << "0" << QStringList{"9", "5", "17", "", "", ""} << "*0*5*17*##";
         QTest::newRow("unreadable page number")
-            << "" << QStringList{"9", "5", "7", "", "", ""} << "**5*07**##";
-        QTest::newRow("page 3") << "3" << QStringList{"1", "", "2", "4", "1", ""} << "*3*1*#2**##";
+            << "" << QStringList{"9", "5", "7", "", "", ""} << "**5*07*##";
+        QTest::newRow("page 3") << "3" << QStringList{"1", "", "2", "4", "1", ""} << "*3*1*#2*##";
         QTest::newRow("page 3, hash kept")
-            << "3" << QStringList{"1", "", "#02", "", "", ""} << "*3*1*##02**##";
-        QTest::newRow("hash") << "1" << QStringList{"0", "", "#05", "", "", ""} << "*1*0*#5**##";
-        QTest::newRow("hash inside") << "1" << QStringList{"0", "", "1#2", "", "", ""} << "*1*0*#12**##";
+            << "3" << QStringList{"1", "", "#02", "", "", ""} << "*3*1*##02*##";
+        QTest::newRow("hash") << "1" << QStringList{"0", "", "#05", "", "", ""} << "*1*0*#5*##";
+        QTest::newRow("hash inside") << "1" << QStringList{"0", "", "1#2", "", "", ""} << "*1*0*#12*##";
         QTest::newRow("page 03 is no page 3")
-            << "03" << QStringList{"1", "", "2", "", "", ""} << "*03*1*2**##";
+            << "03" << QStringList{"1", "", "2", "", "", ""} << "*03*1*2*##";
         QTest::newRow("markup") << "1" << QStringList{"<&", "", "]]>", "", "", "\x01"}
                                 << "*1*&lt;&amp;*]]&gt;*##";
     }
@@ -380,7 +380,7 @@ private slots:
             auto p = addButton(*page, QLatin1String(b.key));
             p->CHI = QLatin1String(b.chi);
             p->Come = QLatin1String(b.come);
-            p->Descr = QLatin1String(b.descr);
+            p->Descr = QString::fromUtf8(b.descr);
             p->DOVE = QLatin1String(b.dove);
         }
         QCOMPARE(section(document(), QStringLiteral("termo")), lines({"<termo>",
