@@ -83,29 +83,6 @@ void showWaitWindow(const QString &text, QWidget *owner, bool hidePanels)
     }
 }
 
-void hideWaitWindow(bool reshowOwner)
-{
-    WaitState &s = state();
-    if (!haveWidgets())
-        return;
-    try {
-        if (s.cursorSet)
-            QApplication::restoreOverrideCursor();
-        s.cursorSet = false;
-        if (QWidget *owner = s.owner.data()) {
-            releaseOwner(owner, s.hidePanels);
-            if (reshowOwner) {
-                owner->show();
-                owner->raise();
-                owner->activateWindow();
-            }
-        }
-        s.window.unload();
-        QCoreApplication::processEvents();
-    } catch (...) {
-    }
-}
-
 void closeWaitWindowOnly()
 {
     WaitState &s = state();
@@ -116,6 +93,26 @@ void closeWaitWindowOnly()
             QApplication::restoreOverrideCursor();
         s.cursorSet = false;
         s.window.unload();
+    } catch (...) {
+    }
+}
+
+void hideWaitWindow(bool reshowOwner)
+{
+    WaitState &s = state();
+    if (!haveWidgets())
+        return;
+    closeWaitWindowOnly();
+    try {
+        if (QWidget *owner = s.owner.data()) {
+            releaseOwner(owner, s.hidePanels);
+            if (reshowOwner) {
+                owner->show();
+                owner->raise();
+                owner->activateWindow();
+            }
+        }
+        QCoreApplication::processEvents();
     } catch (...) {
     }
 }

@@ -259,41 +259,27 @@ private slots:
         state().segreteria = std::make_shared<Segreteria>();
         state().segreteria->PI = 3;
         state().segreteria->PI2 = 4;
-        QCOMPARE(section(document(), QStringLiteral("videocontrollo")),
-                 lines({"<videocontrollo>",
-                        "<add>3</add>",
-                        "<add_ciclo>3</add_ciclo>",
-                        "<pagina>",
-                        "<telecamera1>",
-                        "<abilitazione>1</abilitazione>",
-                        "<descrizione>Ingresso &amp; è</descrizione>",
-                        "<luminosita>0</luminosita>",
-                        "<contrasto>0</contrasto>",
-                        "<colore>0</colore>",
-                        "<compressione>0</compressione>",
-                        "<input_audio>1</input_audio>",
-                        "<output_audio>0</output_audio>",
-                        "<volume_output_audio></volume_output_audio>",
-                        "<volume_input_audio>7</volume_input_audio>",
-                        "<opentel>*6*0*21##</opentel>",
-                        "<livello></livello>",
-                        "</telecamera1>",
-                        "<telecamera2>",
-                        "<abilitazione>1</abilitazione>",
-                        "<descrizione>Ingresso &amp; è</descrizione>",
-                        "<luminosita>0</luminosita>",
-                        "<contrasto>0</contrasto>",
-                        "<colore>0</colore>",
-                        "<compressione>0</compressione>",
-                        "<input_audio>1</input_audio>",
-                        "<output_audio>0</output_audio>",
-                        "<volume_output_audio></volume_output_audio>",
-                        "<volume_input_audio>7</volume_input_audio>",
-                        "<opentel>*6*0*21##</opentel>",
-                        "<livello></livello>",
-                        "</telecamera2>",
-                        "</pagina>",
-                        "</videocontrollo>"}));
+        const auto camera = [](int c) {
+            const QString n = QString::number(c);
+            return QStringList{"<telecamera" + n + ">",
+                               "<abilitazione>1</abilitazione>",
+                               "<descrizione>Ingresso &amp; è</descrizione>",
+                               "<luminosita>0</luminosita>",
+                               "<contrasto>0</contrasto>",
+                               "<colore>0</colore>",
+                               "<compressione>0</compressione>",
+                               "<input_audio>1</input_audio>",
+                               "<output_audio>0</output_audio>",
+                               "<volume_output_audio></volume_output_audio>",
+                               "<volume_input_audio>7</volume_input_audio>",
+                               "<opentel>*6*0*21##</opentel>",
+                               "<livello></livello>",
+                               "</telecamera" + n + ">"};
+        };
+        QCOMPARE(
+            section(document(), QStringLiteral("videocontrollo")),
+            lines(QStringList{"<videocontrollo>", "<add>3</add>", "<add_ciclo>3</add_ciclo>", "<pagina>"} +
+                  camera(1) + camera(2) + QStringList{"</pagina>", "</videocontrollo>"}));
         // Hidden: nothing; without the answering machine: no address lines.
         state().segreteria.reset();
         QVERIFY(document().contains(QStringLiteral("<videocontrollo>\r\n<pagina>")));

@@ -55,21 +55,6 @@ QByteArray convert(const OldProjectTestEnv &env, const QByteArray &wws)
     return readFile(oldConfPath(env));
 }
 
-bool wellFormed(const QString &file, QString &why)
-{
-    const auto r = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
-    why = QString::fromUtf8(r.err);
-    return r.exitCode == 0;
-}
-
-QString xpath(const QString &file, const char *expression)
-{
-    const auto r = runTool(QStringLiteral("xmllint"),
-                           {QStringLiteral("--xpath"), QString::fromLatin1(expression), file});
-    return r.exitCode == 0 ? QString::fromUtf8(r.out).trimmed()
-                           : QStringLiteral("xmllint failed: ") + QString::fromUtf8(r.err);
-}
-
 const char *const kCarried =
     "concat(//generale/nome,'|',//ethernet/addressip,'|',//ethernet/netmask,'|',"
     "//ethernet/router,'|',//ethernet/dnspri,'|',//clock/fuso,'|',//clock/master,'|',"
