@@ -4,6 +4,7 @@
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/WorkFolders.h"
+#include "configurator/oldproject/GenOldConf.h"
 #include "configurator/oldproject/OldToNew.h"
 #include "configurator/project/OldProjectConverter.h"
 #include "platform/base/AppError.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +25,8 @@ namespace {
 constexpr int kInterfaces = 10;
 constexpr int kActuators = 871;
 constexpr int kRuns = 20;
+
+QByteArray maximalPages();
 
 QByteArray maximalDocument()
 {
@@ -71,6 +75,57 @@ QByteArray maximalSettingsFile()
     d += "[FILTROOPEN]\r\n";
     for (int i = 0; i <= 20; ++i)
         d += "FILTRO" + QByteArray::number(i) + "=*1*1*" + QByteArray::number(11 + i) + "##\r\n";
+    return d + maximalPages();
+}
+
+// Every page, list and table of a ".wws" at its bound: 16 buttons on the button pages, 140 on
+// the temperature page, the most cameras the reader takes, ten external units, 99 plant devices,
+// nine sensors per zone, 102 entries per table and the SMS lists.
+QByteArray maximalPages()
+{
+    const QByteArray text(254, 'y');
+    QByteArray d;
+    for (int i = 0; i <= 6; ++i) {
+        const QByteArray page = "sistema" + QByteArray::number(i);
+        d += "[" + page + "]\r\nKEY=" + page + "\r\nNUMERO=" + QByteArray::number(i) + "\r\nABILITATA=1\r\n";
+        for (int j = 1; j <= (i == 4 ? 140 : 16); ++j)
+            d += "[" + page + "pulsante" + QByteArray::number(j) + "]\r\nKEY=pulsante" +
+                 QByteArray::number(j) + "\r\nABILITA=1\r\nCHI=" + QByteArray::number(1 + j % 5) +
+                 "\r\nCOME=1\r\nDESCR=" + text + "\r\nDOVE=#" + QByteArray::number(j) +
+                 "\r\nLIVELLO=4\r\nINTERFACCIA=2\r\nQUANDO=1\r\n";
+    }
+    for (int k = 1; k <= kMaxCameras; ++k)
+        d += "[SISTEMA6telecamera" + QByteArray::number(k) + "]\r\nKEY=t" + QByteArray::number(k) +
+             "\r\nABILITA=1\r\nDESCRIZIONE=" + text + "\r\nINDIRIZZO=" + QByteArray::number(k) +
+             "\r\nLIVELLO=2\r\nPORTA=1\r\nLUCE=1\r\nPRESAUDIOIN=1\r\nAUDIOIN=5\r\n";
+    d += "[sistema101]\r\nKEY=sistema101\r\nNUMERO=101\r\nABILITATA=1\r\nATTIVA=1\r\n";
+    for (int n = 1; n <= 10; ++n)
+        d += "ADDPE" + QByteArray::number(n) + "=" + QByteArray::number(n) + "\r\nVIDEOPE" +
+             QByteArray::number(n) + "=1\r\n";
+    for (int n = 1; n <= 99; ++n)
+        d += "[impianto" + QByteArray::number(n) + "]\r\nKEY=i" + QByteArray::number(n) +
+             "\r\nDESCR=" + text + "\r\nISOPEN1=1\r\n";
+    for (int z = 1; z <= 9; ++z) {
+        d += "[zona" + QByteArray::number(z) + "]\r\nKEY=zona" + QByteArray::number(z) + "\r\nDESCR=" + text +
+             "\r\nZONAALL=1\r\n";
+        for (int s = 1; s <= 9; ++s)
+            d += "[zona" + QByteArray::number(z) + "_sensore" + QByteArray::number(s) + "]\r\nKEY=s" +
+                 QByteArray::number(s) + "\r\nDESCR=" + text + "\r\n";
+    }
+    for (const char *table : {"setupcarico", "setupscenari"}) {
+        d += "[" + QByteArray(table) + "]\r\n";
+        for (int e = 0; e <= 101; ++e)
+            d += "VALORE" + QByteArray::number(e) + "=" + QByteArray::number(e) + "\r\nDESCRIZIONE" +
+                 QByteArray::number(e) + "=" + text + "\r\nTIPO" + QByteArray::number(e) + "=1\r\n";
+    }
+    for (int n = 0; n <= 20; ++n) {
+        d += "[WAPCELLULARI_" + QByteArray::number(n) + "]\r\nKey=c" + QByteArray::number(n) +
+             "\r\nNome=" + text + "\r\n";
+        d += "[WAPSMSIN_" + QByteArray::number(n) + "]\r\nKey=s" + QByteArray::number(n) +
+             "\r\nTesto=" + text + "\r\n";
+        d += "[OPENBREVE_" + QByteArray::number(n) + "]\r\nKey=o" + QByteArray::number(n) +
+             "\r\nTesto=" + text + "\r\n";
+    }
     return d;
 }
 
@@ -144,5 +199,29 @@ int main(int argc, char **argv)
                 "oldConf.xml alone: fastest %.1f ms, median %.1f ms (%d runs)\n",
                 static_cast<long long>(wws.size()), ms.front(), ms[ms.size() / 2], firstStage.front(),
                 firstStage[firstStage.size() / 2], kRuns);
+
+    // The same file for the model that has every page (the KV510 has five of them): the first
+    // stage alone, since the second refuses that model.
+    QByteArray all = wws;
+    all.replace("MODELLO=W610\r\n", "MODELLO=W610AV\r\n");
+    if (!w.open(QIODevice::WriteOnly | QIODevice::Truncate) || w.write(all) != all.size())
+        return 1;
+    w.close();
+    ms.clear();
+    qint64 written = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer t;
+        t.start();
+        startConversion(wwsPath, QStringLiteral("~tmp"));
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        written = QFileInfo(Paths::join(tmpFolderPath(QStringLiteral("~tmp")), QStringLiteral("oldConf.xml")))
+                      .size();
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf(
+        "every page at its bound, %lld bytes: oldConf.xml of %lld bytes in fastest %.1f ms, median %.1f ms "
+        "(%d runs)\n",
+        static_cast<long long>(all.size()), static_cast<long long>(written), ms.front(), ms[ms.size() / 2],
+        kRuns);
     return 0;
 }

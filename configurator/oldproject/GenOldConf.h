@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The hidden keyed tree of an old configuration: never shown, only its keys, texts and tags
@@ -29,6 +30,9 @@ public:
     bool contains(const QString &key) const;
     // Removes the node and everything below it.
     void remove(const QString &key);
+    // The keys of the node's children as the tree shows them: by text when the node is sorted,
+    // else in the order added ("" for the top level).
+    QStringList children(const QString &key) const;
 
 private:
     std::vector<Node> m_nodes;
@@ -52,9 +56,28 @@ public:
     OldConfTree &Tw() { return m_tree; }
 
 private:
+    void readPages();
+    void readAnsweringService();
+    void readPlant();
+    void readZones();
+    void readTables();
+    void readSmsService();
+
     OldConfTree m_tree;
     OldValues::OldIni m_ini;
 };
+
+// The most cameras the reader takes from one video page: the file format sets no bound.
+constexpr int kMaxCameras = 1000;
+
+// The mail domain of the portal service (a setting of the program INI).
+QString portalMailDomain();
+
+// The end of a reading: lets pending window events run without user input, closes the wait
+// window and leaves its owner disabled (see GenOldConf.cpp).
+void endOfReading();
+// Lets pending window events run once, user input kept queued.
+void pumpEventsNoInput();
 
 // Writes the old model of the module state as "oldConf.xml" in the working folder; never
 // reports a failure (a line whose value cannot be made is left out).

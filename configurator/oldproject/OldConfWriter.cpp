@@ -5,9 +5,12 @@
 #include "configurator/core/WorkFolders.h"
 #include "configurator/oldproject/GenOldConf.h"
 #include "configurator/oldproject/OldModel.h"
+#include "configurator/oldproject/OldValues.h"
 #include "platform/base/Paths.h"
 
 #include <QFile>
+#include <cmath>
+#include <limits>
 
 using namespace OldModel;
 
@@ -90,6 +93,42 @@ QString num(qint64 v)
     return QString::number(v);
 }
 
+// A number read from a text, written in decimal: without a fraction when it is whole.
+QString decimal(double v)
+{
+    if (!std::isfinite(v))
+        throw std::overflow_error("number");
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return num(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+
+// The leading number of a text, in decimal.
+QString leadingText(const QString &text)
+{
+    return decimal(OldValues::leadingNumber(text));
+}
+
+// A test on the whole-text number: one that cannot be worked out counts as met.
+bool wholeTextIs(const QString &text, qint32 value)
+{
+    const auto v = OldValues::toWhole(text);
+    return !v || *v == value;
+}
+
+// The absolute value of a 32-bit number; the lowest one has none.
+QString absolute(qint32 v)
+{
+    if (v == std::numeric_limits<qint32>::min())
+        throw std::overflow_error("absolute value");
+    return num(v < 0 ? -v : v);
+}
+
+bool hidden(const Pagina &page)
+{
+    return page.Visualizza == QLatin1String("0");
+}
+
 // A number as a sign digit and at least two digits of its absolute value.
 QString fusoOf(qint32 gmt)
 {
@@ -130,10 +169,27 @@ public:
         }
     }
     void tag(const char *text) { m_lines += QLatin1String(text); }
-    template <class F> void leaf(const char *name, F &&value)
+    void tag(const QString &text) { m_lines += text; }
+    // The element's start and end tag lines around what the body writes.
+    template <class F> void element(const QString &name, F &&body)
+    {
+        m_lines += QLatin1Char('<') + name + QLatin1Char('>');
+        body();
+        m_lines += QLatin1String("</") + name + QLatin1Char('>');
+    }
+    qsizetype size() const { return m_lines.size(); }
+    // Moves the lines from the position on into a list (a group written only when filled).
+    QStringList takeFrom(qsizetype position)
+    {
+        QStringList taken = m_lines.mid(position);
+        m_lines.resize(position);
+        return taken;
+    }
+    void append(const QStringList &lines) { m_lines += lines; }
+    template <class F> void leaf(const char *name, F &&value) { leaf(QLatin1String(name), value); }
+    template <class F> void leaf(const QString &n, F &&value)
     {
         line([&] {
-            const QString n = QLatin1String(name);
             return QLatin1Char('<') + n + QLatin1Char('>') + escaped(value()) + QLatin1String("</") + n +
                    QLatin1Char('>');
         });
@@ -225,6 +281,69 @@ void writeEthernet(Document &d, const WEBServer &w)
     d.tag("</ethernet>");
 }
 
+void writePortalAndMail(Document &d, const WEBServer &w)
+{
+    const NXE &nxe = *w.NXE;
+    if (nxe.Abilitazione != 0) {
+        const auto idNumber = [&] { return leadingText(nxe.ID_CODE); };
+        d.tag("<nxe>");
+        d.leaf("type_ip_xdsl", [&] { return nxe.TipoIP == 0 ? QStringLiteral("1") : QStringLiteral("0"); });
+        d.leaf("addr", [&] { return nxe.URL_NXE.isEmpty() ? dottedBlank(*nxe.IP_NXE) : nxe.URL_NXE; });
+        d.leaf("tempoping", [&] {
+            if (nxe.TipoIP == 0)
+                return QString();
+            const qint64 seconds = qint64(nxe.UPD_IP) * 60;
+            if (seconds != qint32(seconds))
+                throw std::overflow_error("tempoping");
+            return num(seconds);
+        });
+        d.leaf("portaping", [&] { return nxe.TipoIP == 0 ? QString() : num(nxe.Port_UPD_IP); });
+        d.tag("<smtp>");
+        d.leaf("addr", [&] { return nxe.SMTP_URL.isEmpty() ? dottedBlank(*nxe.SMTP_IP) : nxe.SMTP_URL; });
+        d.tag("</smtp>");
+        d.tag("<mail>");
+        d.leaf("email_dest", [&] { return nxe.EMail_Dest; });
+        d.leaf("email_mitt",
+               [&] { return QStringLiteral("KZ_") + idNumber() + QLatin1Char('@') + portalMailDomain(); });
+        d.tag("</mail>");
+        d.leaf("id_code", idNumber);
+        QStringList channels;
+        for (int k = 1; k <= 9; ++k)
+            if (nxe.EventiSpo[size_t(k)] != 0)
+                channels << num(k);
+        if (channels.isEmpty()) {
+            d.tag("<ev_spont></ev_spont>");
+        } else {
+            d.tag("<ev_spont>");
+            d.leaf("aux", [&] { return channels.join(QLatin1Char(',')); });
+            d.tag("</ev_spont>");
+        }
+        d.tag("</nxe>");
+    }
+    // Here the server's address comes before its name.
+    const auto mail = [&](const char *element, const RAS_EMAIL &m) {
+        d.tag(QLatin1Char('<') + QLatin1String(element) + QLatin1Char('>'));
+        d.leaf("abilitato", [&] { return num(m.Abilitazione); });
+        d.leaf("email_mitt", [&] { return m.Mitt; });
+        d.leaf("email_dest", [&] { return m.Dest; });
+        d.leaf("smtp", [&] { return m.SMTPdot->Dot1.isEmpty() ? m.SMTPdes : dotted(*m.SMTPdot); });
+        d.tag(QLatin1String("</") + QLatin1String(element) + QLatin1Char('>'));
+    };
+    mail("email_ethernet", *w.LAN_EMAIL);
+    if (w.Modello != QLatin1String("NXServer"))
+        return;
+    const RAS_GEN &ras = *w.RAS_GEN;
+    d.tag("<ras>");
+    d.leaf("abilitazione", [&] { return num(ras.Abilitazione); });
+    d.leaf("ip_ras", [&] { return dottedWhenFirst(*ras.IPADD); });
+    d.leaf("ras_server", [&] { return num(ras.AbilATA); });
+    d.leaf("squilli", [&] { return num(ras.Squilli); });
+    d.leaf("user_ras", [&] { return ras.Utente->UID; });
+    d.leaf("pwd_ras", [&] { return ras.Utente->PWD; });
+    d.tag("</ras>");
+    mail("email_modem", *w.RAS_EMAIL);
+}
+
 void writeUsersAndServices(Document &d, const WEBServer &w)
 {
     const bool nxServer = w.Modello == QLatin1String("NXServer");
@@ -283,9 +402,8 @@ void writeUsersAndServices(Document &d, const WEBServer &w)
     d.tag("</setup>");
 }
 
-void writeAlarms(Document &d, WEBServer &w)
+void writeAlarmLines(Document &d, WEBServer &w)
 {
-    d.tag("<antintrusione>");
     d.tag("<zone>");
     for (const auto &z : w.Antintrusione.get()->Zone.get()->NewEnum())
         d.numberedLeaf("zona", num(z->Numero), z->Descr);
@@ -298,7 +416,255 @@ void writeAlarms(Document &d, WEBServer &w)
         d.numberedLeaf("isallarm", a->Numero, a->IsAllarm ? QStringLiteral("1") : QStringLiteral("0"));
     }
     d.tag("</ausiliari>");
+}
+
+void writeAlarms(Document &d, WEBServer &w)
+{
+    d.tag("<antintrusione>");
+    writeAlarmLines(d, w);
     d.tag("</antintrusione>");
+}
+
+bool nxServerNew(const WEBServer &w)
+{
+    return w.Modello == QLatin1String("NXServer") && w.IsNewVer == 1;
+}
+
+QString sectionName(const QString &key)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("sistema0"), QStringLiteral("scenari")},
+        {QStringLiteral("sistema1"), QStringLiteral("illuminazione")},
+        {QStringLiteral("sistema2"), QStringLiteral("automatismi")},
+        {QStringLiteral("sistema3"), QStringLiteral("elettrodomestici")},
+        {QStringLiteral("sistema4"), QStringLiteral("termo")},
+        {QStringLiteral("sistema5"), QStringLiteral("allarmi")},
+        {QStringLiteral("sistema6"), QStringLiteral("videocontrollo")},
+        {QStringLiteral("sistema101"), QStringLiteral("segreteria")},
+    };
+    return names.value(key);
+}
+
+// The address part of a button's frame.
+QString buttonWhere(const Pagina &page, const Pulsante &b)
+{
+    if (page.Numero == QLatin1String("3"))
+        return QLatin1Char('#') + b.DOVE;
+    QString where = b.DOVE;
+    if (b.DOVE.contains(QLatin1Char('#')))
+        where = QLatin1Char('#') + leadingText(QString(b.DOVE).remove(QLatin1Char('#')));
+    const double level = OldValues::leadingNumber(b.Livello);
+    if (level != 0 && level != 3) {
+        where += QLatin1Char('#') + b.Livello;
+        if (OldValues::leadingNumber(b.Interfaccia) != 0)
+            where += QLatin1Char('#') + leadingText(b.Interfaccia);
+    }
+    if (wholeTextIs(page.Numero, 0) && where.size() == 1)
+        where.prepend(QLatin1Char('0'));
+    return where;
+}
+
+// The number of a button within its group, from its own key ("pulsante12" is 4).
+QString buttonNumber(const Pulsante &b)
+{
+    double n = OldValues::leadingNumber(b.key.toUpper().remove(QLatin1String("PULSANTE")));
+    if (n > 8)
+        n -= 8;
+    return decimal(n);
+}
+
+void writeGroup(Document &d, Pagina &page, int first, const char *group)
+{
+    const QString name = QLatin1String(group);
+    const qsizetype start = d.size();
+    bool any = false;
+    d.element(name, [&] {
+        for (int position = first; position < first + 8; ++position) {
+            const auto b = page.Pulsanti.get()->Item(QStringLiteral("pulsante") + num(position));
+            if (!b)
+                continue;
+            any = true;
+            pumpEventsNoInput();
+            QString n;
+            try {
+                n = buttonNumber(*b);
+            } catch (const std::exception &) {
+            }
+            if (n.isEmpty() || !validNameRest(n))
+                continue; // no name for its element: the button cannot be written
+            d.element(QStringLiteral("tasto") + n, [&] {
+                d.leaf("descrizione", [&] { return b->Descr.left(15); });
+                d.leaf("abilitazione", [&] { return b->Abilitata; });
+                d.leaf("open", [&] {
+                    const QString what = wholeTextIs(page.Numero, 0) ? b->Numero : b->Come;
+                    return QLatin1Char('*') + page.Numero + QLatin1Char('*') + what + QLatin1Char('*') +
+                           buttonWhere(page, *b) + QLatin1Char('*') + b->Quando + QStringLiteral("##");
+                });
+            });
+        }
+    });
+    if (!any) {
+        d.takeFrom(start);
+        d.tag(QLatin1Char('<') + name + QStringLiteral("></") + name + QLatin1Char('>'));
+    }
+}
+
+void writeButtonsPage(Document &d, Pagina &page)
+{
+    const QString name = sectionName(page.key);
+    // A page of another key has no section of its own: it is left out.
+    if (hidden(page) || name.isEmpty())
+        return;
+    d.element(name, [&] {
+        writeGroup(d, page, 1, "Pagina1");
+        if (page.key != QLatin1String("sistema3"))
+            writeGroup(d, page, 9, "Pagina2");
+    });
+}
+
+void writeAnsweringPage(Document &d, const WEBServer &w, const Pagina &page)
+{
+    if (!state().segreteria)
+        return;
+    Segreteria &seg = *state().segreteria;
+    d.tag("<segreteria>");
+    d.tag(hidden(page) ? "<attiva>0</attiva>" : "<attiva>1</attiva>");
+    d.leaf("add", [&] { return num(seg.PI); });
+    d.leaf("add_ciclo", [&] { return num(w.IsNewVer == 1 ? seg.PI : seg.PI2); });
+    d.leaf("a", [&] { return num(seg.A); });
+    d.leaf("pl", [&] { return num(seg.PL); });
+    d.leaf("aux", [&] { return seg.AUX >= 1 ? num(seg.AUX) : QString(); });
+    d.leaf("messaggio", [] { return QStringLiteral("messaggio.wav"); });
+    d.leaf("nfoto", [&] { return num(seg.NFoto); });
+    d.leaf("invioemail",
+           [&] { return w.LAN_EMAIL->Abilitazione != 0 ? absolute(seg.InvioEMAIL) : QStringLiteral("0"); });
+    d.leaf("invioemailras", [&] {
+        return w.RAS_EMAIL->Abilitazione != 0 ? absolute(seg.InvioEMAILRAS) : QStringLiteral("0");
+    });
+    for (int i = 1; i <= 10; ++i) {
+        const auto pe = seg.PEs.get()->Item(i);
+        d.leaf(QStringLiteral("addpe") + num(i),
+               [&] { return pe ? decimal(OldValues::leadingNumber(pe->Indirizzo) + 4000) : QString(); });
+        d.leaf(QStringLiteral("videope") + num(i),
+               [&] { return pe && pe->Video != 0 ? QStringLiteral("1") : QStringLiteral("0"); });
+    }
+    d.tag("</segreteria>");
+}
+
+void writeVideoPage(Document &d, const WEBServer &w, Pagina &page)
+{
+    if (hidden(page))
+        return;
+    const bool nxNew = nxServerNew(w);
+    const bool w610vNew = w.Modello == QLatin1String("W610V") && w.IsNewVer != 0;
+    d.tag("<videocontrollo>");
+    if (state().segreteria) {
+        const Segreteria &seg = *state().segreteria;
+        d.leaf("add", [&] { return num(seg.PI); });
+        d.leaf("add_ciclo", [&] { return num(w.IsNewVer == 1 ? seg.PI : seg.PI2); });
+    }
+    d.tag("<pagina>");
+    // An address that cannot be read keeps the one of the camera before.
+    qint64 address = 0;
+    int c = 0;
+    for (const auto &cam : page.Camere.get()->NewEnum()) {
+        // Enabled unless it reads as 0; a text that is no number counts as enabled.
+        if (const auto enabled = OldValues::toWhole(cam->Abilitata); enabled && *enabled == 0)
+            continue;
+        ++c;
+        if (w610vNew) {
+            const double v = std::nearbyint(OldValues::leadingNumber(cam->Indirizzo) + 3999);
+            if (std::isfinite(v) && std::fabs(v) < 1e15)
+                address = qint64(v);
+        } else if (const auto v = OldValues::toWhole(cam->Indirizzo)) {
+            address = *v;
+        }
+        const QString ending = !nxNew ? QStringLiteral("*##")
+                               : cam->Livello >= 1
+                                   ? QLatin1Char('#') + num(cam->Livello) + QStringLiteral("##")
+                                   : QStringLiteral("##");
+        const auto frame = [&](const char *start) { return QLatin1String(start) + num(address) + ending; };
+        d.element(QStringLiteral("telecamera") + num(c), [&] {
+            d.leaf("abilitazione", [&] { return cam->Abilitata; });
+            d.leaf("descrizione", [&] { return cam->Descrizione; });
+            d.leaf("luminosita", [&] { return num(cam->Luminosita); });
+            d.leaf("contrasto", [&] { return num(cam->Contrasto); });
+            d.leaf("colore", [&] { return num(cam->Colore); });
+            d.leaf("compressione", [&] { return num(cam->Compressione); });
+            d.leaf("input_audio", [&] { return num(cam->PresAudioIn); });
+            d.leaf("output_audio", [&] { return num(cam->PresAudioOut); });
+            d.leaf("volume_output_audio",
+                   [&] { return cam->PresAudioOut != 0 ? num(cam->AudioOut) : QString(); });
+            d.leaf("volume_input_audio",
+                   [&] { return cam->PresAudioIn != 0 ? num(cam->AudioIn) : QString(); });
+            d.leaf("opentel", [&] { return frame("*6*0*"); });
+            if (cam->Porta != 0)
+                d.leaf("openserr", [&] { return frame("*6*10*"); });
+            if (cam->Luce != 0) {
+                d.leaf("openonluci", [&] { return frame("*6*12*"); });
+                d.leaf("openoffluci", [&] { return frame("*6*11*"); });
+            }
+            if (nxNew)
+                d.leaf("livello", [&] { return cam->Livello >= 1 ? num(cam->Livello) : QString(); });
+        });
+    }
+    d.tag("</pagina>");
+    d.tag("</videocontrollo>");
+}
+
+void writeTemperaturePage(Document &d, Pagina &page)
+{
+    if (hidden(page))
+        return;
+    d.tag("<termo>");
+    d.leaf("mail_diag",
+           [&] { return page.Cartelle == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1"); });
+    const struct
+    {
+        const char *list, *who, *item;
+        bool zone;
+    } lists[] = {
+        {"zone", "1", "zona", true},        {"scen_inv", "4", "sceni", false},
+        {"scen_est", "5", "scene", false},  {"prog_inv", "2", "progri", false},
+        {"prog_est", "3", "progre", false},
+    };
+    const auto buttons = page.Pulsanti.get()->NewEnum();
+    for (const auto &l : lists) {
+        d.element(QLatin1String(l.list), [&] {
+            int n = 0;
+            for (const auto &b : buttons) {
+                if (b->CHI != QLatin1String(l.who))
+                    continue;
+                ++n;
+                d.element(QLatin1String(l.item) + num(n), [&] {
+                    d.leaf("num", [&] { return b->Come; });
+                    d.leaf("nome", [&] { return b->Descr; });
+                    if (l.zone)
+                        d.leaf("tipo", [&] { return decimal(OldValues::leadingNumber(b->DOVE) + 1); });
+                });
+            }
+        });
+    }
+    d.tag("</termo>");
+}
+
+void writePages(Document &d, WEBServer &w)
+{
+    d.tag("<pagine_web>");
+    for (const auto &page : w.Pagine.get()->NewEnum()) {
+        if (page->key == QLatin1String("sistema101"))
+            writeAnsweringPage(d, w, *page);
+        else if (page->key == QLatin1String("sistema6"))
+            writeVideoPage(d, w, *page);
+        else if (page->key == QLatin1String("sistema4"))
+            writeTemperaturePage(d, *page);
+        else if (page->key == QLatin1String("sistema5")) {
+            if (!hidden(*page))
+                d.element(QStringLiteral("allarmi"), [&] { writeAlarmLines(d, w); });
+        } else
+            writeButtonsPage(d, *page);
+    }
+    d.tag("</pagine_web>");
 }
 
 void writeSecurity(Document &d, const WEBServer &w)
@@ -344,10 +710,9 @@ QByteArray oldConfXml()
     if (const auto w = state().webServer) {
         writeGenerale(d, *w);
         writeEthernet(d, *w);
+        writePortalAndMail(d, *w);
         writeUsersAndServices(d, *w);
-        // The web pages of the model: written by the next step of this work.
-        d.tag("<pagine_web>");
-        d.tag("</pagine_web>");
+        writePages(d, *w);
         writeAlarms(d, *w);
         writeSecurity(d, *w);
     }

@@ -82,5 +82,7 @@ void setAdvancedMode(const QVariant &mode);
 void showWaitWindow(const QString &text, QWidget *owner, bool hidePanels);
 // Closes the wait window and enables its owner again (showing it with reshowOwner).
 void hideWaitWindow(bool reshowOwner);
+// Closes the wait window alone: its owner stays disabled until hideWaitWindow.
+void closeWaitWindowOnly();
 // The wait window's text while it is shown, else an empty text (for tests and the log).
 QString waitWindowText();

@@ -42,12 +42,11 @@ QString text105()
     return ArchiveSupport::text(105, QStringLiteral("Conversione formato progetto in corso . . . "));
 }
 
-// Replaces the wait window's text the way the open does: hide, then show again.
+// Replaces the wait window's text; the owner stays disabled in between.
 void switchWaitText(QWidget *owner, const QString &text)
 {
     if (!owner)
         return;
-    hideWaitWindow(true);
     showWaitWindow(text, owner, true);
 }
 

@@ -76,13 +76,14 @@ void showWaitWindow(const QString &text, QWidget *owner, bool hidePanels)
         wait.Label1->setText(ArchiveSupport::text(49, QStringLiteral("Attendere . . .")));
         wait.lblOpe->setText(text);
         wait.showOver(owner);
-        QCoreApplication::processEvents();
+        // Input waits for the owner to be enabled again.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } catch (...) {
         // The notice is a courtesy: the operation goes on without it.
     }
 }
 
-void hideWaitWindow(bool reshowOwner)
+void closeWaitWindowOnly()
 {
     WaitState &s = state();
     if (!haveWidgets())
@@ -91,6 +92,18 @@ void hideWaitWindow(bool reshowOwner)
         if (s.cursorSet)
             QApplication::restoreOverrideCursor();
         s.cursorSet = false;
+        s.window.unload();
+    } catch (...) {
+    }
+}
+
+void hideWaitWindow(bool reshowOwner)
+{
+    WaitState &s = state();
+    if (!haveWidgets())
+        return;
+    closeWaitWindowOnly();
+    try {
         if (QWidget *owner = s.owner.data()) {
             releaseOwner(owner, s.hidePanels);
             if (reshowOwner) {
@@ -99,7 +112,6 @@ void hideWaitWindow(bool reshowOwner)
                 owner->activateWindow();
             }
         }
-        s.window.unload();
         QCoreApplication::processEvents();
     } catch (...) {
     }

@@ -55,6 +55,21 @@ QByteArray OldProjectTestEnv::fixture(const QString &name)
     return TestSupport::readFile(QStringLiteral(KV_TEST_DATA "/") + name);
 }
 
+QString xpath(const QString &file, const char *expression)
+{
+    const auto r = TestSupport::runTool(QStringLiteral("xmllint"),
+                                        {QStringLiteral("--xpath"), QString::fromLatin1(expression), file});
+    return r.exitCode == 0 ? QString::fromUtf8(r.out).trimmed()
+                           : QStringLiteral("xmllint failed: ") + QString::fromUtf8(r.err);
+}
+
+bool wellFormed(const QString &file, QString &why)
+{
+    const auto r = TestSupport::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    why = QString::fromUtf8(r.err);
+    return r.exitCode == 0;
+}
+
 OpenCommand::OpenCommand()
 {
     installOldProjectConverter();

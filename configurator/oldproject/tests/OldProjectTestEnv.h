@@ -30,6 +30,11 @@ private:
     TestSupport::TempHome m_home;
 };
 
+// xmllint's answer for an XPath expression over the file, or its complaint.
+QString xpath(const QString &file, const char *expression);
+// True when xmllint finds the file well-formed; its complaint in why.
+bool wellFormed(const QString &file, QString &why);
+
 // The open and save commands as a user drives them: a main window and the file dialog's answers.
 // Installs the old-project converter and the hooks; removes them again when destroyed.
 class OpenCommand

@@ -789,7 +789,7 @@ private slots:
         const auto held = state().webServer;
         WEBServer &second = read("[SETUP]\r\nMODELLO=W610\r\nISNEWVER=1\r\nROOT=Casa\r\n");
         QVERIFY(&second != held.get());
-        QCOMPARE(second.Pagine.get()->count(), 5);
+        QCOMPARE(second.Pagine.get()->count(), 6); // the five of the tree and the temperature page
         QCOMPARE(state().filtroOpen[0], QString());
         QCOMPARE(second.Descr, QStringLiteral("Casa"));
     }

@@ -43,14 +43,6 @@ const char *const kValuesXPath =
     "count(//impianto/*[starts-with(name(),'disp')]),'|',//impianto/disp1,'|',//impianto/disp3,'|',"
     "//clock/fuso,'|',//clock/master,'|',//setup/generale/lingua,'|',//sicurezza/pwd_open)";
 
-QString xpath(const QString &file, const char *expression)
-{
-    const auto r = runTool(QStringLiteral("xmllint"),
-                           {QStringLiteral("--xpath"), QString::fromLatin1(expression), file});
-    return r.exitCode == 0 ? QString::fromUtf8(r.out).trimmed()
-                           : QStringLiteral("xmllint failed: ") + QString::fromUtf8(r.err);
-}
-
 Snapshot snapshot(const QString &folder)
 {
     Snapshot s;

@@ -57,21 +57,6 @@ QByteArray villa()
            OldValuesScrambled() + "\r\n";
 }
 
-QString xpath(const QString &file, const char *expression)
-{
-    const auto r = runTool(QStringLiteral("xmllint"),
-                           {QStringLiteral("--xpath"), QString::fromLatin1(expression), file});
-    return r.exitCode == 0 ? QString::fromUtf8(r.out).trimmed()
-                           : QStringLiteral("xmllint failed: ") + QString::fromUtf8(r.err);
-}
-
-bool wellFormed(const QString &file, QString &why)
-{
-    const auto r = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
-    why = QString::fromUtf8(r.err);
-    return r.exitCode == 0;
-}
-
 QByteArray sha256(const QString &file)
 {
     return QCryptographicHash::hash(readFile(file), QCryptographicHash::Sha256);
