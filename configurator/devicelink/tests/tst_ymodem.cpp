@@ -119,6 +119,72 @@ private slots:
         QVERIFY(stopModem(link.manager));
     }
 
+    void lostClosingBlockIsSentAgain()
+    {
+        // A receiver that empties its input after asking for the next file can lose the closing
+        // block; the sender repeats it, so the batch still ends with the receiver's answer.
+        const QString file = m_home.file(QStringLiteral("small.bin"));
+        QVERIFY(TestSupport::writeFile(file, QByteArray(10, 'q')));
+        TestSupport::PtyPair pty;
+        QVERIFY(pty.isValid());
+        ::fcntl(pty.masterFd(), F_SETFL, ::fcntl(pty.masterFd(), F_GETFL) | O_NONBLOCK);
+        mapPort(kPort, pty.slavePath());
+        ModemLink link;
+        QVERIFY(startupmodem(link.manager, kPort));
+        QByteArray rx;
+        int stage = 0;
+        int closings = 0;
+        auto reply = [&](const QByteArray &bytes) {
+            QCOMPARE(::write(pty.masterFd(), bytes.constData(), size_t(bytes.size())), bytes.size());
+        };
+        QTimer peer;
+        QObject::connect(&peer, &QTimer::timeout, [&] {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(pty.masterFd(), buf, sizeof buf)) > 0;)
+                rx.append(buf, n);
+            const qsizetype block = 133; // SOH blocks: the header, a short file, the closing block
+            if (stage == 0) {
+                reply("C");
+                stage = 1;
+            } else if (stage == 1 && rx.size() >= block) {
+                QCOMPARE(rx.left(3), QByteArray("\x01\x00\xff", 3));
+                rx.remove(0, block);
+                reply("\x06"
+                      "C");
+                stage = 2;
+            } else if (stage == 2 && rx.size() >= block) {
+                QCOMPARE(rx.left(3), QByteArray("\x01\x01\xfe", 3));
+                rx.remove(0, block);
+                reply("\x06");
+                stage = 3;
+            } else if (stage == 3 && !rx.isEmpty()) {
+                QCOMPARE(rx.at(0), '\x04');
+                rx.remove(0, 1);
+                reply("\x06"
+                      "C");
+                stage = 4;
+            } else if (stage == 4 && rx.size() >= block) {
+                QCOMPARE(rx.left(3 + 128), QByteArray("\x01\x00\xff", 3) + QByteArray(128, '\0'));
+                rx.remove(0, block);
+                // The first closing block is lost; the second one is answered.
+                if (++closings == 2) {
+                    reply("\x06");
+                    stage = 5;
+                }
+            }
+        });
+        peer.start(20);
+        link.manager.resumeTransfer();
+        link.manager.setXferProtocol(ModemManager::kProtocolYmodem);
+        link.manager.setFileToUpload(file);
+        QTRY_VERIFY_WITH_TIMEOUT(!link.events.isEmpty() && link.events.last() != 4, 20000);
+        QCOMPARE(link.events.last(), 0);
+        QCOMPARE(stage, 5);
+        QCOMPARE(closings, 2);
+        peer.stop();
+        QVERIFY(stopModem(link.manager));
+    }
+
     void sendProcedureShowsProgressAndSucceeds()
     {
         TestSupport::SocatPty pty;
