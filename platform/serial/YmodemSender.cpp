@@ -13,7 +13,7 @@ constexpr char kSoh = 0x01, kStx = 0x02, kEot = 0x04, kAck = 0x06, kNak = 0x15, 
 constexpr qint64 kStartTimeoutMs = 60000;  // the receiver's first 'C'
 constexpr qint64 kAnswerTimeoutMs = 10000; // each acknowledgement
 constexpr qint64 kFinalTimeoutMs = 5000;   // the closing block's request and acknowledgement
-constexpr qint64 kFinalResendMs = 500;     // the closing block again while it is not acknowledged
+constexpr qint64 kBlockZeroResendMs = 500; // block 0 again while it is not acknowledged
 constexpr int kMaxRetries = 10;
 
 // The protocol's time-outs are the peer's, in real time: a receiver times its own silences the
@@ -126,12 +126,13 @@ void YmodemSender::poll()
             if (!running())
                 return;
         }
-        if (m_state == State::WaitFinalAck && nowMs() >= m_finalResendMs && nowMs() < m_deadlineMs) {
-            // A receiver that empties its input right after asking for the next file (lrzsz's rb
-            // does) loses a closing block that arrives at once, and then waits for it longer than
-            // we wait for its acknowledgement: send it again instead of ending on the time-out.
+        if ((m_state == State::WaitHeaderAck || m_state == State::WaitFinalAck) &&
+            nowMs() >= m_blockZeroResendMs && nowMs() < m_deadlineMs) {
+            // A receiver that empties its input right after asking for a file (lrzsz's rb does)
+            // loses a block 0 that arrives at once, and then waits for it longer than we wait for
+            // its acknowledgement: send it again soon instead of waiting out the time-out.
             write(m_lastSent);
-            m_finalResendMs = nowMs() + kFinalResendMs;
+            m_blockZeroResendMs = nowMs() + kBlockZeroResendMs;
         }
         if (nowMs() < m_deadlineMs)
             return;
@@ -235,6 +236,7 @@ void YmodemSender::sendHeader()
     m_lastSent = block(0, info, '\0');
     write(m_lastSent);
     expect(State::WaitHeaderAck, kAnswerTimeoutMs);
+    m_blockZeroResendMs = nowMs() + kBlockZeroResendMs;
 }
 
 void YmodemSender::sendData()
@@ -263,5 +265,5 @@ void YmodemSender::sendFinal()
     m_lastSent = block(0, QByteArray(), '\0');
     write(m_lastSent);
     expect(State::WaitFinalAck, kFinalTimeoutMs);
-    m_finalResendMs = nowMs() + kFinalResendMs;
+    m_blockZeroResendMs = nowMs() + kBlockZeroResendMs;
 }

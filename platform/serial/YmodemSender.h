@@ -74,7 +74,7 @@ private:
     qint64 m_size = 0;
     qint64 m_sent = 0;
     qint64 m_deadlineMs = 0;
-    qint64 m_finalResendMs = 0;
+    qint64 m_blockZeroResendMs = 0;
     int m_retries = 0;
     int m_cans = 0;
 };

@@ -119,10 +119,11 @@ private slots:
         QVERIFY(stopModem(link.manager));
     }
 
-    void lostClosingBlockIsSentAgain()
+    void lostBlockZeroIsSentAgain()
     {
-        // A receiver that empties its input after asking for the next file can lose the closing
-        // block; the sender repeats it, so the batch still ends with the receiver's answer.
+        // A receiver that empties its input after asking for a file can lose the header or the
+        // closing block; the sender repeats them, so the batch still ends with the receiver's
+        // answer.
         const QString file = m_home.file(QStringLiteral("small.bin"));
         QVERIFY(TestSupport::writeFile(file, QByteArray(10, 'q')));
         TestSupport::PtyPair pty;
@@ -133,6 +134,7 @@ private slots:
         QVERIFY(startupmodem(link.manager, kPort));
         QByteArray rx;
         int stage = 0;
+        int headers = 0;
         int closings = 0;
         auto reply = [&](const QByteArray &bytes) {
             QCOMPARE(::write(pty.masterFd(), bytes.constData(), size_t(bytes.size())), bytes.size());
@@ -149,9 +151,12 @@ private slots:
             } else if (stage == 1 && rx.size() >= block) {
                 QCOMPARE(rx.left(3), QByteArray("\x01\x00\xff", 3));
                 rx.remove(0, block);
-                reply("\x06"
-                      "C");
-                stage = 2;
+                // The first header is lost; the second one is answered.
+                if (++headers == 2) {
+                    reply("\x06"
+                          "C");
+                    stage = 2;
+                }
             } else if (stage == 2 && rx.size() >= block) {
                 QCOMPARE(rx.left(3), QByteArray("\x01\x01\xfe", 3));
                 rx.remove(0, block);
@@ -180,6 +185,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!link.events.isEmpty() && link.events.last() != 4, 20000);
         QCOMPARE(link.events.last(), 0);
         QCOMPARE(stage, 5);
+        QCOMPARE(headers, 2);
         QCOMPARE(closings, 2);
         peer.stop();
         QVERIFY(stopModem(link.manager));
