@@ -85,6 +85,23 @@ void SerialControl::setPortOpen(bool open)
     }
     if (auto *serial = qobject_cast<QSerialPort *>(m_device.get()))
         serial->setRequestToSend(m_rts);
+    connectReceive();
+}
+
+void SerialControl::setOnReceive(std::function<void()> handler)
+{
+    m_onReceive = std::move(handler);
+    if (m_device)
+        connectReceive();
+}
+
+void SerialControl::connectReceive()
+{
+    QObject::disconnect(m_receiveConnection);
+    m_receiveConnection = QObject::connect(m_device.get(), &QIODevice::readyRead, m_device.get(), [this] {
+        if (m_onReceive)
+            m_onReceive();
+    });
 }
 
 void SerialControl::setSettings(const QString &settings)

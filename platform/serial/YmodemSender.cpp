@@ -14,6 +14,7 @@ constexpr qint64 kStartTimeoutMs = 60000;  // the receiver's first 'C'
 constexpr qint64 kAnswerTimeoutMs = 10000; // each acknowledgement
 constexpr qint64 kFinalTimeoutMs = 5000;   // the closing block's request and acknowledgement
 constexpr qint64 kBlockZeroResendMs = 500; // block 0 again while it is not acknowledged
+constexpr int kPollIntervalMs = 2;
 constexpr int kMaxRetries = 10;
 
 // The protocol's time-outs are the peer's, in real time: a receiver times its own silences the
@@ -29,11 +30,17 @@ qint64 nowMs()
 
 YmodemSender::YmodemSender(SerialControl &control, QObject *parent) : QObject(parent), m_control(control)
 {
-    m_timer.setInterval(0);
+    // Input wakes the sender through the port's receive notification; the timer only keeps the
+    // time-outs and the repeats of block 0 (and reads devices that do not announce input).
+    m_timer.setInterval(kPollIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &YmodemSender::poll);
 }
 
-YmodemSender::~YmodemSender() = default;
+YmodemSender::~YmodemSender()
+{
+    if (running())
+        m_control.setOnReceive(nullptr);
+}
 
 quint16 YmodemSender::crc16(const char *data, qsizetype length)
 {
@@ -80,6 +87,7 @@ void YmodemSender::start(const QString &path)
     }
     m_size = m_file.size();
     expect(State::WaitStart, kStartTimeoutMs);
+    m_control.setOnReceive([this] { poll(); });
     m_timer.start();
 }
 
@@ -109,6 +117,7 @@ void YmodemSender::write(const QByteArray &bytes)
 void YmodemSender::finish(int status)
 {
     m_timer.stop();
+    m_control.setOnReceive(nullptr);
     m_state = State::Idle;
     m_file.close();
     if (m_report)

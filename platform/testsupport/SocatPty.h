@@ -37,6 +37,7 @@ public:
     PtyTool &operator=(const PtyTool &) = delete;
 
     bool started() const { return m_started; }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
     // Waits (really) for the tool to end; its exit code, -1 when it did not end in time.
     int wait(int timeoutMs);
     QByteArray errors() { return m_process.readAllStandardError(); }
