@@ -1,5 +1,6 @@
 // The test code of the conditions that must hold: time blocks and device state tests.
 #include "compiler/RCompiler.h"
+#include "compiler/RCompilerIds.h"
 
 #include "platform/base/AppError.h"
 #include "platform/text/VbNumber.h"
@@ -7,11 +8,6 @@
 #include <QDateTime>
 
 namespace {
-constexpr qint32 kObjValue = 38;
-constexpr qint32 kObjDimmer42 = 42;
-constexpr qint32 kObjDimmer43 = 43;
-constexpr int kLabelInvalidValue = 1034;
-constexpr int kLabelIfCondition = 1621;
 
 const QString kNotSet = QStringLiteral("-1");
 

@@ -1,5 +1,6 @@
 // Conditions and actions become elements, with their string-variable declarations.
 #include "compiler/RCompiler.h"
+#include "compiler/RCompilerIds.h"
 #include "compiler/RowValues.h"
 
 #include "platform/base/AppError.h"
@@ -9,20 +10,6 @@
 
 namespace {
 // Catalogue objects with a compile rule of their own.
-constexpr qint32 kObjStatement = 9;
-constexpr qint32 kObjTime = 23;
-constexpr qint32 kObjNoWhere28 = 28;
-constexpr qint32 kObjNoWhere33 = 33;
-constexpr qint32 kObjTempProbe = 31;
-constexpr qint32 kObjSigned34 = 34;
-constexpr qint32 kObjSigned37 = 37;
-constexpr qint32 kObjValue = 38;
-constexpr qint32 kObjNoWhere41 = 41;
-constexpr qint32 kObjDimmer42 = 42;
-constexpr qint32 kObjDimmer43 = 43;
-constexpr qint32 kObjDimmer44 = 44;
-constexpr qint32 kObjRandomDelay = 45;
-constexpr qint32 kObjClock48 = 48;
 
 bool isBlank(const QVariant &v)
 {

@@ -1,15 +1,12 @@
 // The start and stop triggers of the script header.
 #include "compiler/RCompiler.h"
+#include "compiler/RCompilerIds.h"
 #include "compiler/RowValues.h"
 
 #include "platform/base/AppError.h"
 #include "platform/text/VbNumber.h"
 
 namespace {
-constexpr qint32 kObjTimeOfDay = 8;
-constexpr qint32 kObjTime = 23;
-constexpr qint32 kObjNoWhere28 = 28;
-constexpr qint32 kObjNoWhere39 = 39;
 
 QString twoDigitValue(const QString &text)
 {

@@ -1,21 +1,12 @@
 // Validation of the working tables before anything is generated.
 #include "compiler/RCompiler.h"
+#include "compiler/RCompilerIds.h"
 
 #include "platform/base/AppError.h"
 #include "platform/db/DbConnection.h"
 
 namespace {
 // Label ids of the texts that name what was refused or left out.
-constexpr int kLabelInvalidValue = 1034;
-constexpr int kLabelFile = 1587;
-constexpr int kLabelDescription = 1588;
-constexpr int kLabelNotCompiled = 1591;
-constexpr int kLabelStartTrigger = 1619;
-constexpr int kLabelStopTrigger = 1620;
-constexpr int kLabelIfCondition = 1621;
-constexpr int kLabelAction = 1624;
-constexpr int kLabelIfNot = 1637;
-constexpr int kLabelElse = 1639;
 } // namespace
 
 // A text that goes into the script between double quotes must stay one value on one line: a

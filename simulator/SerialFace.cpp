@@ -17,8 +17,8 @@ constexpr qint64 kShutdownMs = 3000;
 constexpr qint64 kBootScriptMs = 5000;
 constexpr qint64 kBootScriptFloorMs = 3000; // real: a break-in window a busy peer still hits
 constexpr qint64 kVerdictMs = 200;
-const QByteArray kAck = ":)\r";
-const QByteArray kNack = ":(\r";
+const QByteArray kSerialAck = ":)\r";
+const QByteArray kSerialNack = ":(\r";
 const QByteArray kModelFile = "/home/orvanti/sp/dbfiles_ws.xml";
 
 QList<QByteArray> versionParts(const QString &v)
@@ -177,19 +177,19 @@ void SerialFace::onProtocolFrame(const QByteArray &line)
                           : line == ":97" ? Pending::Upload
                                           : Pending::Update;
         if (p == Pending::Upload && !QFile::exists(m_ctx.storagePath(QStringLiteral("conf.zip")))) {
-            send(kNack); // nothing to upload
+            send(kSerialNack); // nothing to upload
             return;
         }
         m_pending = p;
         m_identified = false;
         m_haveUu = false;
-        send(kAck);
+        send(kSerialAck);
         return;
     }
     const qsizetype caret = line.indexOf('^');
     if (caret < 0 || line.size() < caret + 3 ||
         checkDigits(line.left(caret)) != line.mid(caret + 1, 2).toUpper()) {
-        send(kNack);
+        send(kSerialNack);
         return;
     }
     const QByteArray payload = line.left(caret);
@@ -203,22 +203,22 @@ void SerialFace::onProtocolFrame(const QByteArray &line)
             ":00*" + fw[0] + '*' + fw[1] + '*' + QByteArray::number(o.serialModelCode) + '*' + fw[2];
         p += '*' + QByteArray::number(o.picHw) + '*' + (noPic ? QByteArray("-1") : pic[1]) + '*' +
              (noPic ? QByteArray("-1") : pic[0]) + '*' + QByteArray::number(o.maxFileSize);
-        send(kAck);
+        send(kSerialAck);
         sendFrame(p, o.badCheckDigits);
         m_identified = true;
     } else if (code == "30") {
         const auto k = versionParts(o.kernel);
         const auto d = versionParts(o.distribution);
-        send(kAck);
+        send(kSerialAck);
         sendFrame(":30*" + k[0] + '*' + k[1] + '*' + k[2] + '*' + d[0] + '*' + d[1] + '*' + d[2] + '*' +
                       (o.isPxa() ? "1" : "0"),
                   o.badCheckDigits);
     } else if (code == "31") {
-        send(m_ctx.setClockFields("serial", payload.split('*').mid(1)) ? kAck : kNack);
+        send(m_ctx.setClockFields("serial", payload.split('*').mid(1)) ? kSerialAck : kSerialNack);
     } else if (code == "50") {
         onFileHeader(payload);
     } else {
-        send(kNack);
+        send(kSerialNack);
     }
 }
 
@@ -247,7 +247,7 @@ void SerialFace::onFileHeader(const QByteArray &payload)
 {
     const QList<QByteArray> f = payload.split('*');
     if (f.size() != 6) {
-        send(kNack);
+        send(kSerialNack);
         return;
     }
     const auto decoded = UuText::decodeLines(m_uuLines);
@@ -271,7 +271,7 @@ void SerialFace::onFileHeader(const QByteArray &payload)
     m_pending = Pending::None;
     m_identified = false;
     later(kVerdictMs, [this, code] {
-        send(kAck);
+        send(kSerialAck);
         sendFrame(code < 0 ? QByteArray(":51*1*0") : ":51*0*" + QByteArray::number(code));
     });
 }

@@ -5,8 +5,6 @@
 
 namespace {
 
-const char *const kSource = "HarvekXMLManager";
-
 // Order in which the pre-save clean-up looks at the sections.
 constexpr qint32 kCleanUpOrder[] = {0, 2, 1, 4, 3, 6};
 
@@ -40,11 +38,15 @@ XmlNode HarvekXMLManager::need(const QString &path) const
 {
     XmlNode n = m_xml.getNode(path);
     if (!n)
-        throw AppError(91, QStringLiteral("Element \"%1\" missing from the project document").arg(path), kSource);
+        throw AppError(91, QStringLiteral("Element \"%1\" missing from the project document").arg(path),
+                       kHarvekSource);
     return n;
 }
 
-QString HarvekXMLManager::textAt(const QString &path) const { return XMLManager::text(m_xml.getNode(path)); }
+QString HarvekXMLManager::textAt(const QString &path) const
+{
+    return XMLManager::text(m_xml.getNode(path));
+}
 
 void HarvekXMLManager::setTextAt(const QString &path, const QString &value)
 {
@@ -61,7 +63,7 @@ XmlNode HarvekXMLManager::parseNodeCopy(const XmlNode &node)
 XmlNode HarvekXMLManager::adopt(const XmlNode &node)
 {
     if (!node)
-        throw AppError(91, QStringLiteral("No element to import"), kSource);
+        throw AppError(91, QStringLiteral("No element to import"), kHarvekSource);
     if (m_xml.owns(node))
         return node;
     XmlNode copy = m_xml.importNode(node);
@@ -118,22 +120,41 @@ bool HarvekXMLManager::saveToFile(const QString &path)
 
 // ---- Identity ---------------------------------------------------------------------------------
 
-void HarvekXMLManager::setCreator(const QString &value) { setTextAt("configuratore/creator_sw/name", value); }
-QString HarvekXMLManager::getCreator() const { return textAt("configuratore/creator_sw/name"); }
+void HarvekXMLManager::setCreator(const QString &value)
+{
+    setTextAt("configuratore/creator_sw/name", value);
+}
+QString HarvekXMLManager::getCreator() const
+{
+    return textAt("configuratore/creator_sw/name");
+}
 void HarvekXMLManager::setCreatorVersion(const QString &value)
 {
     setTextAt("configuratore/creator_sw/ver_sw", value);
 }
-QString HarvekXMLManager::getCreatorVersion() const { return textAt("configuratore/creator_sw/ver_sw"); }
-void HarvekXMLManager::setName(const QString &value) { setTextAt("configuratore/setup/generale/nome", value); }
-void HarvekXMLManager::setModel(const QString &value) { setTextAt("configuratore/setup/generale/modello", value); }
-QString HarvekXMLManager::getModel() const { return textAt("configuratore/setup/generale/modello"); }
+QString HarvekXMLManager::getCreatorVersion() const
+{
+    return textAt("configuratore/creator_sw/ver_sw");
+}
+void HarvekXMLManager::setName(const QString &value)
+{
+    setTextAt("configuratore/setup/generale/nome", value);
+}
+void HarvekXMLManager::setModel(const QString &value)
+{
+    setTextAt("configuratore/setup/generale/modello", value);
+}
+QString HarvekXMLManager::getModel() const
+{
+    return textAt("configuratore/setup/generale/modello");
+}
 
 void HarvekXMLManager::setProjectName(const QString &value)
 {
     XmlNode nome = XMLManager::findDescendant(need("generale"), "nome");
     if (!nome)
-        throw AppError(91, QStringLiteral("Element \"nome\" missing from the project document"), kSource);
+        throw AppError(91, QStringLiteral("Element \"nome\" missing from the project document"),
+                       kHarvekSource);
     m_xml.setText(nome, value);
 }
 
@@ -141,27 +162,67 @@ QString HarvekXMLManager::getProjectName() const
 {
     XmlNode nome = XMLManager::findDescendant(need("generale"), "nome");
     if (!nome)
-        throw AppError(91, QStringLiteral("Element \"nome\" missing from the project document"), kSource);
+        throw AppError(91, QStringLiteral("Element \"nome\" missing from the project document"),
+                       kHarvekSource);
     return XMLManager::text(nome);
 }
 
-bool HarvekXMLManager::isOldFormat() const { return !m_xml.getNode("ver_sw"); }
+bool HarvekXMLManager::isOldFormat() const
+{
+    return !m_xml.getNode("ver_sw");
+}
 
 // ---- Network, clock, language, security, remote access ---------------------------------------
 
-QString HarvekXMLManager::getIPAddress() const { return m_xml.getValueFromNode("ethernet", "addressip"); }
-QString HarvekXMLManager::getNetmask() const { return m_xml.getValueFromNode("ethernet", "netmask"); }
-QString HarvekXMLManager::getIPRouter() const { return m_xml.getValueFromNode("ethernet", "router"); }
-QString HarvekXMLManager::getDNSpri() const { return m_xml.getValueFromNode("ethernet", "dnspri"); }
-QString HarvekXMLManager::getDNSsec() const { return m_xml.getValueFromNode("ethernet", "dnssec"); }
-void HarvekXMLManager::setIPAddress(const QString &v) { m_xml.setValueIntoNode("ethernet", "addressip", v); }
-void HarvekXMLManager::setNetmask(const QString &v) { m_xml.setValueIntoNode("ethernet", "netmask", v); }
-void HarvekXMLManager::setIPRouter(const QString &v) { m_xml.setValueIntoNode("ethernet", "router", v); }
-void HarvekXMLManager::setDNSpri(const QString &v) { m_xml.setValueIntoNode("ethernet", "dnspri", v); }
-void HarvekXMLManager::setDNSsec(const QString &v) { m_xml.setValueIntoNode("ethernet", "dnssec", v); }
+QString HarvekXMLManager::getIPAddress() const
+{
+    return m_xml.getValueFromNode("ethernet", "addressip");
+}
+QString HarvekXMLManager::getNetmask() const
+{
+    return m_xml.getValueFromNode("ethernet", "netmask");
+}
+QString HarvekXMLManager::getIPRouter() const
+{
+    return m_xml.getValueFromNode("ethernet", "router");
+}
+QString HarvekXMLManager::getDNSpri() const
+{
+    return m_xml.getValueFromNode("ethernet", "dnspri");
+}
+QString HarvekXMLManager::getDNSsec() const
+{
+    return m_xml.getValueFromNode("ethernet", "dnssec");
+}
+void HarvekXMLManager::setIPAddress(const QString &v)
+{
+    m_xml.setValueIntoNode("ethernet", "addressip", v);
+}
+void HarvekXMLManager::setNetmask(const QString &v)
+{
+    m_xml.setValueIntoNode("ethernet", "netmask", v);
+}
+void HarvekXMLManager::setIPRouter(const QString &v)
+{
+    m_xml.setValueIntoNode("ethernet", "router", v);
+}
+void HarvekXMLManager::setDNSpri(const QString &v)
+{
+    m_xml.setValueIntoNode("ethernet", "dnspri", v);
+}
+void HarvekXMLManager::setDNSsec(const QString &v)
+{
+    m_xml.setValueIntoNode("ethernet", "dnssec", v);
+}
 
-qint16 HarvekXMLManager::getFuso() const { return timeZoneToIndex(m_xml.getValueFromNode("clock", "fuso"), 12); }
-void HarvekXMLManager::setFuso(qint16 index) { m_xml.setValueIntoNode("clock", "fuso", indexToTimeZone(index)); }
+qint16 HarvekXMLManager::getFuso() const
+{
+    return timeZoneToIndex(m_xml.getValueFromNode("clock", "fuso"), 12);
+}
+void HarvekXMLManager::setFuso(qint16 index)
+{
+    m_xml.setValueIntoNode("clock", "fuso", indexToTimeZone(index));
+}
 
 qint16 HarvekXMLManager::getMasterSlave() const
 {
@@ -178,17 +239,32 @@ void HarvekXMLManager::setLingua(qint32 language)
     m_xml.setValueIntoNode("setup", "lingua", QString::number(language));
 }
 
-QString HarvekXMLManager::getPwdOpen() const { return m_xml.getValueFromNode("sicurezza", "pwd_open"); }
-void HarvekXMLManager::setPwdOPEN(const QString &v) { m_xml.setValueIntoNode("sicurezza", "pwd_open", v); }
+QString HarvekXMLManager::getPwdOpen() const
+{
+    return m_xml.getValueFromNode("sicurezza", "pwd_open");
+}
+void HarvekXMLManager::setPwdOPEN(const QString &v)
+{
+    m_xml.setValueIntoNode("sicurezza", "pwd_open", v);
+}
 
 void HarvekXMLManager::setIPRange(const QString &childName, const QString &value)
 {
     m_xml.setValueIntoNode("abilita_ip", childName, value);
 }
 
-qint16 HarvekXMLManager::getAUX() const { return toIntOrZero(m_xml.getValueFromNode("remoteaccess", "aux"), 0); }
-void HarvekXMLManager::setAUX(qint16 value) { m_xml.setValueIntoNode("remoteaccess", "aux", intToText(value)); }
-QString HarvekXMLManager::getSpia() const { return m_xml.getValueFromNode("remoteaccess", "addr_spia"); }
+qint16 HarvekXMLManager::getAUX() const
+{
+    return toIntOrZero(m_xml.getValueFromNode("remoteaccess", "aux"), 0);
+}
+void HarvekXMLManager::setAUX(qint16 value)
+{
+    m_xml.setValueIntoNode("remoteaccess", "aux", intToText(value));
+}
+QString HarvekXMLManager::getSpia() const
+{
+    return m_xml.getValueFromNode("remoteaccess", "addr_spia");
+}
 
 QString HarvekXMLManager::getSpiaFormatted(const QString &addressLabel, const QString &levelLabel,
                                            const QString &interfaceLabel) const
@@ -196,7 +272,10 @@ QString HarvekXMLManager::getSpiaFormatted(const QString &addressLabel, const QS
     return formatBusAddress(getSpia(), addressLabel, levelLabel, interfaceLabel, QString());
 }
 
-void HarvekXMLManager::setSpia(const QString &v) { m_xml.setValueIntoNode("remoteaccess", "addr_spia", v); }
+void HarvekXMLManager::setSpia(const QString &v)
+{
+    m_xml.setValueIntoNode("remoteaccess", "addr_spia", v);
+}
 
 namespace {
 
@@ -258,7 +337,8 @@ void HarvekXMLManager::setBloccoOPEN(const GenericItemList &list)
     if (commands.isEmpty())
         return;
     if (!block)
-        throw AppError(91, QStringLiteral("Element \"sicurezza\" missing from the project document"), kSource);
+        throw AppError(91, QStringLiteral("Element \"sicurezza\" missing from the project document"),
+                       kHarvekSource);
     for (int i = 1; i <= commands.size(); ++i) {
         XmlNode el = m_xml.createElement(blockedCommandName(i));
         m_xml.setText(el, commands[i - 1]);

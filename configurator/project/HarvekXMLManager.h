@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <optional>
 
+// The source named in the errors of the plant description reader and writer.
+inline constexpr const char *kHarvekSource = "HarvekXMLManager";
+
 class QTextStream;
 
 // The element name of a web section ("scenari" .. "termo"); "" for an index without a section.
@@ -48,7 +51,10 @@ public:
     {
         return m_xml.setValueIntoNode(parentPath, childName, value);
     }
-    XmlNode addNode(const QString &parentPath, const QString &name) { return m_xml.addNode(parentPath, name); }
+    XmlNode addNode(const QString &parentPath, const QString &name)
+    {
+        return m_xml.addNode(parentPath, name);
+    }
     XmlNode removeNode(const QString &path) { return m_xml.removeNode(path); }
     XmlNode removeNodeFromNode(const QString &parentPath, const QString &childPath)
     {
@@ -229,7 +235,8 @@ public:
     void setZoneEnabled(qint16 index, bool on);
     void setAuxDesc(qint16 index, const QString &text);
     void setZoneDesc(qint16 index, const QString &text);
-    qint32 getSectionContainingButton(qint32 kind, const QString &address, const QString &interfaceText) const;
+    qint32 getSectionContainingButton(qint32 kind, const QString &address,
+                                      const QString &interfaceText) const;
     QString getFirstAvailableDeviceAddress(qint16 start) const;
 
     // ---- Thermoregulation lists ---------------------------------------------------------------

@@ -10,16 +10,19 @@
 
 namespace {
 
-const char *const kSource = "HarvekXMLManager";
 constexpr int kButtonsPerPage = 8;
 
-QString numbered(const char *word, int n) { return QLatin1String(word) + QString::number(n); }
+QString numbered(const char *word, int n)
+{
+    return QLatin1String(word) + QString::number(n);
+}
 
 XmlNode needBelow(const XmlNode &parent, const QString &name)
 {
     XmlNode n = XMLManager::findDescendant(parent, name);
     if (!n)
-        throw AppError(91, QStringLiteral("Element \"%1\" missing from the web page").arg(name), kSource);
+        throw AppError(91, QStringLiteral("Element \"%1\" missing from the web page").arg(name),
+                       kHarvekSource);
     return n;
 }
 
@@ -29,18 +32,21 @@ int numberAfter(const QString &name, qsizetype prefixLength)
 {
     const qint16 n = VbNumber::cInt(name.mid(prefixLength));
     if (n < 1)
-        throw AppError(9, QStringLiteral("Element number below 1: ") + name, kSource);
+        throw AppError(9, QStringLiteral("Element number below 1: ") + name, kHarvekSource);
     return n;
 }
 
 void internalError(const char *member)
 {
-    MsgBox::show(QStringLiteral("Internal error: HarvekXMLManager::") + QLatin1String(member), MsgBox::Icon::None,
-                 MsgBox::Buttons::Ok);
+    MsgBox::show(QStringLiteral("Internal error: HarvekXMLManager::") + QLatin1String(member),
+                 MsgBox::Icon::None, MsgBox::Buttons::Ok);
 }
 
 // A second value "Null" (as opposed to never set) is a variant holding a null pointer.
-bool isNullValue(const QVariant &v) { return v.isValid() && v.isNull(); }
+bool isNullValue(const QVariant &v)
+{
+    return v.isValid() && v.isNull();
+}
 
 } // namespace
 
@@ -78,7 +84,10 @@ GenericItemList HarvekXMLManager::getWebPageButtons(qint32 section, qint16 page)
     return readButtons(pg, true);
 }
 
-GenericItemList HarvekXMLManager::getLoads() const { return readButtons(m_xml.getNode(getWebSectionName(3)), false); }
+GenericItemList HarvekXMLManager::getLoads() const
+{
+    return readButtons(m_xml.getNode(getWebSectionName(3)), false);
+}
 
 qint16 HarvekXMLManager::getWebPageButtonsCount(qint32 section, qint16 page) const
 {
@@ -87,7 +96,8 @@ qint16 HarvekXMLManager::getWebPageButtonsCount(qint32 section, qint16 page) con
         internalError("getWebPageButtonsCount");
         return 0;
     }
-    return qint16(std::count_if(buttons.begin(), buttons.end(), [](const GenericItemPtr &b) { return bool(b); }));
+    return qint16(
+        std::count_if(buttons.begin(), buttons.end(), [](const GenericItemPtr &b) { return bool(b); }));
 }
 
 qint16 HarvekXMLManager::getWebPageCount(qint32 section) const
@@ -107,7 +117,8 @@ void HarvekXMLManager::deleteWebPageButton(qint32 section, qint16 page, qint16 p
     insertWebPageButton(section, page, position, nullptr);
 }
 
-void HarvekXMLManager::insertWebPageButton(qint32 section, qint16 page, qint16 position, const GenericItemPtr &item)
+void HarvekXMLManager::insertWebPageButton(qint32 section, qint16 page, qint16 position,
+                                           const GenericItemPtr &item)
 {
     try {
         const QString pageName = numbered("pagina", page);
@@ -181,7 +192,7 @@ GenericItemList alarmList(const XmlNode &list, int positions, const char *word, 
             } else if (name.startsWith(f)) {
                 const int n = numberAfter(name, f.size());
                 if (n > positions || !out[n - 1])
-                    throw AppError(9, QStringLiteral("Flag without its description: ") + name, kSource);
+                    throw AppError(9, QStringLiteral("Flag without its description: ") + name, kHarvekSource);
                 out[n - 1]->setValue(XMLManager::text(c));
             }
         }
@@ -204,13 +215,17 @@ GenericItemList HarvekXMLManager::getZonesPage() const
 }
 
 namespace {
-QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 } // namespace
 
 void HarvekXMLManager::setAuxEnabled(qint16 index, bool on)
 {
     try {
-        if (XmlNode n = XMLManager::selectRelative(createWebSection(4), numbered("ausiliari/isallarm", index)))
+        if (XmlNode n =
+                XMLManager::selectRelative(createWebSection(4), numbered("ausiliari/isallarm", index)))
             m_xml.setText(n, flagText(on));
     } catch (const AppError &) {
     }
@@ -228,7 +243,8 @@ void HarvekXMLManager::setZoneEnabled(qint16 index, bool on)
 void HarvekXMLManager::setAuxDesc(qint16 index, const QString &text)
 {
     try {
-        if (XmlNode n = XMLManager::selectRelative(createWebSection(4), numbered("ausiliari/ausiliario", index)))
+        if (XmlNode n =
+                XMLManager::selectRelative(createWebSection(4), numbered("ausiliari/ausiliario", index)))
             m_xml.setText(n, text);
     } catch (const AppError &) {
     }
@@ -264,7 +280,8 @@ qint32 HarvekXMLManager::getSectionContainingButton(qint32 kind, const QString &
                 parser.parseOPENCmd(button->getValue().toString(), false);
                 if (!parser.isValid())
                     continue;
-                if (QString::number(parser.getInterfaceAddress()) == iface && parser.getWHERE(false) == address)
+                if (QString::number(parser.getInterfaceAddress()) == iface &&
+                    parser.getWHERE(false) == address)
                     return parser.isPointToPoint() ? section : -1;
             }
         }

@@ -10,17 +10,27 @@
 
 namespace {
 
-const char *const kSource = "HarvekXMLManager";
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString actuatorName(int number)
+{
+    return QStringLiteral("disp") + QString::number(number);
+}
 
-QString actuatorName(int number) { return QStringLiteral("disp") + QString::number(number); }
-
-XmlNode livello4Of(const XmlNode &impianto) { return XMLManager::findDescendant(impianto, "livello4"); }
+XmlNode livello4Of(const XmlNode &impianto)
+{
+    return XMLManager::findDescendant(impianto, "livello4");
+}
 
 } // namespace
 
-QString HarvekXMLManager::livello4Text() const { return m_xml.getValueFromNode("impianto", "livello4"); }
+QString HarvekXMLManager::livello4Text() const
+{
+    return m_xml.getValueFromNode("impianto", "livello4");
+}
 
 // ---- Interfaces -------------------------------------------------------------------------------
 
@@ -37,7 +47,10 @@ void HarvekXMLManager::setInterfaces(const QStringList &list)
     m_xml.setValueIntoNode("impianto", "livello4", entries.join(QLatin1Char('*')));
 }
 
-qint16 HarvekXMLManager::getCountPCBaseInterface() const { return qint16(getInterfaces().size()); }
+qint16 HarvekXMLManager::getCountPCBaseInterface() const
+{
+    return qint16(getInterfaces().size());
+}
 
 QStringList HarvekXMLManager::getPCBaseInterface(qint16 position) const
 {
@@ -81,7 +94,8 @@ void HarvekXMLManager::removePCBaseInterface(qint16 position)
         return;
     XmlNode livello4 = livello4Of(impianto);
     if (!livello4)
-        throw AppError(91, QStringLiteral("Element \"livello4\" missing from the project document"), kSource);
+        throw AppError(91, QStringLiteral("Element \"livello4\" missing from the project document"),
+                       kHarvekSource);
     const QStringList entries = XMLManager::text(livello4).split(QLatin1Char('*'));
     QStringList kept;
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -218,7 +232,7 @@ void HarvekXMLManager::removePCBaseActuator(qint16 number, const QString &addres
         auto actuator = [&](int k) {
             XmlNode n = XMLManager::findDescendant(impianto, actuatorName(k));
             if (!n)
-                throw AppError(91, QStringLiteral("Actuator %1 missing").arg(k), kSource);
+                throw AppError(91, QStringLiteral("Actuator %1 missing").arg(k), kHarvekSource);
             return n;
         };
         for (int j = number; j <= count - 1; ++j)
@@ -243,12 +257,13 @@ QString HarvekXMLManager::scanAddress(qint16 address, qint16 level, QString &int
     if (level != 4) {
         const XmlNode livello4 = livello4Of(impianto);
         if (!livello4)
-            throw AppError(91, QStringLiteral("Element \"livello4\" missing from the project document"), kSource);
+            throw AppError(91, QStringLiteral("Element \"livello4\" missing from the project document"),
+                           kHarvekSource);
         const QStringList entries = XMLManager::text(livello4).split(QLatin1Char('*'));
         const qsizetype p = entries.indexOf(wanted);
         if (p >= 0)
             return coreText(1224, QStringLiteral("Indirizzo non valido, in conflitto con l'indirizzo "
-                                                         "dell'interfaccia: ")) +
+                                                 "dell'interfaccia: ")) +
                    QString::number(p + 1);
     }
     for (const XmlNode &c : XMLManager::childElements(impianto)) {
@@ -258,7 +273,7 @@ QString HarvekXMLManager::scanAddress(qint16 address, qint16 level, QString &int
         const QString text = XMLManager::text(c);
         const QStringList parts = text.split(QLatin1Char('#'));
         if (parts.size() < 2)
-            throw AppError(9, QStringLiteral("Actuator string without level: ") + text, kSource);
+            throw AppError(9, QStringLiteral("Actuator string without level: ") + text, kHarvekSource);
         bool conflict = false;
         if (level != 4) {
             conflict = parts[1].startsWith(QLatin1Char('3')) && parts[0] == wanted;
@@ -267,7 +282,7 @@ QString HarvekXMLManager::scanAddress(qint16 address, qint16 level, QString &int
         }
         if (conflict)
             return coreText(1225, QStringLiteral("Indirizzo non valido, in conflitto con l'indirizzo "
-                                                         "dell'attuatore: ")) +
+                                                 "dell'attuatore: ")) +
                    name.mid(4);
     }
     return {};

@@ -11,8 +11,6 @@
 
 namespace {
 
-const char *const kSource = "HarvekXMLManager";
-
 // Every member here ends quietly on a failure, keeping what it changed before it.
 template <typename Body> void guarded(Body body)
 {
@@ -37,9 +35,18 @@ void HarvekXMLManager::setSwitchAt(const QString &path, bool on, bool inverted)
     setTextAt(path, (on != inverted) ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool HarvekXMLManager::getEthernetEmailEnable() const { return switchAt("setup/ethernet/email/abilitato", "1"); }
-void HarvekXMLManager::setEthernetEmailEnable(bool on) { setSwitchAt("setup/ethernet/email/abilitato", on); }
-bool HarvekXMLManager::getThermoDiagnosisEnabled() const { return switchAt("pagine_web/termo/mail_diag", "1"); }
+bool HarvekXMLManager::getEthernetEmailEnable() const
+{
+    return switchAt("setup/ethernet/email/abilitato", "1");
+}
+void HarvekXMLManager::setEthernetEmailEnable(bool on)
+{
+    setSwitchAt("setup/ethernet/email/abilitato", on);
+}
+bool HarvekXMLManager::getThermoDiagnosisEnabled() const
+{
+    return switchAt("pagine_web/termo/mail_diag", "1");
+}
 
 void HarvekXMLManager::setThermoDiagnosisEnabled(bool on)
 {
@@ -56,37 +63,118 @@ void HarvekXMLManager::setThermoDiagnosisEnabled(bool on)
     });
 }
 
-bool HarvekXMLManager::getHestorPortalEnable() const { return switchAt("setup/servizi/abil_portale", "1"); }
-void HarvekXMLManager::setHestorPortalEnable(bool on) { setSwitchAt("setup/servizi/abil_portale", on); }
-void HarvekXMLManager::setPagineWebEnable(bool on) { setSwitchAt("setup/servizi/abil_pagine_web", on); }
-void HarvekXMLManager::setCentraleDomEnable(bool on) { setSwitchAt("setup/servizi/abil_centrale_domotica", on); }
+bool HarvekXMLManager::getHestorPortalEnable() const
+{
+    return switchAt("setup/servizi/abil_portale", "1");
+}
+void HarvekXMLManager::setHestorPortalEnable(bool on)
+{
+    setSwitchAt("setup/servizi/abil_portale", on);
+}
+void HarvekXMLManager::setPagineWebEnable(bool on)
+{
+    setSwitchAt("setup/servizi/abil_pagine_web", on);
+}
+void HarvekXMLManager::setCentraleDomEnable(bool on)
+{
+    setSwitchAt("setup/servizi/abil_centrale_domotica", on);
+}
 // The stored flag is inverted: "0" means the notification is on.
-bool HarvekXMLManager::getIPaddressNotifyEnable() const { return switchAt("setup/nxe/type_ip_xdsl", "0"); }
-void HarvekXMLManager::setIPaddressNotifyEnable(bool on) { setSwitchAt("setup/nxe/type_ip_xdsl", on, true); }
+bool HarvekXMLManager::getIPaddressNotifyEnable() const
+{
+    return switchAt("setup/nxe/type_ip_xdsl", "0");
+}
+void HarvekXMLManager::setIPaddressNotifyEnable(bool on)
+{
+    setSwitchAt("setup/nxe/type_ip_xdsl", on, true);
+}
 
 // ---- Texts ------------------------------------------------------------------------------------
 
-QString HarvekXMLManager::getEthernetEmailSource() const { return textAt("setup/ethernet/email/email_mitt"); }
-void HarvekXMLManager::setEthernetEmailSource(const QString &v) { setTextAt("setup/ethernet/email/email_mitt", v); }
-QString HarvekXMLManager::getEthernetEmailSMTP() const { return textAt("setup/ethernet/email/smtp"); }
-void HarvekXMLManager::setEthernetEmailSMTP(const QString &v) { setTextAt("setup/ethernet/email/smtp", v); }
-QString HarvekXMLManager::getEthernetEmailDest() const { return textAt("setup/ethernet/email/email_dest"); }
-void HarvekXMLManager::setEthernetEmailDest(const QString &v) { setTextAt("setup/ethernet/email/email_dest", v); }
-QString HarvekXMLManager::getHestorPortalContract() const { return textAt("setup/nxe/id_code"); }
-void HarvekXMLManager::setPortaPing(const QString &v) { setTextAt("setup/nxe/portaping", v); }
-QString HarvekXMLManager::getUserLogin() const { return textAt("pagine_web/utenti/user/login"); }
-void HarvekXMLManager::setUserLogin(const QString &v) { setTextAt("pagine_web/utenti/user/login", v); }
-QString HarvekXMLManager::getUserPwd() const { return textAt("pagine_web/utenti/user/password"); }
-void HarvekXMLManager::setUserPwd(const QString &v) { setTextAt("pagine_web/utenti/user/password", v); }
-QString HarvekXMLManager::getAdminLogin() const { return textAt("pagine_web/utenti/admin/login"); }
-void HarvekXMLManager::setAdminLogin(const QString &v) { setTextAt("pagine_web/utenti/admin/login", v); }
-QString HarvekXMLManager::getAdminPwd() const { return textAt("pagine_web/utenti/admin/password"); }
-void HarvekXMLManager::setAdminPwd(const QString &v) { setTextAt("pagine_web/utenti/admin/password", v); }
-void HarvekXMLManager::setEvSpontaux(const QString &v) { setTextAt("setup/nxe/ev_spont/aux", v); }
-void HarvekXMLManager::setNXWEBAddress(const QString &v) { setTextAt("setup/nxe/addr", v); }
-void HarvekXMLManager::setNXWEBAddressDest(const QString &v) { setTextAt("setup/nxe/email/email_dest", v); }
-void HarvekXMLManager::setNXWEBAddressMitt(const QString &v) { setTextAt("setup/nxe/email/email_mitt", v); }
-void HarvekXMLManager::setSMTPAddress(const QString &v) { setTextAt("setup/nxe/email/smtp", v); }
+QString HarvekXMLManager::getEthernetEmailSource() const
+{
+    return textAt("setup/ethernet/email/email_mitt");
+}
+void HarvekXMLManager::setEthernetEmailSource(const QString &v)
+{
+    setTextAt("setup/ethernet/email/email_mitt", v);
+}
+QString HarvekXMLManager::getEthernetEmailSMTP() const
+{
+    return textAt("setup/ethernet/email/smtp");
+}
+void HarvekXMLManager::setEthernetEmailSMTP(const QString &v)
+{
+    setTextAt("setup/ethernet/email/smtp", v);
+}
+QString HarvekXMLManager::getEthernetEmailDest() const
+{
+    return textAt("setup/ethernet/email/email_dest");
+}
+void HarvekXMLManager::setEthernetEmailDest(const QString &v)
+{
+    setTextAt("setup/ethernet/email/email_dest", v);
+}
+QString HarvekXMLManager::getHestorPortalContract() const
+{
+    return textAt("setup/nxe/id_code");
+}
+void HarvekXMLManager::setPortaPing(const QString &v)
+{
+    setTextAt("setup/nxe/portaping", v);
+}
+QString HarvekXMLManager::getUserLogin() const
+{
+    return textAt("pagine_web/utenti/user/login");
+}
+void HarvekXMLManager::setUserLogin(const QString &v)
+{
+    setTextAt("pagine_web/utenti/user/login", v);
+}
+QString HarvekXMLManager::getUserPwd() const
+{
+    return textAt("pagine_web/utenti/user/password");
+}
+void HarvekXMLManager::setUserPwd(const QString &v)
+{
+    setTextAt("pagine_web/utenti/user/password", v);
+}
+QString HarvekXMLManager::getAdminLogin() const
+{
+    return textAt("pagine_web/utenti/admin/login");
+}
+void HarvekXMLManager::setAdminLogin(const QString &v)
+{
+    setTextAt("pagine_web/utenti/admin/login", v);
+}
+QString HarvekXMLManager::getAdminPwd() const
+{
+    return textAt("pagine_web/utenti/admin/password");
+}
+void HarvekXMLManager::setAdminPwd(const QString &v)
+{
+    setTextAt("pagine_web/utenti/admin/password", v);
+}
+void HarvekXMLManager::setEvSpontaux(const QString &v)
+{
+    setTextAt("setup/nxe/ev_spont/aux", v);
+}
+void HarvekXMLManager::setNXWEBAddress(const QString &v)
+{
+    setTextAt("setup/nxe/addr", v);
+}
+void HarvekXMLManager::setNXWEBAddressDest(const QString &v)
+{
+    setTextAt("setup/nxe/email/email_dest", v);
+}
+void HarvekXMLManager::setNXWEBAddressMitt(const QString &v)
+{
+    setTextAt("setup/nxe/email/email_mitt", v);
+}
+void HarvekXMLManager::setSMTPAddress(const QString &v)
+{
+    setTextAt("setup/nxe/email/smtp", v);
+}
 
 namespace {
 QString textOr(const XmlNode &n, const QString &defaultValue)
@@ -95,7 +183,10 @@ QString textOr(const XmlNode &n, const QString &defaultValue)
 }
 } // namespace
 
-QString HarvekXMLManager::getNXWEBAddress(const QString &d) const { return textOr(getNode("setup/nxe/addr"), d); }
+QString HarvekXMLManager::getNXWEBAddress(const QString &d) const
+{
+    return textOr(getNode("setup/nxe/addr"), d);
+}
 QString HarvekXMLManager::getNXWEBAddressDest(const QString &d) const
 {
     return textOr(getNode("setup/nxe/email/email_dest"), d);
@@ -108,8 +199,7 @@ QString HarvekXMLManager::getSMTPAddress(const QString &d) const
 // ---- Numbers ----------------------------------------------------------------------------------
 
 namespace {
-template <typename Check>
-qint32 checkedNumber(const XmlNode &n, qint32 defaultValue, Check check)
+template <typename Check> qint32 checkedNumber(const XmlNode &n, qint32 defaultValue, Check check)
 {
     if (!n)
         return defaultValue;
@@ -125,14 +215,20 @@ qint16 HarvekXMLManager::getWebSiteLanguage(qint16 defaultValue) const
     return qint16(checkedNumber(getNode("setup/generale/lingua"), defaultValue, isRange0To6));
 }
 
-void HarvekXMLManager::setWebSiteLanguage(qint16 value) { setTextAt("setup/generale/lingua", QString::number(value)); }
+void HarvekXMLManager::setWebSiteLanguage(qint16 value)
+{
+    setTextAt("setup/generale/lingua", QString::number(value));
+}
 
 qint16 HarvekXMLManager::getWebSiteTimeout(qint16 defaultValue) const
 {
     return qint16(checkedNumber(getNode("pagine_web/to_sessione"), defaultValue, isValidWebTimeout));
 }
 
-void HarvekXMLManager::setWebSiteTimeout(qint16 value) { setTextAt("pagine_web/to_sessione", QString::number(value)); }
+void HarvekXMLManager::setWebSiteTimeout(qint16 value)
+{
+    setTextAt("pagine_web/to_sessione", QString::number(value));
+}
 
 qint32 HarvekXMLManager::getIPAddressNotifyFrequency(qint32 defaultValue) const
 {
@@ -144,7 +240,10 @@ void HarvekXMLManager::setIPAddressNotifyFrequency(qint32 value)
     setTextAt("setup/nxe/tempoping", QString::number(value));
 }
 
-void HarvekXMLManager::setHestorPortalContract(qint32 value) { setTextAt("setup/nxe/id_code", QString::number(value)); }
+void HarvekXMLManager::setHestorPortalContract(qint32 value)
+{
+    setTextAt("setup/nxe/id_code", QString::number(value));
+}
 
 QStringList HarvekXMLManager::getEvSpontaux() const
 {
@@ -159,14 +258,23 @@ QStringList HarvekXMLManager::getEvSpontaux() const
 
 // ---- Portal section ---------------------------------------------------------------------------
 
-void HarvekXMLManager::removeHestorPortalContract() { m_xml.discard(getNode("setup/nxe/id_code")); }
-void HarvekXMLManager::removeNXWEBAddressMitt() { m_xml.discard(getNode("setup/nxe/email/email_mitt")); }
-void HarvekXMLManager::removeNXESection() { m_xml.discard(getNode("setup/nxe")); }
+void HarvekXMLManager::removeHestorPortalContract()
+{
+    m_xml.discard(getNode("setup/nxe/id_code"));
+}
+void HarvekXMLManager::removeNXWEBAddressMitt()
+{
+    m_xml.discard(getNode("setup/nxe/email/email_mitt"));
+}
+void HarvekXMLManager::removeNXESection()
+{
+    m_xml.discard(getNode("setup/nxe"));
+}
 
 void HarvekXMLManager::createNXESection(const QString &notifySwitch, const QString &portalAddress,
-                                        const QString &period, const QString &pingPort, const QString &contract,
-                                        const QString &smtp, const QString &sender, const QString &recipient,
-                                        const QString &channels)
+                                        const QString &period, const QString &pingPort,
+                                        const QString &contract, const QString &smtp, const QString &sender,
+                                        const QString &recipient, const QString &channels)
 {
     guarded([&] {
         if (getNode("setup/nxe"))
@@ -187,12 +295,14 @@ void HarvekXMLManager::createNXESection(const QString &notifySwitch, const QStri
             m_xml.setText(el, text);
             return el;
         };
-        const QString inverted = notifySwitch == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
-        XmlNode email = block("email", {leaf("smtp", smtp), leaf("email_mitt", sender), leaf("email_dest", recipient)});
+        const QString inverted =
+            notifySwitch == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+        XmlNode email =
+            block("email", {leaf("smtp", smtp), leaf("email_mitt", sender), leaf("email_dest", recipient)});
         XmlNode events = block("ev_spont", {leaf("aux", channels)});
         XmlNode nxe = block("nxe", {leaf("type_ip_xdsl", inverted), leaf("addr", portalAddress),
-                                    leaf("tempoping", period), leaf("portaping", pingPort), leaf("id_code", contract),
-                                    email, events});
+                                    leaf("tempoping", period), leaf("portaping", pingPort),
+                                    leaf("id_code", contract), email, events});
         m_xml.appendChild(setup, nxe);
         m_xml.appendChild(setup, m_xml.createTextNode("\r\n"));
     });
@@ -230,8 +340,14 @@ void HarvekXMLManager::setAlarmElement(const XmlNode &element)
     });
 }
 
-void HarvekXMLManager::setAlarmAux(const XmlNode &element) { setAlarmElement(element); }
-void HarvekXMLManager::setAlarmZone(const XmlNode &element) { setAlarmElement(element); }
+void HarvekXMLManager::setAlarmAux(const XmlNode &element)
+{
+    setAlarmElement(element);
+}
+void HarvekXMLManager::setAlarmZone(const XmlNode &element)
+{
+    setAlarmElement(element);
+}
 
 void HarvekXMLManager::setTermo(const XmlNode &element)
 {
@@ -290,7 +406,8 @@ void HarvekXMLManager::setElettrodomestici(const XmlNode &element)
 
 // ---- Tree dump --------------------------------------------------------------------------------
 
-void HarvekXMLManager::ScanXMLTree(QTextStream &out, const XmlNode &element, qint16 level, qint16 deepestLevel)
+void HarvekXMLManager::ScanXMLTree(QTextStream &out, const XmlNode &element, qint16 level,
+                                   qint16 deepestLevel)
 {
     if (level > m_numLevelXML)
         m_numLevelXML = level;
@@ -307,7 +424,7 @@ void HarvekXMLManager::ScanXMLTree(QTextStream &out, const XmlNode &element, qin
     out << line << "\r\n";
     out.flush();
     if (out.status() != QTextStream::Ok)
-        throw AppError(57, QStringLiteral("Device I/O error"), kSource);
+        throw AppError(57, QStringLiteral("Device I/O error"), kHarvekSource);
     if (!branch)
         return;
     for (const XmlNode &c : XMLManager::childElements(element))

@@ -9,7 +9,6 @@
 #include <cstring>
 
 namespace {
-const char *const kSource = "HarvekXMLManager";
 constexpr qint32 kThermoSection = 6;
 } // namespace
 
@@ -33,7 +32,7 @@ struct HarvekXMLManager::ThermoList
 const HarvekXMLManager::ThermoList &HarvekXMLManager::thermoList(int which)
 {
     static const ThermoList lists[] = {
-        {"zone", "zona", true, 99},      {"scen_est", "scene", false, 16}, {"scen_inv", "sceni", false, 16},
+        {"zone", "zona", true, 99},       {"scen_est", "scene", false, 16}, {"scen_inv", "sceni", false, 16},
         {"prog_est", "progre", false, 3}, {"prog_inv", "progri", false, 3},
     };
     return lists[which];
@@ -45,15 +44,25 @@ XmlNode needField(const XmlNode &item, const QString &field)
 {
     XmlNode n = XMLManager::findDescendant(item, field);
     if (!n)
-        throw AppError(91, QStringLiteral("Element \"%1\" missing from %2").arg(field, XMLManager::name(item)),
-                       kSource);
+        throw AppError(91,
+                       QStringLiteral("Element \"%1\" missing from %2").arg(field, XMLManager::name(item)),
+                       kHarvekSource);
     return n;
 }
 
-qint16 numOf(const XmlNode &item) { return VbNumber::cInt(XMLManager::text(needField(item, "num"))); }
+qint16 numOf(const XmlNode &item)
+{
+    return VbNumber::cInt(XMLManager::text(needField(item, "num")));
+}
 
-int scenarioList(bool winter) { return winter ? 2 : 1; }
-int programList(bool winter) { return winter ? 4 : 3; }
+int scenarioList(bool winter)
+{
+    return winter ? 2 : 1;
+}
+int programList(bool winter)
+{
+    return winter ? 4 : 3;
+}
 
 } // namespace
 
@@ -71,7 +80,7 @@ GenericItemList HarvekXMLManager::readThermoList(const ThermoList &list) const
                 continue;
             const qint16 num = numOf(item);
             if (num < 1)
-                throw AppError(9, QStringLiteral("Item number below 1"), kSource);
+                throw AppError(9, QStringLiteral("Item number below 1"), kHarvekSource);
             if (num > list.limit)
                 continue;
             const QString name = XMLManager::text(needField(item, "nome"));
@@ -90,7 +99,10 @@ GenericItemList HarvekXMLManager::readThermoList(const ThermoList &list) const
     return out;
 }
 
-GenericItemList HarvekXMLManager::getThermoZones() const { return readThermoList(thermoList(0)); }
+GenericItemList HarvekXMLManager::getThermoZones() const
+{
+    return readThermoList(thermoList(0));
+}
 GenericItemList HarvekXMLManager::getThermoScenario(bool winter) const
 {
     return readThermoList(thermoList(scenarioList(winter)));
@@ -128,7 +140,8 @@ XmlNode HarvekXMLManager::freshThermoItem(const ThermoList &list, int position, 
     return item;
 }
 
-void HarvekXMLManager::updateThermoItem(const ThermoList &list, qint16 number, const QString &name, qint16 type)
+void HarvekXMLManager::updateThermoItem(const ThermoList &list, qint16 number, const QString &name,
+                                        qint16 type)
 {
     XmlNode listNode = thermoListElement(list, true);
     int lastPosition = 0;
@@ -149,8 +162,8 @@ void HarvekXMLManager::updateThermoItem(const ThermoList &list, qint16 number, c
     // The new item, built from its own texts.
     XmlNode values = m_xml.createElement("values");
     for (const auto &[field, text] : {std::pair<QString, QString>{"num", QString::number(number)},
-                                     std::pair<QString, QString>{"nome", name},
-                                     std::pair<QString, QString>{"tipo", QString::number(type)}})
+                                      std::pair<QString, QString>{"nome", name},
+                                      std::pair<QString, QString>{"tipo", QString::number(type)}})
         m_xml.setText(m_xml.appendChild(values, m_xml.createElement(field)), text);
     XmlNode added = freshThermoItem(list, lastPosition + 1, values);
     m_xml.discard(values);
@@ -215,7 +228,10 @@ void HarvekXMLManager::updateThermoProgram(qint16 number, const QString &name, b
     updateThermoItem(thermoList(programList(winter)), number, name, 0);
 }
 
-void HarvekXMLManager::removeThermoZone(qint16 number) { removeThermoItem(thermoList(0), number); }
+void HarvekXMLManager::removeThermoZone(qint16 number)
+{
+    removeThermoItem(thermoList(0), number);
+}
 
 void HarvekXMLManager::removeThermoScenario(qint16 number, bool winter)
 {

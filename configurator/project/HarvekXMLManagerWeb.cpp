@@ -8,15 +8,17 @@
 
 namespace {
 
-const char *const kSource = "HarvekXMLManager";
-
-QString pageName(qint16 page) { return QStringLiteral("pagina") + QString::number(page); }
+QString pageName(qint16 page)
+{
+    return QStringLiteral("pagina") + QString::number(page);
+}
 
 XmlNode needChild(const XmlNode &parent, const QString &name)
 {
     XmlNode n = XMLManager::findDescendant(parent, name);
     if (!n)
-        throw AppError(91, QStringLiteral("Element \"%1\" missing from the project document").arg(name), kSource);
+        throw AppError(91, QStringLiteral("Element \"%1\" missing from the project document").arg(name),
+                       kHarvekSource);
     return n;
 }
 
@@ -93,7 +95,7 @@ XmlNode HarvekXMLManager::createWebSection(qint32 section)
 {
     const QString name = getWebSectionName(section);
     if (name.isEmpty())
-        throw AppError(5, QStringLiteral("No web section has the index %1").arg(section), kSource);
+        throw AppError(5, QStringLiteral("No web section has the index %1").arg(section), kHarvekSource);
     XmlNode sec = m_xml.getNode(name);
     if (!sec) {
         sec = m_xml.appendChild(need("pagine_web"), m_xml.createElement(name));
@@ -141,7 +143,8 @@ XmlNode HarvekXMLManager::createWebPage(qint32 section, qint16 page)
         }
         m_xml.appendChild(pg, m_xml.createTextNode("\r\n"));
     } catch (const AppError &e) {
-        MsgBox::show(QStringLiteral("Internal error") + e.description(), MsgBox::Icon::None, MsgBox::Buttons::Ok);
+        MsgBox::show(QStringLiteral("Internal error") + e.description(), MsgBox::Icon::None,
+                     MsgBox::Buttons::Ok);
     }
     return pg;
 }

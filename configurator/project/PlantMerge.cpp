@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr qint32 kSaveDialogFlags = 2054; // overwrite prompt, hide read-only, path must exist
-
 QString text95()
 {
     return ArchiveSupport::text(
@@ -40,7 +38,7 @@ void moveDescriptionOut(const QString &description)
     request.title = ArchiveSupport::text(134, QStringLiteral("Salvataggio del file Configuratore Impianto"));
     request.fileName = QStringLiteral("dbxconfig.xml");
     request.filter = ArchiveSupport::text(135, QStringLiteral("File XML (*.xml)|*.xml"));
-    request.flags = kSaveDialogFlags;
+    request.flags = PrjMngHooks::kSaveDialogFlags;
     const QString chosen = PrjMngHooks::showFileDialog(PrjMngHooks::mainWindow(), request);
     if (chosen.isEmpty())
         return;

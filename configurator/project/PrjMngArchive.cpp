@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr qint32 kSaveDialogFlags = 2054; // overwrite prompt, hide read-only, path must exist
 constexpr int kArchiveLevel = 9;
 
 // Every ordinary file of the working copy, in listing order: no hidden file, no link, no folder.
@@ -38,7 +37,7 @@ bool writeProjectArchive(QString &path, const QString &projectName, bool &cancel
         request.title = ArchiveSupport::text(4081, QStringLiteral("Salva Progetto"));
         request.fileName = projectName + QStringLiteral(".wwz");
         request.filter = ArchiveSupport::text(107, QStringLiteral("File progetto (*.wwz)|*.wwz"));
-        request.flags = kSaveDialogFlags;
+        request.flags = PrjMngHooks::kSaveDialogFlags;
         const QString chosen = PrjMngHooks::showFileDialog(PrjMngHooks::mainWindow(), request);
         if (chosen.isEmpty()) {
             cancelled = true;

@@ -10,6 +10,9 @@ class QWidget;
 // empty hook does nothing (or answers "none"), so the project operations run without a window.
 namespace PrjMngHooks {
 
+// The flags of every save dialog: overwrite prompt, hide read-only, path must exist.
+constexpr qint32 kSaveDialogFlags = 2054;
+
 // A common dialog as the project operations show it ("dlg1" of the main window).
 struct FileDialogRequest
 {

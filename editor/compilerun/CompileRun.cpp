@@ -1,4 +1,5 @@
 #include "editor/compilerun/CompileRun.h"
+#include "editor/compilerun/PumpEvents.h"
 
 #include "editor/compilerun/ScenarioDocument.h"
 #include "editor/compilerun/ScenarioPrint.h"
@@ -15,12 +16,6 @@
 #include <QFileInfo>
 
 namespace {
-void pumpEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
 // The file beside the scenario file with its base name and another extension.
 QString besideScenario(const QString &scenarioFile, const char *extension)
 {
@@ -81,7 +76,7 @@ void CompileRun::removeErrorFile(const QString &scenarioFile)
 void CompileRun::Operation(const QString &Message, qint32 TypeMessage)
 {
     m_view.addMessage(Message, iconKey(TypeMessage));
-    pumpEvents();
+    pumpCompileEvents();
 }
 
 bool CompileRun::compileOne(const QString &scenarioFile, const QString &description, QString &err)
@@ -109,7 +104,7 @@ void CompileRun::run()
     if (gui)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cancel = false;
-    pumpEvents();
+    pumpCompileEvents();
     const QString m = mode.toUpper();
     if (m == QLatin1String("COMPILE"))
         runSingle();
@@ -117,7 +112,7 @@ void CompileRun::run()
         runList();
     if (gui)
         QApplication::restoreOverrideCursor();
-    pumpEvents();
+    pumpCompileEvents();
     m_view.finished();
 }
 
@@ -125,7 +120,7 @@ void CompileRun::runSingle()
 {
     m_running = true;
     m_view.showCancel(false);
-    pumpEvents();
+    pumpCompileEvents();
     m_view.clearMessages();
     const QString title = Labels::message(2);
     if (GetSptPath(lcPRJNAME).isEmpty()) {
@@ -153,7 +148,7 @@ void CompileRun::runList()
 {
     m_running = true;
     m_view.showCancel(true);
-    pumpEvents();
+    pumpCompileEvents();
     m_view.clearMessages();
     bool allCompiled = true;
     QString summary;
@@ -162,7 +157,7 @@ void CompileRun::runList()
     const int n = int(files.size()) - 1;
     m_view.setProgressRange(0, std::max(n, 0));
     for (int i = 1; i <= n; ++i) {
-        pumpEvents();
+        pumpCompileEvents();
         const QString file = files.at(i);
         if (file.isEmpty())
             continue;

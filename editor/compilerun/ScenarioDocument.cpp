@@ -1,4 +1,5 @@
 #include "editor/compilerun/ScenarioDocument.h"
+#include "editor/compilerun/PumpEvents.h"
 
 #include "editor/compilerun/WorkingTables.h"
 #include "editor/host/EditorState.h"
@@ -56,12 +57,6 @@ QString stripTag(QString line, const QString &tag)
     line.remove(QLatin1Char('<') + tag + QLatin1Char('>'));
     line.remove(QStringLiteral("</") + tag + QLatin1Char('>'));
     return line;
-}
-
-void pumpEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 // The hourglass while a file is read or written; nothing without a GUI application.
@@ -152,11 +147,11 @@ bool ScenarioDocument::LoadPrj(const QString &FileIn)
     bool ok = false;
     {
         BusyCursor busy;
-        pumpEvents();
+        pumpCompileEvents();
         NewFile();
         redraw();
         ok = readFile(FileIn, err);
-        pumpEvents();
+        pumpCompileEvents();
     }
     if (ok)
         return true;
@@ -228,7 +223,7 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
             }
         }
     }
-    pumpEvents();
+    pumpCompileEvents();
     m_caption = Labels::message(96) + QLatin1Char(' ') + info.completeBaseName();
     m_scenarioFile = FileIn;
     // Action steps of object 1 with a WHAT of 3 to 11 belong to object 42 since the catalogue
@@ -355,9 +350,9 @@ void ScenarioDocument::SaveAs(bool ForceAs)
     bool written = false;
     {
         BusyCursor busy;
-        pumpEvents();
+        pumpCompileEvents();
         written = WriteScenarioFile(path);
-        pumpEvents();
+        pumpCompileEvents();
     }
     if (written) {
         m_scenarioFile = path;

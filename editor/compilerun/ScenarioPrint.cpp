@@ -1,4 +1,5 @@
 #include "editor/compilerun/ScenarioPrint.h"
+#include "editor/compilerun/PumpEvents.h"
 
 #include "editor/compilerun/Descriptions.h"
 #include "editor/compilerun/WorkingTables.h"
@@ -24,12 +25,6 @@ const QChar kCr = QLatin1Char('\r');
 QString label(qint32 id)
 {
     return Labels::GetLabel(id);
-}
-
-void pumpEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
 }
 
 // Characters 1-based from..from+count-1 of a text, as far as it has them.
@@ -129,7 +124,7 @@ public:
         QString line = (QStringList{m_rowId, sectionLabel} + fields).join(QLatin1Char('\t'));
         line.replace(kCr, QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         m_out += PrintFile::csvLine(line);
-        pumpEvents();
+        pumpCompileEvents();
     }
 
     const QString &rowId() const { return m_rowId; }

@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString kFileBand = QStringLiteral("popmnufile");
 const QChar kCr = QLatin1Char('\r');
 
 const char *stateImage(qint32 stato)

@@ -13,7 +13,7 @@ constexpr qint32 kHeadingFore = 0xFF0000;  // blue, as BGR
 constexpr qint32 kReadOnlyBack = 0xE0E0E0; // RGB(224,224,224)
 constexpr int kTextLength = 60;
 
-const char *stateImage(qint32 stato)
+const char *rowStateImage(qint32 stato)
 {
     switch (stato) {
     case stscrDisabled:
@@ -183,7 +183,7 @@ void frmPrj::ShowAllScenariosPage()
     for (const std::shared_ptr<Scenario> &s : *scenari) {
         auto row = textRow(PRP1, QStringLiteral("SCENARIO$%1$DESCRIZIONE").arg(s->Key), s->FileName);
         row->setValue(s->Descrizione);
-        row->setImage(QString::fromLatin1(stateImage(s->Stato)));
+        row->setImage(QString::fromLatin1(rowStateImage(s->Stato)));
         row->setChecked(s->Stato == stscrEnabled);
     }
     if (PRP1->itemCount() > 1) {

@@ -28,8 +28,6 @@
 
 namespace {
 
-const QString kFileBand = QStringLiteral("popmnufile");
-
 struct ToolDef
 {
     const char *name;

@@ -9,6 +9,9 @@
 #include <QPointF>
 #include <memory>
 
+// The band of the file menu: its tools are chosen by name.
+inline const QString kFileBand = QStringLiteral("popmnufile");
+
 class PropertiesList;
 class PropertyItem;
 class QAction;

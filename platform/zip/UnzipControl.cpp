@@ -1,6 +1,7 @@
 #include "platform/zip/UnzipControl.h"
 
 #include "platform/text/Ansi.h"
+#include "platform/zip/ArchivePtr.h"
 #include "platform/zip/ZipResult.h"
 
 #include <QDateTime>
@@ -24,12 +25,6 @@ namespace {
 
 qint64 gMaxEntrySize = UnzipControl::kDefaultMaxEntrySize;
 qint64 gMaxTotalSize = UnzipControl::kDefaultMaxTotalSize;
-
-struct ArchiveDiscarder
-{
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-using ArchivePtr = std::unique_ptr<zip_t, ArchiveDiscarder>;
 
 struct EntryCloser
 {

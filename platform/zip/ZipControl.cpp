@@ -1,6 +1,7 @@
 #include "platform/zip/ZipControl.h"
 
 #include "platform/text/Ansi.h"
+#include "platform/zip/ArchivePtr.h"
 #include "platform/zip/ZipResult.h"
 
 #include <QDir>
@@ -10,12 +11,6 @@
 #include <zip.h>
 
 namespace {
-
-struct ArchiveDiscarder
-{
-    void operator()(zip_t *archive) const { zip_discard(archive); }
-};
-using ArchivePtr = std::unique_ptr<zip_t, ArchiveDiscarder>;
 
 // Regular file, read and write for the owner, read for the others: the attributes a Unix peer
 // applies when it unpacks the archive.
