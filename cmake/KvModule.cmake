@@ -6,12 +6,12 @@ function(kv_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# A library's units are compiled in batches (one compiler run reads the Qt headers once for
-# many units): far cheaper than a precompiled header per library, which under the sanitizers
-# weighs some 140 MB and is read again by every unit. Names at file scope (anonymous
-# namespaces included) must therefore be unique within a library.
-function(kv_use_unity target)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+# Precompiled Qt Core headers for a library with several units. Test programs are one unit
+# each and gain nothing from it.
+function(kv_use_pch target)
+    target_precompile_headers(${target} PRIVATE
+        <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap> <QVariant>
+        <QDir> <QFile> <QFileInfo> <QObject> <memory> <vector> <optional>)
 endfunction()
 
 # kv_module(<target> [DEPS <libs...>])
@@ -23,7 +23,7 @@ function(kv_module target)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     kv_warnings(${target})
-    kv_use_unity(${target})
+    kv_use_pch(${target})
     kv_tests(${target})
 endfunction()
 
