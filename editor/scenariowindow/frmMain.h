@@ -183,6 +183,7 @@ private:
     ImageArray makeArray(const QString &name, int count);
     void buildControls();
     void buildBar();
+    void drawChrome();
     void formLoad();
     void setupPalettesAndDrawing();
     void setupDrag();
