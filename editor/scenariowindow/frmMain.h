@@ -205,6 +205,8 @@ private:
         std::function<void(const RowSet &, int)> eachRow;  // every row read but a last slot's
         std::function<void()> afterRows;                   // after the rows are drawn
     };
+    static AreaDrawing areaOf(const QString &table, const ImageArray &images, const ImageArray &captions,
+                              FormControl *arrowBack, FormControl *arrowForward);
     qint32 drawArea(const AreaDrawing &area, qint32 from);
     void fillSlot(const AreaDrawing &area, const RowSet &rs, int row, qint32 position, int k);
     void drawOperatorIcons(bool ifArea);
