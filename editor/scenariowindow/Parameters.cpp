@@ -1,8 +1,13 @@
 #include "editor/scenariowindow/Parameters.h"
 
 #include "editor/host/ComboIndex.h"
+#include "editor/host/EditorState.h"
+#include "editor/host/Labels.h"
 #include "editor/stepdialogs/frmProp.h"
+#include "platform/base/AppError.h"
+#include "platform/db/DbConnection.h"
 #include "platform/text/VbNumber.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -141,4 +146,54 @@ void ReadPropValues(frmProp &dialog, qint32 &WhichObj, qint32 &Param1, qint32 &P
     for (int i = 0; i < 3; ++i)
         if (const auto v = read(dialog, l.p[i]))
             *params[i] = *v;
+}
+
+namespace {
+
+// One column of the WHERE catalogue row that matches; nothing when none does.
+std::optional<QString> whereLookup(const QString &column, const QString &byColumn, const QVariant &value)
+{
+    DbConnection *cnn = g().cnn.get();
+    if (!cnn)
+        return std::nullopt;
+    try {
+        const RowSet rows =
+            cnn->query(QStringLiteral("SELECT %1 FROM ANA_DOVE WHERE %2=?").arg(column, byColumn), {value});
+        if (rows.isEmpty() || !rows.value(0, column).isValid())
+            return std::nullopt;
+        return rows.value(0, column).toString();
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString decimalText(double value)
+{
+    if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+bool ReadTypedWhere(frmProp &dialog, QString &DOVEIn, QWidget *parent)
+{
+    const QString code = decimalText(VbNumber::val(dialog.txtDOVEPI->text()));
+    if (const auto id = whereLookup(QStringLiteral("ID_DOVE"), QStringLiteral("OPEN_DOVE"), code)) {
+        DOVEIn = *id;
+        return true;
+    }
+    if (dialog.cmbCosa->selectedData() == kWhatWithoutAddress) {
+        DOVEIn = QStringLiteral("0");
+        return true;
+    }
+    MsgBox::show(Labels::GetLabel(1654), MsgBox::Icon::Exclamation, MsgBox::Buttons::Ok, Labels::message(2),
+                 parent);
+    return false;
+}
+
+void WriteTypedWhere(frmProp &dialog, const QVariant &DOVE_KEY)
+{
+    if (const auto code = whereLookup(QStringLiteral("OPEN_DOVE"), QStringLiteral("ID_DOVE"), DOVE_KEY))
+        dialog.txtDOVEPI->setText(*code);
 }

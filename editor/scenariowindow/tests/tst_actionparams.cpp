@@ -1,16 +1,12 @@
 // The parameter exchange between an element's row and the step property dialog: the fixed
 // table in both directions, the WHAT-dependent rows and the number reading.
+#include "EditorDb.h"
+
 #include "editor/host/EditorState.h"
-#include "editor/host/Labels.h"
 #include "editor/host/Twips.h"
 #include "editor/scenariowindow/Parameters.h"
 #include "editor/stepdialogs/frmProp.h"
-#include "platform/db/DbConnection.h"
-#include "platform/testsupport/TestSupport.h"
-#include "platform/ui/MsgBox.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,32 +17,6 @@
 namespace {
 
 using Params = std::array<qint32, 5>;
-
-// The editor database of the build, copied into a private home and opened as the editor's
-// connection.
-class ParamFixture
-{
-public:
-    ParamFixture()
-    {
-        const QString copy = m_home.file(QStringLiteral("VELMARENG.db"));
-        QFile::copy(QDir(QStringLiteral(KV_DAT_DIR)).filePath(QStringLiteral("VELMARENG.db")), copy);
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        g().cnn = std::make_unique<DbConnection>();
-        g().cnn->open(copy, DbConnection::Mode::ReadWrite);
-        Labels::fillMessages();
-        MsgBox::setTestMode(true);
-        Twips::setPerPixel(15);
-    }
-    ~ParamFixture()
-    {
-        g().cnn.reset();
-        g().messages.clear();
-    }
-
-private:
-    TestSupport::TempHome m_home;
-};
 
 // A dialog loaded for the object in the area, with the WHAT selected by its id (0: the list
 // as the dialog chose it).
@@ -101,10 +71,14 @@ class TstActionParams : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ParamFixture> m_fx;
+    std::unique_ptr<EditorDb> m_fx;
 
 private slots:
-    void init() { m_fx = std::make_unique<ParamFixture>(); }
+    void init()
+    {
+        m_fx = std::make_unique<EditorDb>();
+        Twips::setPerPixel(15);
+    }
     void cleanup() { m_fx.reset(); }
 
     // Written into the dialog, then read back into other values: what each object exchanges.
