@@ -1,6 +1,7 @@
 #include "editor/scenariowindow/ControlDrag.h"
 
 #include "editor/host/Twips.h"
+#include "editor/stepdialogs/StepTwips.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -59,8 +60,8 @@ void ControlDrag::begin(QWidget *source, const QString &kind, int index, QWidget
     m_source = DragSource{source, kind.toUpper(), index};
     m_icon = picture;
     m_target = nullptr;
-    const QPointF centre(source->width() / 2.0, source->height() / 2.0);
-    m_pos = source == m_window ? centre : QPointF(source->mapTo(m_window, QPoint(0, 0))) + centre;
+    m_pos = originOf(source) +
+            QPointF(Twips::fromPixels(source->width() / 2.0), Twips::fromPixels(source->height() / 2.0));
     m_active = true;
     if (!m_filterInstalled && qApp) {
         qApp->installEventFilter(this);
@@ -127,67 +128,68 @@ void ControlDrag::cancel()
         end();
 }
 
-QWidget *ControlDrag::targetAt(const QPointF &windowPixels) const
+QPointF ControlDrag::originOf(const QWidget *control) const
+{
+    if (!control || control == m_window)
+        return {0, 0};
+    // The window's own controls keep their exact twips; the widget stands at the nearest pixel.
+    if (control->parentWidget() == m_window && control->property("twLeft").isValid())
+        return {StepTwips::left(control), StepTwips::top(control)};
+    const QPoint px = control->mapTo(m_window, QPoint(0, 0));
+    return {Twips::fromPixels(px.x()), Twips::fromPixels(px.y())};
+}
+
+QWidget *ControlDrag::targetAt(const QPointF &windowTwips) const
 {
     if (!m_window)
         return nullptr;
-    const QPoint p(static_cast<int>(std::floor(windowPixels.x())),
-                   static_cast<int>(std::floor(windowPixels.y())));
+    const double perPixel = Twips::fromPixels(1.0);
+    const QPoint p(static_cast<int>(std::floor(windowTwips.x() / perPixel)),
+                   static_cast<int>(std::floor(windowTwips.y() / perPixel)));
     QWidget *w = m_window->childAt(p);
     while (w && w != m_window && !m_handlers.contains(w))
         w = w->parentWidget();
     return w ? w : m_window.data();
 }
 
-QPointF ControlDrag::toTargetTwips(QWidget *target, const QPointF &windowPixels) const
-{
-    const QPointF origin =
-        target == m_window ? QPointF(0, 0) : QPointF(target->mapTo(m_window, QPoint(0, 0)));
-    const QPointF local = windowPixels - origin;
-    return {Twips::fromPixels(local.x()), Twips::fromPixels(local.y())};
-}
-
-void ControlDrag::notifyOver(QWidget *target, const QPointF &windowPixels, int state)
+void ControlDrag::notifyOver(QWidget *target, const QPointF &windowTwips, int state)
 {
     const auto it = m_handlers.constFind(target);
     if (it == m_handlers.constEnd() || !it->over)
         return;
     const OverHandler handler = it->over; // the handler may re-register while it runs
     const DragSource source = m_source;
-    const QPointF twips = toTargetTwips(target, windowPixels);
-    handler(source, twips.x(), twips.y(), state);
+    const QPointF local = windowTwips - originOf(target);
+    handler(source, local.x(), local.y(), state);
 }
 
-void ControlDrag::moveToPixels(const QPointF &windowPixels)
+void ControlDrag::moveToTwips(const QPointF &windowTwips)
 {
     if (!m_active)
         return;
-    m_pos = windowPixels;
+    m_pos = windowTwips;
     const quint64 generation = m_generation;
-    QPointer<QWidget> next = targetAt(windowPixels);
+    QPointer<QWidget> next = targetAt(windowTwips);
     if (next == m_target) {
         if (next)
-            notifyOver(next, windowPixels, Over);
+            notifyOver(next, windowTwips, Over);
         return;
     }
     QPointer<QWidget> previous = m_target;
     m_target = next;
     if (previous)
-        notifyOver(previous, windowPixels, Leave);
+        notifyOver(previous, windowTwips, Leave);
     // A handler may have ended this drag (a release processed inside a wait) or moved it on.
     if (!m_active || generation != m_generation || m_target != next || !next)
         return;
-    notifyOver(next, windowPixels, Enter);
+    notifyOver(next, windowTwips, Enter);
 }
 
 void ControlDrag::moveTo(QWidget *control, double x, double y)
 {
     if (!control || !m_window)
         return;
-    const QPointF origin =
-        control == m_window ? QPointF(0, 0) : QPointF(control->mapTo(m_window, QPoint(0, 0)));
-    const double perPixel = Twips::fromPixels(1.0);
-    moveToPixels(origin + QPointF(x / perPixel, y / perPixel));
+    moveToTwips(originOf(control) + QPointF(x, y));
 }
 
 void ControlDrag::moveTo(QWidget *control)
@@ -218,8 +220,14 @@ void ControlDrag::release()
     if (it == m_handlers.constEnd() || !it->drop)
         return;
     const DropHandler handler = it->drop;
-    const QPointF twips = toTargetTwips(target, pos);
-    handler(source, twips.x(), twips.y());
+    const QPointF local = pos - originOf(target);
+    handler(source, local.x(), local.y());
+}
+
+QPointF ControlDrag::pointerTwips(const QPointF &globalPixels) const
+{
+    const QPointF px = m_window->mapFromGlobal(globalPixels);
+    return {Twips::fromPixels(px.x()), Twips::fromPixels(px.y())};
 }
 
 bool ControlDrag::eventFilter(QObject *watched, QEvent *event)
@@ -229,12 +237,12 @@ bool ControlDrag::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto *me = static_cast<QMouseEvent *>(event);
-        moveToPixels(QPointF(m_window->mapFromGlobal(me->globalPosition())));
+        moveToTwips(pointerTwips(me->globalPosition()));
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto *me = static_cast<QMouseEvent *>(event);
-        m_pos = QPointF(m_window->mapFromGlobal(me->globalPosition()));
+        m_pos = pointerTwips(me->globalPosition());
         release();
         return true;
     }

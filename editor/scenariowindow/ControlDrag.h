@@ -89,8 +89,10 @@ public:
     // Releases the button where the pointer is: the drop.
     void release();
 
-    // The registered target (or the window for the background) under a window point in pixels.
-    QWidget *targetAt(const QPointF &windowPixels) const;
+    // The registered target (or the window for the background) under a window point in twips.
+    QWidget *targetAt(const QPointF &windowTwips) const;
+    // Where the pointer is, in window twips.
+    QPointF position() const { return m_pos; }
 
     // Upper-cased kind of a control: its objectName.
     static QString kindOf(const QWidget *control);
@@ -109,9 +111,10 @@ private:
         DropHandler drop;
     };
 
-    void moveToPixels(const QPointF &windowPixels);
-    void notifyOver(QWidget *target, const QPointF &windowPixels, int state);
-    QPointF toTargetTwips(QWidget *target, const QPointF &windowPixels) const;
+    void moveToTwips(const QPointF &windowTwips);
+    void notifyOver(QWidget *target, const QPointF &windowTwips, int state);
+    QPointF originOf(const QWidget *control) const;
+    QPointF pointerTwips(const QPointF &globalPixels) const;
     void end();
     void applyCursor();
 
@@ -120,7 +123,7 @@ private:
     DragSource m_source;
     QPointer<QWidget> m_icon;
     QPointer<QWidget> m_target;
-    QPointF m_pos; // pointer in window pixels
+    QPointF m_pos; // pointer in window twips
     bool m_active = false;
     bool m_filterInstalled = false;
     bool m_cursorSet = false;
