@@ -1,6 +1,409 @@
-// Action steps and the exchange of parameters with the property dialog.
+// Action steps and else actions: a palette object dropped on either area becomes a new step
+// through the step property dialog, a step dragged within its area moves, and a double-click on
+// a step edits it. The two areas share the dialog exchange; they differ in what they read from
+// the dialog (the else actions carry no parameters, delays or typed WHERE numbers).
 #include "editor/scenariowindow/frmMain.h"
 
-void frmMain::setupActions() {}
+#include "editor/compilerun/WorkingTables.h"
+#include "editor/host/ComboIndex.h"
+#include "editor/host/EditorState.h"
+#include "editor/scenariowindow/ControlDrag.h"
+#include "editor/scenariowindow/Parameters.h"
+#include "editor/stepdialogs/frmProp.h"
+#include "platform/base/AppError.h"
+#include "platform/db/DbConnection.h"
+#include "platform/text/VbNumber.h"
 
-void frmMain::DRAGDROPACT(QWidget *, double, double, qint32) {}
+#include <QEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kActTable = QStringLiteral("TMP_STEP_ACT");
+const QString kElseTable = QStringLiteral("TMP_STEP_ACT_ELSE");
+
+// Steps hold short descriptions.
+constexpr int kStepDescriptionLength = 15;
+// The object with a second delay: its value and unit become the first two parameters.
+constexpr qint32 kDoubleDelayObject = 45;
+// The objects whose resource id counts on by the chosen number, and their WHATs that do so.
+constexpr qint32 kNumberedObjectA = 43;
+constexpr qint32 kNumberedWhatA = 265;
+constexpr qint32 kNumberedObjectB = 44;
+constexpr qint32 kNumberedWhatB = 310;
+constexpr int kSlots = 10;
+
+// A whole number from a Tag or a list text; 0 when there is none.
+qint32 number(const QString &text)
+{
+    return VbNumber::tryCLng(text).value_or(0);
+}
+
+QString selectedKey(const DataList *list)
+{
+    const auto v = list->selectedData();
+    return v ? QString::number(*v) : QString();
+}
+
+// Level and interface address: taken only when the list has entries.
+qint32 selectedWhenFilled(const DataList *list)
+{
+    if (list->listCount() == 0)
+        return 0;
+    return list->selectedData().value_or(0);
+}
+
+void select(DataList *list, const QVariant &stored)
+{
+    list->setListIndex(GetComboIndex(list, qint32(stored.toLongLong())));
+}
+
+// The kind of a drag source: the upper-cased name of its control array.
+QString kindOf(const QWidget *source)
+{
+    return source ? ControlDrag::kindOf(source) : QString();
+}
+
+int indexOf(const QWidget *source)
+{
+    return source ? source->property("Index").toInt() : 0;
+}
+
+// The row of a step; empty when there is none (or it cannot be read).
+RowSet readStep(const QString &table, const QString &id)
+{
+    DbConnection *cnn = WorkingTables::connection();
+    if (!cnn || id.isEmpty())
+        return {};
+    try {
+        return cnn->query(QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(table), {number(id)});
+    } catch (const AppError &) {
+        return {};
+    }
+}
+
+// What every step row takes from a confirmed dialog: description, WHO, WHAT and its picture,
+// WHERE from the list (the general address 0 when none is chosen), level, interface address.
+WorkingTables::ElementArgs commonRow(const frmProp &d, const QString &table, qint32 obj, qint32 area)
+{
+    WorkingTables::ElementArgs a;
+    a.TableIn = table;
+    a.IDIn = obj;
+    a.Descrizione = d.txtDescri->text();
+    a.ChiIN = d.lblChi->property("tag").toString();
+    a.COSAIn = selectedKey(d.cmbCosa);
+    a.DOVEIn = selectedKey(d.cmbDove);
+    if (a.DOVEIn.isEmpty())
+        a.DOVEIn = QStringLiteral("0");
+    const int what = d.cmbCosa->listIndex();
+    if (what >= 0 && what < d.cmbIDRESCOSA->listCount())
+        a.IdResCosa = number(d.cmbIDRESCOSA->itemTextAt(what));
+    a.IdArea = area;
+    a.IDLevel = selectedWhenFilled(d.cmbLevel);
+    a.IDAddInt = selectedWhenFilled(d.cmbADDInt);
+    return a;
+}
+
+// The row of an action step from a confirmed dialog; false when the add or edit is refused
+// (a typed WHERE number that names no WHERE, after its message).
+bool actionRow(frmProp &d, qint32 obj, bool custom, qint32 area, QWidget *owner,
+               WorkingTables::ElementArgs &a)
+{
+    a = commonRow(d, kActTable, obj, area);
+    if (custom) {
+        qint32 p4 = 0, p5 = 0;
+        ReadPropValues(d, obj, a.Param1, a.Param2, a.Param3, p4, p5);
+    }
+    if (obj == kDoubleDelayObject) {
+        const double second = VbNumber::roundHalfEven(VbNumber::val(d.txtKey_OPT2->text()));
+        a.Param1 = qint32(std::clamp<double>(second, INT32_MIN, INT32_MAX));
+        a.Param2 = d.cmbCosa2->selectedData().value_or(0);
+    }
+    if (obj == kTypedWhereObject && !ReadTypedWhere(d, a.DOVEIn, owner))
+        return false;
+    const auto what = d.cmbCosa->selectedData();
+    if (custom && ((obj == kNumberedObjectA && what == kNumberedWhatA) ||
+                   (obj == kNumberedObjectB && what == kNumberedWhatB)))
+        a.IdResCosa += a.Param3 - 1;
+    a.Key_OPT = decimalText(VbNumber::val(d.txtKey_OPT->text()));
+    return true;
+}
+
+// The row of an else action: no parameters, no delay, the WHERE always from the list.
+WorkingTables::ElementArgs elseRow(const frmProp &d, qint32 obj, qint32 area)
+{
+    WorkingTables::ElementArgs a = commonRow(d, kElseTable, obj, area);
+    a.Key_OPT = QString();
+    return a;
+}
+
+// Double-clicks of the step slots.
+class DoubleClicks : public QObject
+{
+public:
+    using QObject::QObject;
+    void watch(QWidget *w, std::function<void()> act)
+    {
+        w->installEventFilter(this);
+        m_acts.insert(w, std::move(act));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            const auto it = m_acts.constFind(watched);
+            if (it != m_acts.constEnd()) {
+                (*it)();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QHash<QObject *, std::function<void()>> m_acts;
+};
+
+} // namespace
+
+// --- adding -----------------------------------------------------------------------------------
+
+void frmMain::DRAGDROPACT(QWidget *Source, double x, double Y, qint32 Destico)
+{
+    Q_UNUSED(x);
+    Q_UNUSED(Y);
+    if (kindOf(Source) != QLatin1String("IMGOBJ"))
+        return;
+    const FormControl *objLabel = lblObj(indexOf(Source));
+    const auto object = objLabel && g().oggetti ? g().oggetti->Item(objLabel->Tag) : nullptr;
+    if (!object || !object->IsAct)
+        return;
+    const qint32 obj = number(objLabel->Tag);
+    const qint32 area = number(imgfraACT->Tag);
+    {
+        frmProp dialog(this);
+        bool custom = false;
+        dialog.LoadData(obj, area, custom);
+        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
+        dialog.exec();
+        WorkingTables::ElementArgs row;
+        if (dialog.lcOK && actionRow(dialog, obj, custom, area, this, row)) {
+            qint32 id = 0;
+            if (InsertIntoPRJ(row, id) && Destico > 0)
+                RebuildOrder(kActTable, id, Destico, false);
+            // Every action row carries the scenario's repeat and restart switches.
+            WorkingTables::SaveRepeatRestart(chkRepeatACT->isChecked(), chkRestart->isChecked());
+        }
+    }
+    LoadStepACT(std::max<qint32>(1, tagValue(imgICOStepACT(1))));
+}
+
+void frmMain::DragDropActElse(QWidget *Source, double x, double Y, qint32 Destico)
+{
+    Q_UNUSED(x);
+    Q_UNUSED(Y);
+    if (kindOf(Source) != QLatin1String("IMGOBJ"))
+        return;
+    const FormControl *objLabel = lblObj(indexOf(Source));
+    const auto object = objLabel && g().oggetti ? g().oggetti->Item(objLabel->Tag) : nullptr;
+    if (!object || !object->IsActElse)
+        return;
+    const qint32 obj = number(objLabel->Tag);
+    const qint32 area = number(imgfraACTELSE->Tag);
+    {
+        frmProp dialog(this);
+        bool custom = false;
+        dialog.LoadData(obj, area, custom);
+        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
+        dialog.exec();
+        if (dialog.lcOK) {
+            qint32 id = 0;
+            if (InsertIntoPRJ(elseRow(dialog, obj, area), id) && Destico > 0)
+                RebuildOrder(kElseTable, id, Destico, false);
+        }
+    }
+    LoadStepACTELSE(std::max<qint32>(1, tagValue(imgICOStepACTELSE(1))));
+}
+
+// --- editing ----------------------------------------------------------------------------------
+
+void frmMain::editStepACT(int Index)
+{
+    lnPosACT->hide();
+    const FormControl *caption = lblStepACT(Index);
+    const RowSet row = readStep(kActTable, caption ? caption->Tag : QString());
+    if (!row.isEmpty()) {
+        const auto value = [&row](const char *column) { return row.value(0, QLatin1String(column)); };
+        const qint32 obj = qint32(value("ID_OBJ").toLongLong());
+        const qint32 area = number(imgfraACT->Tag);
+        frmProp dialog(this);
+        bool custom = false;
+        dialog.LoadData(obj, area, custom);
+        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
+        dialog.txtDescri->setText(value("DESCRI").toString().section(QLatin1Char('\r'), 0, 0));
+        // WHAT before WHERE before level before interface: each selection refills the next list.
+        select(dialog.cmbCosa, value("COSA_KEY"));
+        if (obj == kTypedWhereObject)
+            WriteTypedWhere(dialog, value("DOVE_KEY"));
+        else
+            select(dialog.cmbDove, value("DOVE_KEY"));
+        select(dialog.cmbLevel, value("LEVEL_KEY"));
+        select(dialog.cmbADDInt, value("ADD_INT"));
+        dialog.txtKey_OPT->setText(value("KEY_OPT").toString());
+        if (custom) {
+            qint32 p[5];
+            for (int i = 0; i < 5; ++i)
+                p[i] = qint32(row.value(0, QStringLiteral("PARAM_%1").arg(i + 1)).toLongLong());
+            qint32 which = obj;
+            WritePropValues(dialog, which, p[0], p[1], p[2], p[3], p[4]);
+        }
+        if (obj == kDoubleDelayObject) {
+            dialog.txtKey_OPT2->setText(value("PARAM_1").toString());
+            select(dialog.cmbCosa2, value("PARAM_2"));
+        }
+        dialog.exec();
+        WorkingTables::ElementArgs a;
+        if (dialog.lcOK && actionRow(dialog, obj, custom, area, this, a)) {
+            qint32 id = qint32(value("ID").toLongLong());
+            InsertIntoPRJ(a, id);
+        }
+    }
+    LoadStepACT(std::max<qint32>(1, tagValue(imgICOStepACT(1))));
+}
+
+void frmMain::editStepACTElse(int Index)
+{
+    const FormControl *caption = lblStepACTElse(Index);
+    const RowSet row = readStep(kElseTable, caption ? caption->Tag : QString());
+    if (!row.isEmpty()) {
+        const auto value = [&row](const char *column) { return row.value(0, QLatin1String(column)); };
+        const qint32 obj = qint32(value("ID_OBJ").toLongLong());
+        const qint32 area = number(imgfraACTELSE->Tag);
+        frmProp dialog(this);
+        bool custom = false;
+        dialog.LoadData(obj, area, custom);
+        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
+        dialog.txtDescri->setText(value("DESCRI").toString());
+        select(dialog.cmbCosa, value("COSA_KEY"));
+        select(dialog.cmbDove, value("DOVE_KEY"));
+        dialog.exec();
+        if (dialog.lcOK) {
+            qint32 id = qint32(value("ID").toLongLong());
+            InsertIntoPRJ(elseRow(dialog, obj, area), id);
+        }
+    }
+    LoadStepACTELSE(std::max<qint32>(1, tagValue(imgICOStepACTELSE(1))));
+}
+
+// --- drops ------------------------------------------------------------------------------------
+
+namespace {
+
+// The row ID a slot caption holds, or, for an empty slot, that of the last filled slot.
+qint32 targetRow(const ImageArray &captions, int k)
+{
+    if (const FormControl *c = captions(k); c && !c->Tag.isEmpty())
+        return number(c->Tag);
+    for (int i = captions.count(); i >= 1; --i)
+        if (!captions(i)->Tag.isEmpty())
+            return number(captions(i)->Tag);
+    return 0;
+}
+
+} // namespace
+
+void frmMain::actSlotDrop(int k, QWidget *Source, double X, double Y)
+{
+    lnCondOK->hide();
+    if (kindOf(Source) == QLatin1String("IMGICOSTEPACT")) {
+        const qint32 idFrom = DragIDStepACT;
+        const qint32 idTo = targetRow(lblStepACT, k);
+        if (idTo != idFrom) {
+            RebuildOrder(kActTable, idFrom, idTo, false);
+            LoadStepACT(tagValue(imgICOStepACT(1)));
+        }
+    } else {
+        const FormControl *c = lblStepACT(k);
+        DRAGDROPACT(Source, X, Y, c && !c->Tag.isEmpty() ? number(c->Tag) : 0);
+    }
+    lnPosACT->hide();
+}
+
+void frmMain::actFrameDrop(QWidget *Source, double X, double Y)
+{
+    // The drop point is taken as it comes and compared with the slots' Left, the rule the
+    // insertion marker follows while dragging, so the step lands where the marker showed.
+    const auto left = [this](int i) { return imgICOStepACT(i)->Left(); };
+    if (kindOf(Source) == QLatin1String("IMGICOSTEPACT")) {
+        const int from = indexOf(Source);
+        for (int i = 1; i <= kSlots; ++i) {
+            if (X > left(kSlots)) {
+                actSlotDrop(kSlots, Source, X, Y);
+                break;
+            }
+            if (X < left(i)) {
+                actSlotDrop(from > i ? i : std::max(1, i - 1), Source, X, Y);
+                break;
+            }
+        }
+    } else {
+        int slot = 0;
+        for (int i = 1; i <= kSlots && slot == 0; ++i)
+            if (X < left(i))
+                slot = i;
+        if (slot > 0)
+            actSlotDrop(slot, Source, X, Y);
+        else
+            DRAGDROPACT(Source, X, Y, 0);
+    }
+    lnPosACT->hide();
+}
+
+void frmMain::actElseSlotDrop(int k, QWidget *Source, double X, double Y)
+{
+    if (kindOf(Source) == QLatin1String("IMGICOSTEPACTELSE")) {
+        const FormControl *own = lblStepACTElse(indexOf(Source));
+        const qint32 idFrom = own ? number(own->Tag) : 0;
+        const qint32 idTo = targetRow(lblStepACTElse, k);
+        if (idTo != idFrom) {
+            RebuildOrder(kElseTable, idFrom, idTo, false);
+            LoadStepACTELSE(tagValue(imgICOStepACTELSE(1)));
+        }
+        return;
+    }
+    const FormControl *c = lblStepACTElse(k);
+    DragDropActElse(Source, X, Y, c && !c->Tag.isEmpty() ? number(c->Tag) : 0);
+}
+
+// --- registration -----------------------------------------------------------------------------
+
+void frmMain::setupActions()
+{
+    // Drops only: the drag feedback of these controls is the drag layer's, created before.
+    auto *drag = findChild<ControlDrag *>();
+    const auto drop = [drag](QWidget *target, std::function<void(QWidget *, double, double)> act) {
+        if (drag && target)
+            drag->onDrop(target, [act](const DragSource &s, double x, double y) { act(s.control, x, y); });
+    };
+    drop(imgfraACT, [this](QWidget *s, double x, double y) { actFrameDrop(s, x, y); });
+    drop(imgfraACTELSE, [this](QWidget *s, double x, double y) { DragDropActElse(s, x, y, 0); });
+    auto *clicks = new DoubleClicks(this);
+    for (int k = 1; k <= imgICOStepACT.count(); ++k) {
+        const auto onSlot = [this, k](QWidget *s, double x, double y) { actSlotDrop(k, s, x, y); };
+        drop(imgICOStepACT(k), onSlot);
+        drop(lblStepACT(k), onSlot);
+        clicks->watch(imgICOStepACT(k), [this, k] { editStepACT(k); });
+    }
+    for (int k = 1; k <= imgICOStepACTELSE.count(); ++k) {
+        drop(imgICOStepACTELSE(k),
+             [this, k](QWidget *s, double x, double y) { actElseSlotDrop(k, s, x, y); });
+        // A drop on an else caption always appends.
+        drop(lblStepACTElse(k), [this](QWidget *s, double x, double y) { DragDropActElse(s, x, y, 0); });
+        clicks->watch(imgICOStepACTELSE(k), [this, k] { editStepACTElse(k); });
+    }
+}

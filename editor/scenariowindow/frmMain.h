@@ -169,6 +169,18 @@ public:
     // == triggers, conditions, reordering ==
 
     // == actions and parameters ==
+    // Adds an else action: the palette object `Source` dropped on the else area takes the place
+    // of the row `Destico` (0: after the last one).
+    void DragDropActElse(QWidget *Source, double x, double Y, qint32 Destico);
+    // Drops on the actions frame (X, Y in the frame's twips) and on action slot k (its image or
+    // caption): a palette object is added there, a dragged action step moves there.
+    void actFrameDrop(QWidget *Source, double X, double Y);
+    void actSlotDrop(int k, QWidget *Source, double X, double Y);
+    // A drop on else slot k: a palette object is added there, a dragged else action moves there.
+    void actElseSlotDrop(int k, QWidget *Source, double X, double Y);
+    // Double-click on a step's slot image: the step is edited in the property dialog.
+    void editStepACT(int Index);
+    void editStepACTElse(int Index);
 
     // == end of owner blocks ==
 
