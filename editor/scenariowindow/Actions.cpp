@@ -171,133 +171,166 @@ private:
 
 } // namespace
 
-// --- adding -----------------------------------------------------------------------------------
+// --- adding and editing ---------------------------------------------------------------------
+
+namespace {
+
+// What tells the two step areas apart.
+struct StepArea
+{
+    QString table;
+    FormControl *frame;
+    const ImageArray *images;
+    const ImageArray *captions;
+    bool Oggetto::*flag;
+    void (frmMain::*load)(qint32);
+    bool actions; // the actions area: parameters, delays, typed WHERE, repeat switches
+};
+
+StepArea actionArea(frmMain &w)
+{
+    return {kActTable, w.imgfraACT, &w.imgICOStepACT, &w.lblStepACT, &Oggetto::IsAct, &frmMain::LoadStepACT,
+            true};
+}
+
+StepArea elseArea(frmMain &w)
+{
+    return {kElseTable,
+            w.imgfraACTELSE,
+            &w.imgICOStepACTELSE,
+            &w.lblStepACTElse,
+            &Oggetto::IsActElse,
+            &frmMain::LoadStepACTELSE,
+            false};
+}
+
+// Redraws the area from the position its first slot shows, so it keeps its scroll position.
+void redraw(frmMain &w, const StepArea &area)
+{
+    (w.*area.load)(std::max<qint32>(1, frmMain::tagValue((*area.images)(1))));
+}
+
+// The row of a confirmed dialog for the area; false when it is refused.
+bool composeRow(frmProp &d, const StepArea &area, qint32 obj, bool custom, QWidget *owner,
+                WorkingTables::ElementArgs &row)
+{
+    const qint32 code = number(area.frame->Tag);
+    if (area.actions)
+        return actionRow(d, obj, custom, code, owner, row);
+    row = elseRow(d, obj, code);
+    return true;
+}
+
+// The stored values of a step put into the dialog. WHAT before WHERE before level before
+// interface: each selection refills the next list. The else actions show only WHAT and WHERE.
+void prefill(frmProp &d, const StepArea &area, const RowSet &row, bool custom)
+{
+    const auto value = [&row](const char *column) { return row.value(0, QLatin1String(column)); };
+    const qint32 obj = qint32(value("ID_OBJ").toLongLong());
+    const QString descri = value("DESCRI").toString();
+    d.txtDescri->setText(area.actions ? descri.section(QLatin1Char('\r'), 0, 0) : descri);
+    select(d.cmbCosa, value("COSA_KEY"));
+    if (!area.actions) {
+        select(d.cmbDove, value("DOVE_KEY"));
+        return;
+    }
+    if (obj == kTypedWhereObject)
+        WriteTypedWhere(d, value("DOVE_KEY"));
+    else
+        select(d.cmbDove, value("DOVE_KEY"));
+    select(d.cmbLevel, value("LEVEL_KEY"));
+    select(d.cmbADDInt, value("ADD_INT"));
+    d.txtKey_OPT->setText(value("KEY_OPT").toString());
+    if (custom) {
+        qint32 p[5];
+        for (int i = 0; i < 5; ++i)
+            p[i] = qint32(row.value(0, QStringLiteral("PARAM_%1").arg(i + 1)).toLongLong());
+        qint32 which = obj;
+        WritePropValues(d, which, p[0], p[1], p[2], p[3], p[4]);
+    }
+    if (obj == kDoubleDelayObject) {
+        d.txtKey_OPT2->setText(value("PARAM_1").toString());
+        select(d.cmbCosa2, value("PARAM_2"));
+    }
+}
+
+// A palette object dropped on the area: a new step through the property dialog, in the place
+// of the row `Destico` (0: after the last one).
+void addStep(frmMain &w, const StepArea &area, QWidget *Source, qint32 Destico)
+{
+    if (kindOf(Source) != QLatin1String("IMGOBJ"))
+        return;
+    const FormControl *objLabel = w.lblObj(indexOf(Source));
+    const auto object = objLabel && g().oggetti ? g().oggetti->Item(objLabel->Tag) : nullptr;
+    if (!object || !((*object).*area.flag))
+        return;
+    const qint32 obj = number(objLabel->Tag);
+    {
+        frmProp dialog(&w);
+        bool custom = false;
+        dialog.LoadData(obj, number(area.frame->Tag), custom);
+        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
+        dialog.exec();
+        WorkingTables::ElementArgs row;
+        if (dialog.lcOK && composeRow(dialog, area, obj, custom, &w, row)) {
+            qint32 id = 0;
+            if (w.InsertIntoPRJ(row, id) && Destico > 0)
+                w.RebuildOrder(area.table, id, Destico, false);
+            // Every action row carries the scenario's repeat and restart switches.
+            if (area.actions)
+                WorkingTables::SaveRepeatRestart(w.chkRepeatACT->isChecked(), w.chkRestart->isChecked());
+        }
+    }
+    redraw(w, area);
+}
+
+// A double-click on slot Index: the step is edited in the dialog and rewritten in place.
+void editStep(frmMain &w, const StepArea &area, int Index)
+{
+    const FormControl *caption = (*area.captions)(Index);
+    const RowSet row = readStep(area.table, caption ? caption->Tag : QString());
+    if (!row.isEmpty()) {
+        const qint32 obj = qint32(row.value(0, QStringLiteral("ID_OBJ")).toLongLong());
+        frmProp dialog(&w);
+        bool custom = false;
+        dialog.LoadData(obj, number(area.frame->Tag), custom);
+        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
+        prefill(dialog, area, row, custom);
+        dialog.exec();
+        WorkingTables::ElementArgs a;
+        if (dialog.lcOK && composeRow(dialog, area, obj, custom, &w, a)) {
+            qint32 id = qint32(row.value(0, QStringLiteral("ID")).toLongLong());
+            w.InsertIntoPRJ(a, id);
+        }
+    }
+    redraw(w, area);
+}
+
+} // namespace
 
 void frmMain::DRAGDROPACT(QWidget *Source, double x, double Y, qint32 Destico)
 {
     Q_UNUSED(x);
     Q_UNUSED(Y);
-    if (kindOf(Source) != QLatin1String("IMGOBJ"))
-        return;
-    const FormControl *objLabel = lblObj(indexOf(Source));
-    const auto object = objLabel && g().oggetti ? g().oggetti->Item(objLabel->Tag) : nullptr;
-    if (!object || !object->IsAct)
-        return;
-    const qint32 obj = number(objLabel->Tag);
-    const qint32 area = number(imgfraACT->Tag);
-    {
-        frmProp dialog(this);
-        bool custom = false;
-        dialog.LoadData(obj, area, custom);
-        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
-        dialog.exec();
-        WorkingTables::ElementArgs row;
-        if (dialog.lcOK && actionRow(dialog, obj, custom, area, this, row)) {
-            qint32 id = 0;
-            if (InsertIntoPRJ(row, id) && Destico > 0)
-                RebuildOrder(kActTable, id, Destico, false);
-            // Every action row carries the scenario's repeat and restart switches.
-            WorkingTables::SaveRepeatRestart(chkRepeatACT->isChecked(), chkRestart->isChecked());
-        }
-    }
-    LoadStepACT(std::max<qint32>(1, tagValue(imgICOStepACT(1))));
+    addStep(*this, actionArea(*this), Source, Destico);
 }
 
 void frmMain::DragDropActElse(QWidget *Source, double x, double Y, qint32 Destico)
 {
     Q_UNUSED(x);
     Q_UNUSED(Y);
-    if (kindOf(Source) != QLatin1String("IMGOBJ"))
-        return;
-    const FormControl *objLabel = lblObj(indexOf(Source));
-    const auto object = objLabel && g().oggetti ? g().oggetti->Item(objLabel->Tag) : nullptr;
-    if (!object || !object->IsActElse)
-        return;
-    const qint32 obj = number(objLabel->Tag);
-    const qint32 area = number(imgfraACTELSE->Tag);
-    {
-        frmProp dialog(this);
-        bool custom = false;
-        dialog.LoadData(obj, area, custom);
-        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
-        dialog.exec();
-        if (dialog.lcOK) {
-            qint32 id = 0;
-            if (InsertIntoPRJ(elseRow(dialog, obj, area), id) && Destico > 0)
-                RebuildOrder(kElseTable, id, Destico, false);
-        }
-    }
-    LoadStepACTELSE(std::max<qint32>(1, tagValue(imgICOStepACTELSE(1))));
+    addStep(*this, elseArea(*this), Source, Destico);
 }
-
-// --- editing ----------------------------------------------------------------------------------
 
 void frmMain::editStepACT(int Index)
 {
     lnPosACT->hide();
-    const FormControl *caption = lblStepACT(Index);
-    const RowSet row = readStep(kActTable, caption ? caption->Tag : QString());
-    if (!row.isEmpty()) {
-        const auto value = [&row](const char *column) { return row.value(0, QLatin1String(column)); };
-        const qint32 obj = qint32(value("ID_OBJ").toLongLong());
-        const qint32 area = number(imgfraACT->Tag);
-        frmProp dialog(this);
-        bool custom = false;
-        dialog.LoadData(obj, area, custom);
-        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
-        dialog.txtDescri->setText(value("DESCRI").toString().section(QLatin1Char('\r'), 0, 0));
-        // WHAT before WHERE before level before interface: each selection refills the next list.
-        select(dialog.cmbCosa, value("COSA_KEY"));
-        if (obj == kTypedWhereObject)
-            WriteTypedWhere(dialog, value("DOVE_KEY"));
-        else
-            select(dialog.cmbDove, value("DOVE_KEY"));
-        select(dialog.cmbLevel, value("LEVEL_KEY"));
-        select(dialog.cmbADDInt, value("ADD_INT"));
-        dialog.txtKey_OPT->setText(value("KEY_OPT").toString());
-        if (custom) {
-            qint32 p[5];
-            for (int i = 0; i < 5; ++i)
-                p[i] = qint32(row.value(0, QStringLiteral("PARAM_%1").arg(i + 1)).toLongLong());
-            qint32 which = obj;
-            WritePropValues(dialog, which, p[0], p[1], p[2], p[3], p[4]);
-        }
-        if (obj == kDoubleDelayObject) {
-            dialog.txtKey_OPT2->setText(value("PARAM_1").toString());
-            select(dialog.cmbCosa2, value("PARAM_2"));
-        }
-        dialog.exec();
-        WorkingTables::ElementArgs a;
-        if (dialog.lcOK && actionRow(dialog, obj, custom, area, this, a)) {
-            qint32 id = qint32(value("ID").toLongLong());
-            InsertIntoPRJ(a, id);
-        }
-    }
-    LoadStepACT(std::max<qint32>(1, tagValue(imgICOStepACT(1))));
+    editStep(*this, actionArea(*this), Index);
 }
 
 void frmMain::editStepACTElse(int Index)
 {
-    const FormControl *caption = lblStepACTElse(Index);
-    const RowSet row = readStep(kElseTable, caption ? caption->Tag : QString());
-    if (!row.isEmpty()) {
-        const auto value = [&row](const char *column) { return row.value(0, QLatin1String(column)); };
-        const qint32 obj = qint32(value("ID_OBJ").toLongLong());
-        const qint32 area = number(imgfraACTELSE->Tag);
-        frmProp dialog(this);
-        bool custom = false;
-        dialog.LoadData(obj, area, custom);
-        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
-        dialog.txtDescri->setText(value("DESCRI").toString());
-        select(dialog.cmbCosa, value("COSA_KEY"));
-        select(dialog.cmbDove, value("DOVE_KEY"));
-        dialog.exec();
-        if (dialog.lcOK) {
-            qint32 id = qint32(value("ID").toLongLong());
-            InsertIntoPRJ(elseRow(dialog, obj, area), id);
-        }
-    }
-    LoadStepACTELSE(std::max<qint32>(1, tagValue(imgICOStepACTELSE(1))));
+    editStep(*this, elseArea(*this), Index);
 }
 
 // --- drops ------------------------------------------------------------------------------------
