@@ -481,6 +481,17 @@ private slots:
         QCOMPARE(::order(), order);
     }
 
+    // The action area has no limit: a 26th step is added like the first, without a message.
+    void noLimit()
+    {
+        steps(25);
+        offer(1);
+        withDialogs({prop({QStringLiteral("what=2;where=21;descr=Last")})},
+                    [&] { w->DRAGDROPACT(paletteObject(), 0, 0, 0); });
+        QCOMPARE(count(), 26);
+        QCOMPARE(shownTexts(), QStringList());
+    }
+
     // The repeat and restart switches go into every action row after a confirmed add.
     void repeatRestartAfterAdd()
     {
