@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+class frmProp;
+
+// The five parameters of a scenario element (PARAM_1 .. PARAM_5) and the property dialog's
+// controls that edit them. Which parameters an object has, and which control holds each, is one
+// fixed table keyed on the catalogue object id (and, for some objects, on the WHAT selected in
+// the dialog); objects outside it have none. Only the first three are ever exchanged; Param4
+// and Param5 are passed along untouched.
+//
+// Callers exchange parameters only when the dialog's LoadData reported the object as custom,
+// and when editing they select the stored WHAT first, since some rows depend on it.
+
+// Puts the stored parameters into the loaded dialog (before it is shown).
+void WritePropValues(frmProp &dialog, qint32 &WhichObj, qint32 &Param1, qint32 &Param2, qint32 &Param3,
+                     qint32 &Param4, qint32 &Param5);
+
+// Takes the parameters back from the dialog after it was confirmed. A parameter the object does
+// not have, a list without a selection or a temperature that is not a number keeps the value
+// passed in.
+void ReadPropValues(frmProp &dialog, qint32 &WhichObj, qint32 &Param1, qint32 &Param2, qint32 &Param3,
+                    qint32 &Param4, qint32 &Param5);
