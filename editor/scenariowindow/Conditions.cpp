@@ -329,7 +329,7 @@ void frmMain::imgOPEOK_DblClick(int Index)
     dialog.move(frame.x() + (frame.width() - dialog.frameGeometry().width()) / 2,
                 frame.y() + Twips::toPixels(imgCestino->Top()));
     dialog.exec();
-    if (dialog.lcOK) {
+    if (dialog.OKPressed) {
         g().scenarioModified = true;
         // A list left without a selection names no operator: nothing to write.
         const QVariant data = dialog.cmbOperatore->currentData();
