@@ -87,6 +87,13 @@ void frmLog::showModal(QWidget *owner)
     exec();
 }
 
+void frmLog::setScenario(const QString &file, const QString &description, bool silent)
+{
+    lcPRJNAME = file;
+    lblDescriScript->setText(description);
+    lcSilent = silent;
+}
+
 void frmLog::showEvent(QShowEvent *event)
 {
     EditorDialog::showEvent(event);

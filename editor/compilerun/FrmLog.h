@@ -43,6 +43,7 @@ public:
     // ICompileWindow
     void setAction(const QString &action) override;
     void showModal(QWidget *owner) override;
+    void setScenario(const QString &file, const QString &description, bool silent) override;
 
     // ICompileView
     void clearMessages() override;

@@ -81,6 +81,14 @@ public:
     virtual ~ICompileWindow() = default;
     virtual void setAction(const QString &action) = 0;
     virtual void showModal(QWidget *owner) = 0;
+    // "COMPILE" (the scenario window's compiles): the scenario file, its description and whether
+    // the run ends without its summary message.
+    virtual void setScenario(const QString &file, const QString &description, bool silent)
+    {
+        Q_UNUSED(file);
+        Q_UNUSED(description);
+        Q_UNUSED(silent);
+    }
 };
 
 // Where the windows of the higher editor modules plug in. The editor library installs its real

@@ -472,6 +472,12 @@ void frmMain::stepAreaFull()
 void frmMain::setupTriggersAndConditions()
 {
     using S = DragSource;
+    // The window's control drag, made by the drag set-up that runs before this one.
+    ControlDrag *const drag = findChild<ControlDrag *>(QString(), Qt::FindDirectChildrenOnly);
+    auto onDrop = [drag](QWidget *c, ControlDrag::DropHandler handler) {
+        if (drag && c)
+            drag->onDrop(c, std::move(handler));
+    };
     auto *clicks = new ClickFilter(this);
     auto dblClick = [clicks](FormControl *c, std::function<void()> act) {
         if (!c)
@@ -481,22 +487,19 @@ void frmMain::setupTriggersAndConditions()
     };
 
     // Start and stop triggers: the slots and captions pass their drops to the frame.
-    drag->onDrop(imgfraEvent, [this](const S &s, double x, double y) { imgfraEvent_DragDrop(s, x, y); });
-    drag->onDrop(imgfraEventSTOP,
-                 [this](const S &s, double x, double y) { imgfraEventSTOP_DragDrop(s, x, y); });
+    const auto startDrop = [this](const S &s, double x, double y) { imgfraEvent_DragDrop(s, x, y); };
+    const auto stopDrop = [this](const S &s, double x, double y) { imgfraEventSTOP_DragDrop(s, x, y); };
+    onDrop(imgfraEvent, startDrop);
+    onDrop(imgfraEventSTOP, stopDrop);
     for (int i = 1; i <= imgTrigger.count(); ++i) {
         for (FormControl *c : {imgTrigger(i), lblTrigger(i)}) {
-            if (c)
-                drag->onDrop(c, [this](const S &s, double x, double y) { imgfraEvent_DragDrop(s, x, y); });
+            onDrop(c, startDrop);
             dblClick(c, [this, i] { imgTrigger_DblClick(i); });
         }
     }
     for (int i = 1; i <= imgTriggerSTOP.count(); ++i) {
-        for (FormControl *c : {imgTriggerSTOP(i), lblTriggerSTOP(i)}) {
-            if (c)
-                drag->onDrop(c,
-                             [this](const S &s, double x, double y) { imgfraEventSTOP_DragDrop(s, x, y); });
-        }
+        onDrop(imgTriggerSTOP(i), stopDrop);
+        onDrop(lblTriggerSTOP(i), stopDrop);
         dblClick(imgTriggerSTOP(i), [this, i] { imgTriggerSTOP_DblClick(i); });
         // A stop-trigger caption opens its edit on a single click.
         if (FormControl *c = lblTriggerSTOP(i)) {
@@ -506,31 +509,27 @@ void frmMain::setupTriggersAndConditions()
     }
 
     // The if area: the frame, the slots with their captions, the operator icons.
-    drag->onDrop(imgfraIF, [this](const S &s, double x, double y) { imgfraIF_DragDrop(s, x, y); });
+    onDrop(imgfraIF, [this](const S &s, double x, double y) { imgfraIF_DragDrop(s, x, y); });
     for (int i = 1; i <= imgCondOK.count(); ++i) {
         for (FormControl *c : {imgCondOK(i), lblCondOK(i)}) {
-            if (c)
-                drag->onDrop(c,
-                             [this, i](const S &s, double x, double y) { imgCondOK_DragDrop(i, s, x, y); });
+            onDrop(c, [this, i](const S &s, double x, double y) { imgCondOK_DragDrop(i, s, x, y); });
             dblClick(c, [this, i] { imgCondOK_DblClick(i); });
         }
     }
     for (int i = 1; i <= imgOPEOK.count(); ++i) {
-        if (FormControl *c = imgOPEOK(i))
-            drag->onDrop(c, [this, i](const S &s, double x, double y) { imgOPEOK_DragDrop(i, s, x, y); });
+        onDrop(imgOPEOK(i), [this, i](const S &s, double x, double y) { imgOPEOK_DragDrop(i, s, x, y); });
         dblClick(imgOPEOK(i), [this, i] { imgOPEOK_DblClick(i); });
     }
 
     // The not-if area: every drop goes to the frame.
     const auto notIfDrop = [this](const S &s, double x, double y) { imgfraNOTIF_DragDrop(s, x, y); };
-    drag->onDrop(imgfraNOTIF, notIfDrop);
+    onDrop(imgfraNOTIF, notIfDrop);
     for (int i = 1; i <= imgCondKO.count(); ++i) {
         for (FormControl *c : {imgCondKO(i), lblCondKO(i)}) {
-            if (c)
-                drag->onDrop(c, notIfDrop);
+            onDrop(c, notIfDrop);
             dblClick(c, [this, i] { imgCondKO_DblClick(i); });
         }
     }
     for (FormControl *c : imgOPEKO)
-        drag->onDrop(c, notIfDrop);
+        onDrop(c, notIfDrop);
 }

@@ -1,0 +1,4 @@
+// The window's drag mechanics, insertion markers and deleting.
+#include "editor/scenariowindow/frmMain.h"
+
+void frmMain::setupDrag() {}

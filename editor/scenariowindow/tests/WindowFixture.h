@@ -1,0 +1,26 @@
+#pragma once
+
+#include "EditorDb.h"
+
+#include "editor/scenariowindow/frmMain.h"
+
+#include <QString>
+
+// The scenario window on a private editor database, for one test: message boxes recorded and
+// answered from a queue, the file dialogs answered by `nextFile` (empty: cancelled).
+class WindowFixture
+{
+public:
+    WindowFixture();
+    ~WindowFixture();
+
+    EditorDb db;
+    frmMain *w = nullptr;
+    // The answer of the next file dialog; every request is recorded.
+    QString nextFile;
+    QStringList fileRequests;
+
+    // A scenario file of the open project, written from the working tables as they stand and
+    // read into the window. Returns its path.
+    QString writeScenario(const QString &name, const QString &description);
+};
