@@ -167,6 +167,39 @@ public:
     // == drag mechanics, markers, deleting ==
 
     // == triggers, conditions, reordering ==
+    // Drops on the trigger areas (a palette object becomes a trigger) and the trigger edits.
+    void imgfraEvent_DragDrop(const struct DragSource &Source, double X, double Y);
+    void imgfraEventSTOP_DragDrop(const struct DragSource &Source, double X, double Y);
+    void imgTrigger_DblClick(int Index);
+    void imgTriggerSTOP_DblClick(int Index);
+    // Drops on the condition areas: new conditions, operator links, moves within the if area.
+    void imgfraIF_DragDrop(const struct DragSource &Source, double X, double Y);
+    void DragDropCondOK(const struct DragSource &Source, double X, double Y, qint32 &IDTarget);
+    void imgCondOK_DragDrop(int Index, const struct DragSource &Source, double X, double Y);
+    void imgOPEOK_DragDrop(int Index, const struct DragSource &Source, double X, double Y);
+    void imgfraNOTIF_DragDrop(const struct DragSource &Source, double X, double Y);
+    // Edits of a condition, and the operator between two if conditions.
+    void imgCondOK_DblClick(int Index);
+    void imgCondKO_DblClick(int Index);
+    void imgOPEOK_DblClick(int Index);
+    // The exchange with the step dialogs that triggers and conditions share.
+    static constexpr int kStepAreaLimit = 20; // rows of a trigger area and of the if area
+    static constexpr int kStepDescriptionLength = 20;
+    // A Tag or caption read as a whole number; 0 when it holds none.
+    static qint32 stepNumber(const QString &text);
+    // The WHO key a step dialog leaves in its lblChi.
+    static QString stepChi(const QLabel *lblChi);
+    // The element row of a working table by ID (empty when there is none).
+    static RowSet stepReadRow(const QString &table, qint32 id);
+    // Selects the stored WHAT, WHERE, level and interface address, in this order.
+    static void stepPrefillLists(class frmProp &dialog, const RowSet &row);
+    // Puts the row's PARAM_1..PARAM_5 into the dialog's parameter controls.
+    static void stepWriteParams(class frmProp &dialog, qint32 whichObj, const RowSet &row);
+    // The element as the confirmed property dialog gives it (parameters read when asked).
+    static WorkingTables::ElementArgs stepFromProp(class frmProp &dialog, const QString &table,
+                                                   qint32 whichObj, bool readParams);
+    // The message of an area that already holds its 20 elements.
+    void stepAreaFull();
 
     // == actions and parameters ==
     // Adds an else action: the palette object `Source` dropped on the else area takes the place
