@@ -43,6 +43,8 @@ struct EditorGlobals
     QStringList compileFiles;
     QStringList compileDescriptions;
     std::shared_ptr<Collezione> collezione = std::make_shared<Collezione>();
+    // The objects of the object palette's current page with the areas that accept them.
+    std::shared_ptr<Oggetti> oggetti = std::make_shared<Oggetti>();
     std::unique_ptr<DbConnection> cnn;
 };
 

@@ -32,6 +32,7 @@ QString signOf(const QString &base)
         {QStringLiteral("res_dimmer"), QStringLiteral("%")},
         {QStringLiteral("res_dimmer100"), QStringLiteral("100")},
         {QStringLiteral("noimg"), QStringLiteral("?")},
+        {QStringLiteral("NoOpe"), QStringLiteral("?")},
         {QStringLiteral("dummy"), QStringLiteral("-")},
         {QStringLiteral("res_temperatura"), QStringLiteral("C")},
         {QStringLiteral("res_setpoint"), QStringLiteral("SP")},
@@ -57,7 +58,8 @@ QString signOf(const QString &base)
 
 QStringList cataloguePictureNames(const DbConnection &db)
 {
-    QSet<QString> names = {QStringLiteral("noimg.gif"), QStringLiteral("dummy.gif")};
+    QSet<QString> names = {QStringLiteral("noimg.gif"), QStringLiteral("dummy.gif"),
+                           QStringLiteral("NoOpe.gif")};
     for (const DbRow &r : db.query(QStringLiteral("SELECT IMG_FAM FROM ANA_FAMIGLIA")).rows) {
         names.insert(r.at(0).toString());
         names.insert(selectedName(r.at(0).toString()));
