@@ -5,10 +5,8 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
-
-class QWidget;
-class QPixmap;
 
 // The scenario window's own drag of its controls.
 //
@@ -22,6 +20,9 @@ class QPixmap;
 // child counts for its nearest registered ancestor, and a point that no registered control takes
 // belongs to the window background (the window itself, which may register handlers like any
 // control). Hidden controls are never hit; where controls overlap the topmost one wins.
+//
+// A double-click ends the drag that its second press started, without a drop, and goes on to its
+// control as usual (double-click editing opens dialogs).
 //
 // Qt's QDrag is not used: it only drops where the last move was accepted, and tests could not drive
 // it. Here a real pointer is followed through an application event filter while a drag is active,
@@ -54,6 +55,10 @@ public:
     void onOver(QWidget *target, OverHandler handler);
     void onDrop(QWidget *target, DropHandler handler);
     void forget(QWidget *target);
+    bool isTarget(QWidget *control) const { return m_handlers.contains(control); }
+    // The registered handlers (empty when none), so that a handler can be wrapped.
+    OverHandler overHandler(QWidget *control) const { return m_handlers.value(control).over; }
+    DropHandler dropHandler(QWidget *control) const { return m_handlers.value(control).drop; }
 
     // Starts a drag of `source`, known as `kind` (upper-cased here) and `index`; `picture` is an
     // image control whose picture becomes the drag icon (imgDrag). A drag already running is
