@@ -405,6 +405,50 @@ private slots:
         QCOMPARE(captions(1)->Tag, QStringLiteral("1"));
     }
 
+    // The scenario object takes its WHERE as a typed code: a code of the catalogue is stored as
+    // its WHERE (and shown again by the edit), any other refuses the add with a message.
+    void typedWhereTrigger_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("known code") << "2005"
+                                    << "2005";
+        QTest::newRow("code of no WHERE") << "2040"
+                                          << "";
+    }
+    void typedWhereTrigger()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const auto answer = [typed](QWidget *dw) {
+            frmProp *d = as<frmProp>(dw);
+            QVERIFY(d);
+            if (d->cmbCosa->listIndex() < 0)
+                d->cmbCosa->setListIndex(0);
+            d->txtDOVEPI->setText(typed);
+            d->confirm();
+            if (!d->lcOK)
+                d->cancel();
+        };
+        drop(49, w->imgfraEvent, {answer});
+        if (stored.isEmpty()) {
+            QCOMPARE(count(QStringLiteral("TMP_TRIGGER")), 0);
+            QVERIFY(!MsgBox::shown().empty());
+            QCOMPARE(MsgBox::shown().back().text, Labels::GetLabel(1654));
+            return;
+        }
+        QCOMPARE(row(QStringLiteral("TMP_TRIGGER"), 1, {"ID_OBJ", "DOVE_KEY"}),
+                 QStringLiteral("ID_OBJ=49 DOVE_KEY=") + stored);
+        QString shown;
+        doubleClick(w->imgTrigger(1), {[&shown](QWidget *dw) {
+                        frmProp *d = as<frmProp>(dw);
+                        QVERIFY(d);
+                        shown = d->txtDOVEPI->text();
+                        d->cancel();
+                    }});
+        QCOMPARE(shown, typed);
+    }
+
     // The 21st trigger of an area is refused with the limit message, before any dialog.
     void triggerLimit_data()
     {
