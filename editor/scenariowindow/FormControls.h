@@ -33,6 +33,11 @@ public:
     void setHeight(double v);
     void Move(double left, double top, double width, double height);
 
+    // The caption as the code sets it (CR and CR LF as line breaks on screen); text() is what
+    // the label shows.
+    void setCaption(const QString &caption);
+    QString Caption() const { return m_caption; }
+
     // The picture shown and the file it came from ("" when none).
     void setPictureFile(const QString &path, const QPixmap &pixmap);
     void clearPicture();
@@ -40,6 +45,7 @@ public:
 
 private:
     QString m_pictureFile;
+    QString m_caption;
 };
 
 // A check box of the window, placed in twips like the other controls.

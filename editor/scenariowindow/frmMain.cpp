@@ -64,6 +64,15 @@ void FormControl::setPictureFile(const QString &path, const QPixmap &pixmap)
     setPixmap(pixmap);
 }
 
+void FormControl::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    QString shown = caption;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setText(shown);
+}
+
 void FormControl::clearPicture()
 {
     m_pictureFile.clear();

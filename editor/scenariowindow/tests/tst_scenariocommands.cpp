@@ -1,0 +1,394 @@
+// The scenario window's commands: the menu tools, opening files and projects, the description,
+// the compile command, the repeat and restart boxes, and the caption drag.
+#include "CompileRecorder.h"
+#include "WindowFixture.h"
+
+#include "editor/compilerun/ScenarioDocument.h"
+#include "editor/host/EditorDialogs.h"
+#include "editor/host/EditorState.h"
+#include "editor/host/Labels.h"
+#include "platform/db/DbConnection.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+using A = MsgBox::Answer;
+
+// Answers the next description dialog: OK with the text, or Cancel when `ok` is false.
+void answerDescription(const QString &text, bool ok)
+{
+    QTimer::singleShot(0, [text, ok] {
+        auto *d = qobject_cast<frmNewName *>(QApplication::activeModalWidget());
+        if (!d)
+            qFatal("no description dialog");
+        d->txtNome->setText(text);
+        (ok ? d->cmdOK : d->cmdAnnulla)->pressByKey();
+    });
+}
+
+int questions()
+{
+    int n = 0;
+    for (const auto &b : MsgBox::shown())
+        n += b.text == Labels::message(15);
+    return n;
+}
+} // namespace
+
+class TestScenarioCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void descriptionMarksModified();
+    void descriptionCancelled();
+    void newAfterCancelledSaveDialog();
+    void newAfterNo();
+    void openAsksFirst();
+    void loadFileNames_data();
+    void loadFileNames();
+    void openPrj_data();
+    void openPrj();
+    void viewProject();
+    void autoStart_data();
+    void autoStart();
+    void compileCommand();
+    void idleTools();
+    void menuHoldsTheTools();
+    void repeatRestartCleared();
+    void captionDrag();
+};
+
+void TestScenarioCommands::descriptionMarksModified()
+{
+    WindowFixture f;
+    CompileRecorder rec;
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    const QString rsx = f.writeScenario(QStringLiteral("Desc"), QStringLiteral("old text"));
+    QVERIFY(!g().scenarioModified);
+    answerDescription(QStringLiteral("New Text"), true);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnunomescript"));
+    QCOMPARE(f.w->lblDescriScript->text(), QStringLiteral("New Text"));
+    QVERIFY(g().scenarioModified);
+    // Closing asks; Yes writes the new description into the file.
+    MsgBox::queueAnswer(A::Yes);
+    QVERIFY(f.w->unloadWindow());
+    QCOMPARE(questions(), 1);
+    QVERIFY(TestSupport::readFile(rsx).contains("<descrizione>New Text</descrizione>"));
+    QCOMPARE(rec.runs.size(), 1);
+    // The read-back before the compile gives the description in lower case.
+    QCOMPARE(rec.runs[0].description, QStringLiteral("new text"));
+}
+
+void TestScenarioCommands::descriptionCancelled()
+{
+    WindowFixture f;
+    f.writeScenario(QStringLiteral("Same"), QStringLiteral("same"));
+    answerDescription(QStringLiteral("other"), false);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnunomescript"));
+    QCOMPARE(f.w->lblDescriScript->text(), QStringLiteral("same"));
+    QVERIFY(!g().scenarioModified);
+    // OK without a change is no change either.
+    answerDescription(QStringLiteral("same"), true);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnunomescript"));
+    QVERIFY(!g().scenarioModified);
+}
+
+void TestScenarioCommands::newAfterCancelledSaveDialog()
+{
+    WindowFixture f;
+    f.w->NewFile();
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    f.w->PresetApp();
+    MsgBox::queueAnswer(A::Yes);
+    f.nextFile.clear();
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnunew"));
+    QCOMPARE(MsgBox::shown().back().buttons, MsgBox::Buttons::YesNo);
+    // The cancelled save dialog ends the command: the action is still there.
+    QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_STEP_ACT")), 1);
+    QVERIFY(g().scenarioModified);
+}
+
+void TestScenarioCommands::newAfterNo()
+{
+    WindowFixture f;
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    f.writeScenario(QStringLiteral("Gone"), QStringLiteral("gone"));
+    g().scenarioModified = true;
+    MsgBox::queueAnswer(A::No);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnunew"));
+    QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_STEP_ACT")), 0);
+    QVERIFY(ScenarioDocument::instance().scenarioFile().isEmpty());
+    QCOMPARE(f.w->lblDescriScript->text(), QString());
+    QVERIFY(g().scenarioModified); // a new scenario counts as unsaved
+}
+
+void TestScenarioCommands::openAsksFirst()
+{
+    WindowFixture f;
+    f.db.addPlain(QStringLiteral("TMP_TRIGGER"));
+    const QString other = f.writeScenario(QStringLiteral("Other"), QStringLiteral("other"));
+    f.w->NewFile();
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    // Yes, then the save dialog is cancelled: nothing is opened.
+    f.nextFile.clear();
+    MsgBox::queueAnswer(A::Yes);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnuapri"));
+    QCOMPARE(f.fileRequests.size(), 1);
+    QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_STEP_ACT")), 1);
+    // No: the open dialog comes and the file is read.
+    MsgBox::queueAnswer(A::No);
+    f.nextFile = other;
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnuapri"));
+    QCOMPARE(f.fileRequests.last(), QStringLiteral("open:") + Labels::message(5));
+    QCOMPARE(ScenarioDocument::instance().scenarioFile(), other);
+    QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_TRIGGER")), 1);
+    QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_STEP_ACT")), 0);
+    QCOMPARE(f.w->lblCaption->text(), Labels::message(96) + QStringLiteral(" Other"));
+    QVERIFY(!g().scenarioModified);
+}
+
+void TestScenarioCommands::loadFileNames_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("no extension") << "Night"
+                                  << "Night.rsx";
+    QTest::newRow("upper case") << "Night.RSX"
+                                << "Night.RSX";
+    QTest::newRow("mixed case") << "Night.RsX"
+                                << "Night.RsX";
+    QTest::newRow("other extension") << "Night.txt"
+                                     << "Night.txt.rsx";
+    QTest::newRow("cancelled") << ""
+                               << "";
+}
+
+void TestScenarioCommands::loadFileNames()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, read);
+    WindowFixture f;
+    f.db.addPlain(QStringLiteral("TMP_TRIGGER"));
+    const QString written = f.writeScenario(QStringLiteral("Written"), QStringLiteral("w"));
+    if (!read.isEmpty())
+        QVERIFY(QFile::copy(written, f.db.file(read)));
+    f.w->NewFile();
+    f.nextFile = chosen.isEmpty() ? QString() : f.db.file(chosen);
+    f.w->LoadFile();
+    QVERIFY(f.w->isEnabled());
+    QCOMPARE(ScenarioDocument::instance().scenarioFile(), read.isEmpty() ? QString() : f.db.file(read));
+    QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_TRIGGER")), read.isEmpty() ? 0 : 1);
+}
+
+void TestScenarioCommands::openPrj_data()
+{
+    QTest::addColumn<QString>("content"); // "" = no file
+    QTest::addColumn<QString>("chosen");  // name given to the open dialog, "-" = the path argument
+    QTest::addColumn<int>("result");
+    QTest::newRow("project") << "[generale]\nkeyfile=RillaScript\n"
+                             << "-" << -1;
+    QTest::newRow("key in another case") << "[generale]\nkeyfile=RILLASCRIPT\n"
+                                         << "-" << -1;
+    QTest::newRow("other key") << "[generale]\nkeyfile=Other\n"
+                               << "-" << 0;
+    QTest::newRow("no key") << "[altro]\nkeyfile=RillaScript\n"
+                            << "-" << 0;
+    QTest::newRow("missing file") << ""
+                                  << "-" << 0;
+    QTest::newRow("chosen without extension") << "[generale]\nkeyfile=RillaScript\n"
+                                              << "Prj" << -1;
+    QTest::newRow("dialog cancelled") << ""
+                                      << "" << 1;
+}
+
+void TestScenarioCommands::openPrj()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, chosen);
+    QFETCH(int, result);
+    WindowFixture f;
+    const QString file = f.db.file(QStringLiteral("Prj.rsj"));
+    if (!content.isEmpty())
+        QVERIFY(TestSupport::writeFile(file, content.toUtf8()));
+    QString path;
+    if (chosen == QLatin1String("-"))
+        path = file;
+    else
+        f.nextFile = chosen.isEmpty() ? QString() : f.db.file(chosen);
+    const QString before = path;
+    QCOMPARE(f.w->OpenPrj(path), result);
+    if (result == -1)
+        QCOMPARE(path, file);
+    else
+        QCOMPARE(path, before);
+    if (chosen != QLatin1String("-"))
+        QCOMPARE(f.fileRequests.value(0), QStringLiteral("open:") + Labels::message(30));
+}
+
+void TestScenarioCommands::viewProject()
+{
+    WindowFixture f;
+    g().projectFile.clear();
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnuviewprj"));
+    QVERIFY(MsgBox::shown().empty());
+    g().projectFile = f.db.file(QStringLiteral("missing.rsj"));
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnuviewprj"));
+    QCOMPARE(MsgBox::shown().size(), size_t(1));
+    QCOMPARE(MsgBox::shown().back().text, Labels::message(31));
+    QCOMPARE(MsgBox::shown().back().buttons, MsgBox::Buttons::YesNo);
+    g().projectFile.clear();
+}
+
+void TestScenarioCommands::autoStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("missing") << "absent.rsx" << true << false;
+    QTest::newRow("scenario") << "Start.rsx" << true << true;
+    QTest::newRow("other extension") << "Start.txt" << false << false;
+    QTest::newRow("not a project") << "Start.rsj" << false << false;
+}
+
+void TestScenarioCommands::autoStart()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, result);
+    QFETCH(bool, loaded);
+    WindowFixture f;
+    f.db.addPlain(QStringLiteral("TMP_TRIGGER"));
+    const QString rsx = f.writeScenario(QStringLiteral("Start"), QStringLiteral("s"));
+    if (name != QLatin1String("Start.rsx") && !name.startsWith(QLatin1String("absent")))
+        QVERIFY(QFile::copy(rsx, f.db.file(name)));
+    f.w->NewFile();
+    g().fileToOpen = f.db.file(name);
+    QCOMPARE(f.w->AutoStart(), result);
+    QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_TRIGGER")), loaded ? 1 : 0);
+    if (name.endsWith(QLatin1String(".rsj")))
+        QCOMPARE(MsgBox::shown().back().text, Labels::message(31));
+    g().fileToOpen.clear();
+    g().projectFile.clear();
+}
+
+void TestScenarioCommands::compileCommand()
+{
+    WindowFixture f;
+    CompileRecorder rec;
+    // A scenario without a file has nothing to compile.
+    f.w->NewFile();
+    MsgBox::queueAnswer(A::No);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnucompila"));
+    QVERIFY(rec.runs.isEmpty());
+
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    const QString rsx = f.writeScenario(QStringLiteral("Comp"), QStringLiteral("comp"));
+    const QByteArray saved = TestSupport::readFile(rsx);
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    g().scenarioModified = true;
+    // No: the file as last saved is compiled, with its summary; the tables stay as they are.
+    MsgBox::queueAnswer(A::No);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnucompila"));
+    QCOMPARE(rec.runs.size(), 1);
+    QCOMPARE(rec.runs[0].file, rsx);
+    QVERIFY(!rec.runs[0].silent);
+    QCOMPARE(rec.runs[0].fileBytes, saved);
+    QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_STEP_ACT")), 2);
+    // Yes: saved first, then compiled.
+    MsgBox::queueAnswer(A::Yes);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnucompila"));
+    QCOMPARE(rec.runs.size(), 2);
+    QVERIFY(rec.runs[1].fileBytes != saved);
+    QVERIFY(!g().scenarioModified);
+}
+
+void TestScenarioCommands::idleTools()
+{
+    WindowFixture f;
+    CompileRecorder rec;
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    f.writeScenario(QStringLiteral("Idle"), QStringLiteral("idle"));
+    g().scenarioModified = true;
+    const QByteArray tables = f.db.dumpTables();
+    for (const char *tool : {"mnucomprun", "mnudownload", "mnuupload", "mnufile", "mnutools", "mnulanguage",
+                             "sep1", "", "MNUNEW", "unknown"})
+        f.w->ActiveBar21_ToolClick(QLatin1String(tool));
+    QVERIFY(MsgBox::shown().empty());
+    QVERIFY(rec.runs.isEmpty());
+    QVERIFY(f.fileRequests.isEmpty());
+    QCOMPARE(f.db.dumpTables(), tables);
+    QVERIFY(g().scenarioModified);
+}
+
+void TestScenarioCommands::menuHoldsTheTools()
+{
+    WindowFixture f;
+    QStringList titles;
+    for (QAction *a : f.w->ActiveBar21->actions())
+        titles << a->text();
+    QCOMPARE(titles.size(), 4);
+    QVERIFY(!titles.contains(QStringLiteral("19"))); // localised
+    auto *file = f.w->ActiveBar21->findChild<QMenu *>(QStringLiteral("popmnufile"));
+    QVERIFY(file);
+    QStringList names;
+    for (QAction *a : file->actions()) {
+        if (!a->isSeparator())
+            names << a->objectName();
+    }
+    QCOMPARE(names, (QStringList{"mnunew", "mnunewprj", "mnuapri", "mnuapriprj", "mnusave", "mnusaveas",
+                                 "mnuesci"}));
+    // Choosing a tool runs its command.
+    f.nextFile.clear();
+    file->actions().at(0)->trigger(); // mnunew on an unmodified scenario: no question
+    QVERIFY(MsgBox::shown().empty());
+    QVERIFY(g().scenarioModified);
+}
+
+void TestScenarioCommands::repeatRestartCleared()
+{
+    WindowFixture f;
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    const QString rsx = f.writeScenario(QStringLiteral("Flags"), QStringLiteral("flags"));
+    // A click writes the flags into the action rows and marks the scenario modified.
+    f.w->chkRepeatACT->setChecked(true);
+    QVERIFY(g().scenarioModified);
+    QCOMPARE(g().cnn->query(QStringLiteral("SELECT REPEAT FROM TMP_STEP_ACT"))
+                 .value(0, QStringLiteral("REPEAT"))
+                 .toBool(),
+             true);
+    f.w->chkRestart->setChecked(true);
+    // Reading a scenario clears both boxes first, without writing.
+    QVERIFY(f.w->LoadPrj(rsx));
+    QVERIFY(!f.w->chkRepeatACT->isChecked());
+    QVERIFY(!f.w->chkRestart->isChecked());
+    QVERIFY(!g().scenarioModified);
+    f.w->chkRestart->setChecked(true);
+    f.w->NewFile();
+    QVERIFY(!f.w->chkRestart->isChecked());
+}
+
+void TestScenarioCommands::captionDrag()
+{
+    WindowFixture f;
+    f.w->move(100, 100);
+    // Twips in the band's coordinates: press at (150, 150), move to (450, 300): 20 and 10 pixels.
+    f.w->captionMouseDown(Qt::LeftButton, 150, 150);
+    QVERIFY(f.w->WindowMoving);
+    f.w->captionMouseMove(450, 300);
+    QCOMPARE(f.w->pos(), QPoint(120, 110));
+    f.w->captionMouseUp();
+    QVERIFY(!f.w->WindowMoving);
+    f.w->captionMouseMove(900, 900);
+    QCOMPARE(f.w->pos(), QPoint(120, 110));
+    f.w->captionMouseDown(Qt::RightButton, 0, 0);
+    QVERIFY(!f.w->WindowMoving);
+}
+
+QTEST_MAIN(TestScenarioCommands)
+#include "tst_scenariocommands.moc"
