@@ -163,6 +163,59 @@ public:
     void setDescription(const QString &text);
 
     // == palettes and drawing ==
+    // The family slots' picture names (index 1..10): the normal picture and the selected one.
+    QString famPicture[11], famPictureSel[11];
+    // Shows a picture file in an image (kind 0: imgNoImg, kind 1: imgNoOpe when the file is
+    // missing; the folder alone empties the image). File names are matched ignoring case.
+    void SetImagePicture(FormControl *img, const QString &path, qint32 kind);
+    // The picture file name of a WHAT resource, "noimg.gif" when it has none or it is missing.
+    QString GetResourceImage(qint32 idResCosa);
+    // Sets an object's six area flags from its catalogue row.
+    void LoadObjectAreas(struct Oggetto &obj);
+    // Click of a family slot; click of a palette arrow (imgLeftFAM ... imgDWNOpe).
+    void imgFam_Click(int index);
+    void paletteArrowClick(const QString &arrowName);
+    // The hidden resource check: fills in missing catalogue pictures with the placeholder.
+    void Command1_Click();
+    // The catalogue picture names the check could not fill in.
+    QStringList checkResources();
+    // A path in the picture folder; the file at a path, found ignoring the name's letter case
+    // ("" when there is none).
+    static QString pictureFolderPath(const QString &name);
+    static QString findPictureFile(const QString &path);
+    // The selected picture of a family picture: base name, "p.", extension.
+    static QString selectedPictureName(const QString &picture);
+
+private:
+    struct SlotText
+    {
+        QString caption;
+        QString tip;
+    };
+    // One area as its loader draws it.
+    struct AreaDrawing
+    {
+        QString table;
+        const ImageArray *images = nullptr;
+        const ImageArray *captions = nullptr;
+        FormControl *arrowBack = nullptr;
+        FormControl *arrowForward = nullptr;
+        std::function<SlotText(const RowSet &, int)> text;
+        std::function<void()> before;                      // after the Tags are cleared
+        std::function<void(const RowSet &, int)> eachRow;  // every row read but a last slot's
+        std::function<void()> afterRows;                   // after the rows are drawn
+    };
+    qint32 drawArea(const AreaDrawing &area, qint32 from);
+    void fillSlot(const AreaDrawing &area, const RowSet &rs, int row, qint32 position, int k);
+    void drawOperatorIcons(bool ifArea);
+    SlotText triggerText(const RowSet &rs, int row, const QString &table);
+    SlotText condOKText(const RowSet &rs, int row);
+    SlotText actionText(const RowSet &rs, int row);
+    static SlotText plainText(const RowSet &rs, int row);
+    void clearFreePaletteSlots(const ImageArray &images, const ImageArray &captions);
+    static QCursor customPointer();
+
+public:
 
     // == drag mechanics, markers, deleting ==
 
