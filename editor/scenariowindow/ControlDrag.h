@@ -54,6 +54,10 @@ public:
     void onOver(QWidget *target, OverHandler handler);
     void onDrop(QWidget *target, DropHandler handler);
     void forget(QWidget *target);
+    bool isTarget(QWidget *control) const { return m_handlers.contains(control); }
+    // The registered handlers (empty when none), so that a handler can be wrapped.
+    OverHandler overHandler(QWidget *control) const { return m_handlers.value(control).over; }
+    DropHandler dropHandler(QWidget *control) const { return m_handlers.value(control).drop; }
 
     // Starts a drag of `source`, known as `kind` (upper-cased here) and `index`; `picture` is an
     // image control whose picture becomes the drag icon (imgDrag). A drag already running is

@@ -218,6 +218,36 @@ private:
 public:
 
     // == drag mechanics, markers, deleting ==
+    // The window's own control drag: every area, slot, caption, arrow and palette is a target.
+    class ControlDrag *drag = nullptr;
+    // The columns of the drag feedback: the six areas and the window background.
+    enum DragArea { daEvent, daEventSTOP, daIF, daNOTIF, daACT, daACTELSE, daBackground };
+    // Whether an area welcomes the dragged control (feedback only: every drop decides again).
+    bool dragWelcome(DragArea area, const struct DragSource &Source) const;
+    // The drag icon: imgDrag for a welcome drop, imgStop otherwise.
+    void setDragFeedback(bool welcome);
+    // A slot holds an element when its image shows a picture.
+    static bool holdsElement(const FormControl *slot);
+    // Mouse on a slot: any button on a filled slot starts a drag; the pick-up pointer.
+    void slotMouseDown(FormControl *slot);
+    void slotMouseMove(FormControl *slot);
+    // Drag-over of the areas, of the condition and action slots and captions (x, y in the
+    // receiving control's twips; state 0 enter, 1 leave, 2 over).
+    void areaDragOver(DragArea area, const DragSource &Source, double X, double Y, int State);
+    void imgfraIF_DragOver(const DragSource &Source, double X, double Y, int State);
+    void imgfraACT_DragOver(const DragSource &Source, double X, double Y, int State);
+    void condSlotDragOver(int Index, const DragSource &Source, double X, double Y, int State);
+    void actSlotDragOver(int Index, const DragSource &Source, double X, double Y, int State);
+    // The insertion bars for a landing at a condition or action slot (slot is not changed).
+    void PlaceCondMarker(qint16 &slot, const DragSource &Source, double x, double y, int State);
+    void PlaceActMarker(qint16 &slot, const DragSource &Source, double x, double y, int State);
+    // Deleting: the bin, the object palette and the operator palette.
+    void imgCestino_DragOver(const DragSource &Source, double X, double Y, int State);
+    void imgfraOBJ_DragOver(const DragSource &Source, double X, double Y, int State);
+    void imgfraOPE_DragOver(const DragSource &Source, double X, double Y, int State);
+    void imgfraOBJ_DragDrop(const DragSource &Source, double X, double Y);
+    void imgfraOPE_DragDrop(const DragSource &Source, double X, double Y);
+    void setupDeleting();
 
     // == triggers, conditions, reordering ==
     // Drops on the trigger areas (a palette object becomes a trigger) and the trigger edits.
