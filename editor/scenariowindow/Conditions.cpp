@@ -479,9 +479,8 @@ void frmMain::stepAreaFull()
 void frmMain::setupTriggersAndConditions()
 {
     using S = DragSource;
-    // The window's control drag, made by the drag set-up that runs before this one.
-    ControlDrag *const drag = findChild<ControlDrag *>(QString(), Qt::FindDirectChildrenOnly);
-    auto onDrop = [drag](QWidget *c, ControlDrag::DropHandler handler) {
+    // The drag set-up, which runs before this one, made the window's control drag.
+    auto onDrop = [this](QWidget *c, ControlDrag::DropHandler handler) {
         if (drag && c)
             drag->onDrop(c, std::move(handler));
     };

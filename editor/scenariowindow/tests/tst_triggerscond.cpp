@@ -181,9 +181,6 @@ class TestTriggersConditions : public QObject
         w->lblObj(1)->Tag = key;
     }
 
-    // The window's control drag.
-    ControlDrag *drag() const { return w->findChild<ControlDrag *>(QString(), Qt::FindDirectChildrenOnly); }
-
     bool notIf(QWidget *target) const
     {
         return target == w->imgfraNOTIF || w->imgCondKO.indexOf(target) || w->lblCondKO.indexOf(target) ||
@@ -194,12 +191,12 @@ class TestTriggersConditions : public QObject
     {
         FormControl *source = w->control(kind, index);
         QVERIFY(source);
-        drag()->begin(source, kind, index, w->imgDrag);
+        w->drag->begin(source, kind, index, w->imgDrag);
         if (x < 0)
-            drag()->moveTo(target);
+            w->drag->moveTo(target);
         else
-            drag()->moveTo(target, x, y);
-        drag()->release();
+            w->drag->moveTo(target, x, y);
+        w->drag->release();
     }
 
     // Drops palette object `obj` on a target and runs the dialog steps while it is handled. The
@@ -695,15 +692,15 @@ private slots:
         redrawConditions();
         g().scenarioModified = false;
         ModalDriver driver;
-        drag()->begin(w->imgCondOK(fromSlot), QStringLiteral("imgCondOK"), fromSlot, w->imgDrag);
+        w->drag->begin(w->imgCondOK(fromSlot), QStringLiteral("imgCondOK"), fromSlot, w->imgDrag);
         w->DragIDCondOK = w->lblCondOK(fromSlot)->Tag.toInt();
         if (target.startsWith(QLatin1String("slot"))) {
-            drag()->moveTo(w->imgCondOK(target.right(1).toInt()));
+            w->drag->moveTo(w->imgCondOK(target.right(1).toInt()));
         } else {
             const int below = target == QLatin1String("gap12") ? 2 : 3;
-            drag()->moveTo(w->imgfraIF, 30, w->imgCondOK(below)->Top() - 10 - w->imgfraIF->Top());
+            w->drag->moveTo(w->imgfraIF, 30, w->imgCondOK(below)->Top() - 10 - w->imgfraIF->Top());
         }
-        drag()->release();
+        w->drag->release();
         QTest::qWait(10);
         QCOMPARE(driver.unexpected(), 0);
         QCOMPARE(::order(QStringLiteral("TMP_COND_OK")), order);
