@@ -176,7 +176,9 @@ bool propExchange(frmMain &w, const CondArea &area, qint32 whichObj, const RowSe
     dialog.exec();
     if (!dialog.lcOK)
         return false;
-    const WorkingTables::ElementArgs a = frmMain::stepFromProp(dialog, area.table, whichObj, params);
+    WorkingTables::ElementArgs a = frmMain::stepFromProp(dialog, area.table, whichObj, params);
+    if (whichObj == kTypedWhereObject && !ReadTypedWhere(dialog, a.DOVEIn, &w))
+        return false;
     return w.InsertIntoPRJ(a, id);
 }
 
@@ -415,6 +417,11 @@ void frmMain::stepPrefillLists(frmProp &dialog, const RowSet &row)
                                                          {dialog.cmbLevel, "LEVEL_KEY"},
                                                          {dialog.cmbADDInt, "ADD_INT"}};
     for (const auto &[list, column] : lists) {
+        // The typed-number object shows its WHERE as the code in its number box.
+        if (list == dialog.cmbDove && dialog.currentObject() == kTypedWhereObject) {
+            WriteTypedWhere(dialog, row.value(0, QStringLiteral("DOVE_KEY")));
+            continue;
+        }
         bool ok = false;
         const qint32 stored = row.value(0, QLatin1String(column)).toString().trimmed().toInt(&ok);
         // An empty stored value leaves the list as the dialog filled it.
@@ -472,9 +479,8 @@ void frmMain::stepAreaFull()
 void frmMain::setupTriggersAndConditions()
 {
     using S = DragSource;
-    // The window's control drag, made by the drag set-up that runs before this one.
-    ControlDrag *const drag = findChild<ControlDrag *>(QString(), Qt::FindDirectChildrenOnly);
-    auto onDrop = [drag](QWidget *c, ControlDrag::DropHandler handler) {
+    // The drag set-up, which runs before this one, made the window's control drag.
+    auto onDrop = [this](QWidget *c, ControlDrag::DropHandler handler) {
         if (drag && c)
             drag->onDrop(c, std::move(handler));
     };

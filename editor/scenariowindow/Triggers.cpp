@@ -2,6 +2,7 @@
 // through its step dialog, and a double-click on a trigger edits it. The two areas share one
 // procedure over their own table, controls and catalogue flag.
 #include "editor/scenariowindow/ControlDrag.h"
+#include "editor/scenariowindow/Parameters.h"
 #include "editor/scenariowindow/frmMain.h"
 
 #include "editor/host/EditorState.h"
@@ -90,6 +91,9 @@ void propExchange(frmMain &w, const TriggerArea &area, qint32 whichObj, qint32 a
     if (!dialog.lcOK)
         return;
     WorkingTables::ElementArgs a = frmMain::stepFromProp(dialog, area.table, whichObj, isCustom);
+    // A typed WHERE that names no catalogue WHERE is refused here rather than by the compiler.
+    if (whichObj == kTypedWhereObject && !ReadTypedWhere(dialog, a.DOVEIn, &w))
+        return;
     a.Key_OPT = dialog.dtpTime->time();
     a.IdArea = areaCode;
     qint32 id = rowId;

@@ -181,9 +181,6 @@ class TestTriggersConditions : public QObject
         w->lblObj(1)->Tag = key;
     }
 
-    // The window's control drag.
-    ControlDrag *drag() const { return w->findChild<ControlDrag *>(QString(), Qt::FindDirectChildrenOnly); }
-
     bool notIf(QWidget *target) const
     {
         return target == w->imgfraNOTIF || w->imgCondKO.indexOf(target) || w->lblCondKO.indexOf(target) ||
@@ -194,12 +191,12 @@ class TestTriggersConditions : public QObject
     {
         FormControl *source = w->control(kind, index);
         QVERIFY(source);
-        drag()->begin(source, kind, index, w->imgDrag);
+        w->drag->begin(source, kind, index, w->imgDrag);
         if (x < 0)
-            drag()->moveTo(target);
+            w->drag->moveTo(target);
         else
-            drag()->moveTo(target, x, y);
-        drag()->release();
+            w->drag->moveTo(target, x, y);
+        w->drag->release();
     }
 
     // Drops palette object `obj` on a target and runs the dialog steps while it is handled. The
@@ -403,6 +400,50 @@ private slots:
         const ImageArray &captions =
             table == QLatin1String("TMP_TRIGGER") ? w->lblTrigger : w->lblTriggerSTOP;
         QCOMPARE(captions(1)->Tag, QStringLiteral("1"));
+    }
+
+    // The scenario object takes its WHERE as a typed code: a code of the catalogue is stored as
+    // its WHERE (and shown again by the edit), any other refuses the add with a message.
+    void typedWhereTrigger_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("known code") << "2005"
+                                    << "2005";
+        QTest::newRow("code of no WHERE") << "2040"
+                                          << "";
+    }
+    void typedWhereTrigger()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const auto answer = [typed](QWidget *dw) {
+            frmProp *d = as<frmProp>(dw);
+            QVERIFY(d);
+            if (d->cmbCosa->listIndex() < 0)
+                d->cmbCosa->setListIndex(0);
+            d->txtDOVEPI->setText(typed);
+            d->confirm();
+            if (!d->lcOK)
+                d->cancel();
+        };
+        drop(49, w->imgfraEvent, {answer});
+        if (stored.isEmpty()) {
+            QCOMPARE(count(QStringLiteral("TMP_TRIGGER")), 0);
+            QVERIFY(!MsgBox::shown().empty());
+            QCOMPARE(MsgBox::shown().back().text, Labels::GetLabel(1654));
+            return;
+        }
+        QCOMPARE(row(QStringLiteral("TMP_TRIGGER"), 1, {"ID_OBJ", "DOVE_KEY"}),
+                 QStringLiteral("ID_OBJ=49 DOVE_KEY=") + stored);
+        QString shown;
+        doubleClick(w->imgTrigger(1), {[&shown](QWidget *dw) {
+                        frmProp *d = as<frmProp>(dw);
+                        QVERIFY(d);
+                        shown = d->txtDOVEPI->text();
+                        d->cancel();
+                    }});
+        QCOMPARE(shown, typed);
     }
 
     // The 21st trigger of an area is refused with the limit message, before any dialog.
@@ -651,15 +692,15 @@ private slots:
         redrawConditions();
         g().scenarioModified = false;
         ModalDriver driver;
-        drag()->begin(w->imgCondOK(fromSlot), QStringLiteral("imgCondOK"), fromSlot, w->imgDrag);
+        w->drag->begin(w->imgCondOK(fromSlot), QStringLiteral("imgCondOK"), fromSlot, w->imgDrag);
         w->DragIDCondOK = w->lblCondOK(fromSlot)->Tag.toInt();
         if (target.startsWith(QLatin1String("slot"))) {
-            drag()->moveTo(w->imgCondOK(target.right(1).toInt()));
+            w->drag->moveTo(w->imgCondOK(target.right(1).toInt()));
         } else {
             const int below = target == QLatin1String("gap12") ? 2 : 3;
-            drag()->moveTo(w->imgfraIF, 30, w->imgCondOK(below)->Top() - 10 - w->imgfraIF->Top());
+            w->drag->moveTo(w->imgfraIF, 30, w->imgCondOK(below)->Top() - 10 - w->imgfraIF->Top());
         }
-        drag()->release();
+        w->drag->release();
         QTest::qWait(10);
         QCOMPARE(driver.unexpected(), 0);
         QCOMPARE(::order(QStringLiteral("TMP_COND_OK")), order);
