@@ -368,8 +368,7 @@ void frmMain::actElseSlotDrop(int k, QWidget *Source, double X, double Y)
 void frmMain::setupActions()
 {
     // Drops only: the drag feedback of these controls is the drag layer's, created before.
-    auto *drag = findChild<ControlDrag *>();
-    const auto drop = [drag](QWidget *target, std::function<void(QWidget *, double, double)> act) {
+    const auto drop = [this](QWidget *target, std::function<void(QWidget *, double, double)> act) {
         if (drag && target)
             drag->onDrop(target, [act](const DragSource &s, double x, double y) { act(s.control, x, y); });
     };
