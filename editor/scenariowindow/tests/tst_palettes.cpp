@@ -150,6 +150,31 @@ private slots:
         }
     }
 
+    // The selected picture of a family: base name, "p.", extension.
+    void selectedPicture_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("plain") << "fam_luci.gif"
+                               << "fam_lucip.gif";
+        QTest::newRow("upper-case extension") << "Fam.GIF"
+                                              << "Famp.GIF";
+        QTest::newRow("two dots") << "fam.old.gif"
+                                  << "fam.oldp.gif";
+        QTest::newRow("no extension") << "fam"
+                                      << "famp.";
+        QTest::newRow("folder left out") << "sub\\fam.gif"
+                                         << "famp.gif";
+        QTest::newRow("empty") << ""
+                               << "p.";
+    }
+    void selectedPicture()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, selected);
+        QCOMPARE(frmMain::selectedPictureName(picture), selected);
+    }
+
     // The first family shown becomes the selected one and shows its selected picture.
     void firstFamilySelected()
     {
@@ -197,7 +222,10 @@ private slots:
         families(12);
         objects(1, 1, 100);
         w.PresetApp();
-        w.paletteArrowClick(QStringLiteral("imgRightFAM"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::mouseClick(w.imgRightFAM, Qt::LeftButton);
+        QCOMPARE(w.imgFam(1)->Tag, QStringLiteral("2"));
         QCOMPARE(g().selectedFamily, 1);
         QCOMPARE(w.lblObj(1)->Tag, QStringLiteral("100"));
         for (FormControl *c : w.imgFam)

@@ -1,0 +1,174 @@
+// The road of a new user: the editor starts (the scenario window loads hidden), the project
+// window edits a scenario that already has an action, the description is changed, the scenario
+// saved and the window closed; the compile window then compiles it with the real compiler.
+#include "Fixture.h"
+
+#include "editor/compilerun/FrmLog.h"
+#include "editor/compilerun/ScenarioDocument.h"
+#include "editor/host/EditorDialogs.h"
+#include "editor/host/EditorFileDialog.h"
+#include "editor/host/EditorState.h"
+#include "editor/host/Labels.h"
+#include "editor/host/StartUp.h"
+#include "editor/host/WorkFolder.h"
+#include "editor/projectwindow/frmPrj.h"
+#include "editor/scenariowindow/frmMain.h"
+#include "platform/base/Paths.h"
+#include "platform/components/ComponentFactory.h"
+#include "platform/db/DbConnection.h"
+#include "platform/testsupport/TestSupport.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// Runs `act` on the next modal window of type D once it is shown.
+template <class D> void whenModal(std::function<void(D *)> act)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
+        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(d);
+    });
+    timer->start();
+}
+
+void exec(const QString &sql)
+{
+    g().cnn->execute(sql);
+}
+} // namespace
+
+class TestScenarioRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void editSaveCloseCompiles();
+    void compileRunRedrawsTheWindow();
+};
+
+void TestScenarioRoad::editSaveCloseCompiles()
+{
+    TestSupport::TempHome home;
+    MsgBox::setTestMode(true);
+    MsgBox::clearShown();
+    g().scenarioModified = false;
+    g().projectModified = false;
+    Fixture::installEditorLanguage(home.path(), QStringLiteral("ENG"));
+    Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
+    QVERIFY(ComponentFactory::registerServer(QStringLiteral(KV_BIN_DIR "/Tarsin20.so"), 10000));
+    ScenarioWindowHost::install();
+    installCompileWindow();
+
+    auto prj = std::make_unique<frmPrj>();
+    QVERIFY(StartUp::InitEditor(prj->bar(), false));
+    WorkFolder::ClearWorkFolder();
+    // The start sequence loads the scenario window once, hidden.
+    EditorWindows::makeScenarioWindow()->load();
+    QVERIFY(ScenarioWindowHost::current());
+    QVERIFY(ScenarioWindowHost::current()->isHidden());
+    QVERIFY(!g().messages.isEmpty());
+
+    // A project with one scenario.
+    prj->ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnunewprj"));
+    whenModal<frmNewName>([](frmNewName *d) {
+        d->txtNome->setText(QStringLiteral("EVENING"));
+        d->cmdOK->pressByKey();
+    });
+    QString err;
+    qint32 key = 0;
+    QCOMPARE(prj->NewScenario(err, key), -1);
+    const auto scenario = g().collezione->scenari()->Item(QString::number(key));
+    const QString rsx = scenario->FullPath;
+
+    // The fixture: the scenario already holds a trigger, a condition and an action.
+    exec(QStringLiteral("INSERT INTO ANA_CHI (ID_CHI, DESCRI_CHI, OPEN_CHI) VALUES (9001, 'Light', '1')"));
+    exec(QStringLiteral("INSERT INTO ANA_COSA (ID_COSA, DESCRI_COSA, OPEN_COSA) VALUES (9101, 'On', '1'), "
+                        "(9102, 'Off', '0')"));
+    exec(
+        QStringLiteral("INSERT INTO ANA_DOVE (ID_DOVE, DESCRI_DOVE, OPEN_DOVE) VALUES (9201, 'Room', '21')"));
+    frmMain *w = ScenarioWindowHost::current();
+    QVERIFY(w->LoadPrj(rsx));
+    for (const char *t : {"TMP_TRIGGER", "TMP_COND_OK", "TMP_STEP_ACT"}) {
+        exec(QStringLiteral("INSERT INTO %1 (ID, ORDINE, ID_OBJ, CHI_KEY, COSA_KEY, DOVE_KEY, DESCRI) VALUES "
+                            "(1, 1, 1, '9001', '%2', '9201', 'first')")
+                 .arg(QLatin1String(t), QLatin1String(strcmp(t, "TMP_STEP_ACT") == 0 ? "9102" : "9101")));
+    }
+    w->SaveAs(false);
+    QVERIFY(TestSupport::readFile(rsx).contains("recordsetTMP_STEP_ACT"));
+    const QString spt = QFileInfo(rsx).absolutePath() + QLatin1Char('/') + QFileInfo(rsx).completeBaseName() +
+                        QStringLiteral(".spt");
+    QFile::remove(spt);
+    g().scenarioModified = false;
+
+    // Edit: change the description, save, close.
+    bool sawAction = false;
+    whenModal<frmMain>([&sawAction](frmMain *sw) {
+        sawAction = !sw->imgICOStepACT(1)->Tag.isEmpty();
+        whenModal<frmNewName>([](frmNewName *d) {
+            d->txtNome->setText(QStringLiteral("Evening lights"));
+            d->cmdOK->pressByKey();
+        });
+        sw->ActiveBar21_ToolClick(QStringLiteral("mnunomescript"));
+        sw->ActiveBar21_ToolClick(QStringLiteral("mnusave"));
+        sw->ActiveBar21_ToolClick(QStringLiteral("mnuesci"));
+    });
+    prj->selectNode(QStringLiteral("SCENARIO$%1").arg(key));
+    prj->actbAction_ToolClick(QStringLiteral("edit"));
+
+    QVERIFY(sawAction);
+    QVERIFY(TestSupport::readFile(rsx).contains("<descrizione>Evening lights</descrizione>"));
+    QVERIFY2(QFile::exists(spt), qPrintable(spt));
+    QVERIFY(TestSupport::readFile(spt).size() > 0);
+    QVERIFY(g().projectModified);
+    QCOMPARE(prj->nodeImage(QStringLiteral("SCENARIO$%1").arg(key)), QStringLiteral("scriptok"));
+    // The silent compile shows no summary; the window has gone.
+    for (const auto &b : MsgBox::shown())
+        QVERIFY2(b.text != Labels::message(15), "no save question after the save");
+    QVERIFY(!ScenarioWindowHost::current());
+    prj.reset();
+    g().cnn.reset();
+}
+
+void TestScenarioRoad::compileRunRedrawsTheWindow()
+{
+    // The compile run reads scenarios through the document, which redraws the loaded window.
+    TestSupport::TempHome home;
+    MsgBox::setTestMode(true);
+    Fixture::installEditorLanguage(home.path(), QStringLiteral("ENG"));
+    auto prj = std::make_unique<frmPrj>();
+    QVERIFY(StartUp::InitEditor(prj->bar(), false));
+    WorkFolder::ClearWorkFolder();
+    frmMain *w = ScenarioWindowHost::load();
+    w->NewFile();
+    exec(QStringLiteral("INSERT INTO TMP_TRIGGER (ID, ORDINE, ID_OBJ, DESCRI) VALUES (1, 1, 1, 'x')"));
+    const QString rsx = home.file(QStringLiteral("R.rsx"));
+    auto s = std::make_shared<Scenario>();
+    s->FullPath = rsx;
+    g().collezione->scenari()->Add(QString(), s);
+    w->setDescription(QStringLiteral("r"));
+    EditorFileDialog::setHandler([rsx](QWidget *, const EditorFileDialog::Request &) { return rsx; });
+    w->SaveAs(false);
+    EditorFileDialog::setHandler(nullptr);
+    QVERIFY(w->lastSaveWritten());
+    w->NewFile();
+    QVERIFY(w->imgTrigger(1)->Tag.isEmpty());
+    QVERIFY(ScenarioDocument::instance().LoadPrj(rsx));
+    QCOMPARE(w->imgTrigger(1)->Tag, QStringLiteral("1"));
+    QCOMPARE(w->lblDescriScript->text(), QStringLiteral("r"));
+    ScenarioWindowHost::unload();
+    prj.reset();
+    g().cnn.reset();
+}
+
+QTEST_MAIN(TestScenarioRoad)
+#include "tst_scenarioroad.moc"
