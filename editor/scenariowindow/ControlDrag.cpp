@@ -246,8 +246,10 @@ bool ControlDrag::eventFilter(QObject *watched, QEvent *event)
         release();
         return true;
     }
-    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        cancel();
+        return false;
+    case QEvent::MouseButtonPress:
         return true;
     default:
         return false;

@@ -5,10 +5,8 @@
 #include <QPointF>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
-
-class QWidget;
-class QPixmap;
 
 // The scenario window's own drag of its controls.
 //
@@ -22,6 +20,9 @@ class QPixmap;
 // child counts for its nearest registered ancestor, and a point that no registered control takes
 // belongs to the window background (the window itself, which may register handlers like any
 // control). Hidden controls are never hit; where controls overlap the topmost one wins.
+//
+// A double-click ends the drag that its second press started, without a drop, and goes on to its
+// control as usual (double-click editing opens dialogs).
 //
 // Qt's QDrag is not used: it only drops where the last move was accepted, and tests could not drive
 // it. Here a real pointer is followed through an application event filter while a drag is active,

@@ -3,7 +3,9 @@
 #include "editor/host/Twips.h"
 #include "editor/scenariowindow/ControlDrag.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -214,6 +216,32 @@ private slots:
         QCOMPARE(drops, 0);
         drag->release();
         QCOMPARE(drops, 0);
+    }
+
+    void doubleClickEndsTheDragAndReachesItsControl()
+    {
+        struct Counter : QObject
+        {
+            int dbl = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::MouseButtonDblClick)
+                    ++dbl;
+                return false;
+            }
+        } counter;
+        area->installEventFilter(&counter);
+        drag->begin(source, pictureA);
+        drag->moveTo(area, 1500, 2100);
+        events.clear();
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(100, 140), area->mapToGlobal(QPointF(100, 140)),
+                        Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(area, &dbl);
+        QVERIFY(!drag->isActive());
+        QCOMPARE(counter.dbl, 1);
+        // A leave, no drop.
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].state, 1);
     }
 
     void cancelSendsLeaveAndNoDrop()

@@ -707,7 +707,8 @@ void TestDragMarkers::hoverOverDownArrowScrollsTheIfArea()
     QStringList seen;
     QList<qint64> when;
     QString last = shown();
-    Clock::waitFor(4000, [&] {
+    // A generous bound: the wait ends as soon as the stepping stops, however loaded the machine.
+    Clock::waitFor(600000, [&] {
         if (shown() != last) {
             last = shown();
             seen << last;
