@@ -37,24 +37,9 @@ constexpr qint32 kNumberedObjectB = 44;
 constexpr qint32 kNumberedWhatB = 310;
 constexpr int kSlots = 10;
 
-// A whole number from a Tag or a list text; 0 when there is none.
 qint32 number(const QString &text)
 {
-    return VbNumber::tryCLng(text).value_or(0);
-}
-
-QString selectedKey(const DataList *list)
-{
-    const auto v = list->selectedData();
-    return v ? QString::number(*v) : QString();
-}
-
-// Level and interface address: taken only when the list has entries.
-qint32 selectedWhenFilled(const DataList *list)
-{
-    if (list->listCount() == 0)
-        return 0;
-    return list->selectedData().value_or(0);
+    return frmMain::stepNumber(text);
 }
 
 void select(DataList *list, const QVariant &stored)
@@ -73,51 +58,13 @@ int indexOf(const QWidget *source)
     return source ? source->property("Index").toInt() : 0;
 }
 
-// The row of a step; empty when there is none (or it cannot be read).
-RowSet readStep(const QString &table, const QString &id)
-{
-    DbConnection *cnn = WorkingTables::connection();
-    if (!cnn || id.isEmpty())
-        return {};
-    try {
-        return cnn->query(QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(table), {number(id)});
-    } catch (const AppError &) {
-        return {};
-    }
-}
-
-// What every step row takes from a confirmed dialog: description, WHO, WHAT and its picture,
-// WHERE from the list (the general address 0 when none is chosen), level, interface address.
-WorkingTables::ElementArgs commonRow(const frmProp &d, const QString &table, qint32 obj, qint32 area)
-{
-    WorkingTables::ElementArgs a;
-    a.TableIn = table;
-    a.IDIn = obj;
-    a.Descrizione = d.txtDescri->text();
-    a.ChiIN = d.lblChi->property("tag").toString();
-    a.COSAIn = selectedKey(d.cmbCosa);
-    a.DOVEIn = selectedKey(d.cmbDove);
-    if (a.DOVEIn.isEmpty())
-        a.DOVEIn = QStringLiteral("0");
-    const int what = d.cmbCosa->listIndex();
-    if (what >= 0 && what < d.cmbIDRESCOSA->listCount())
-        a.IdResCosa = number(d.cmbIDRESCOSA->itemTextAt(what));
-    a.IdArea = area;
-    a.IDLevel = selectedWhenFilled(d.cmbLevel);
-    a.IDAddInt = selectedWhenFilled(d.cmbADDInt);
-    return a;
-}
-
 // The row of an action step from a confirmed dialog; false when the add or edit is refused
 // (a typed WHERE number that names no WHERE, after its message).
 bool actionRow(frmProp &d, qint32 obj, bool custom, qint32 area, QWidget *owner,
                WorkingTables::ElementArgs &a)
 {
-    a = commonRow(d, kActTable, obj, area);
-    if (custom) {
-        qint32 p4 = 0, p5 = 0;
-        ReadPropValues(d, obj, a.Param1, a.Param2, a.Param3, p4, p5);
-    }
+    a = frmMain::stepFromProp(d, kActTable, obj, custom);
+    a.IdArea = area;
     if (obj == kDoubleDelayObject) {
         const double second = VbNumber::roundHalfEven(VbNumber::val(d.txtKey_OPT2->text()));
         a.Param1 = qint32(std::clamp<double>(second, INT32_MIN, INT32_MAX));
@@ -134,9 +81,10 @@ bool actionRow(frmProp &d, qint32 obj, bool custom, qint32 area, QWidget *owner,
 }
 
 // The row of an else action: no parameters, no delay, the WHERE always from the list.
-WorkingTables::ElementArgs elseRow(const frmProp &d, qint32 obj, qint32 area)
+WorkingTables::ElementArgs elseRow(frmProp &d, qint32 obj, qint32 area)
 {
-    WorkingTables::ElementArgs a = commonRow(d, kElseTable, obj, area);
+    WorkingTables::ElementArgs a = frmMain::stepFromProp(d, kElseTable, obj, false);
+    a.IdArea = area;
     a.Key_OPT = QString();
     return a;
 }
@@ -288,7 +236,9 @@ void addStep(frmMain &w, const StepArea &area, QWidget *Source, qint32 Destico)
 void editStep(frmMain &w, const StepArea &area, int Index)
 {
     const FormControl *caption = (*area.captions)(Index);
-    const RowSet row = readStep(area.table, caption ? caption->Tag : QString());
+    const RowSet row = caption && !caption->Tag.isEmpty()
+                           ? frmMain::stepReadRow(area.table, frmMain::stepNumber(caption->Tag))
+                           : RowSet();
     if (!row.isEmpty()) {
         const qint32 obj = qint32(row.value(0, QStringLiteral("ID_OBJ")).toLongLong());
         frmProp dialog(&w);
@@ -418,8 +368,7 @@ void frmMain::actElseSlotDrop(int k, QWidget *Source, double X, double Y)
 void frmMain::setupActions()
 {
     // Drops only: the drag feedback of these controls is the drag layer's, created before.
-    auto *drag = findChild<ControlDrag *>();
-    const auto drop = [drag](QWidget *target, std::function<void(QWidget *, double, double)> act) {
+    const auto drop = [this](QWidget *target, std::function<void(QWidget *, double, double)> act) {
         if (drag && target)
             drag->onDrop(target, [act](const DragSource &s, double x, double y) { act(s.control, x, y); });
     };

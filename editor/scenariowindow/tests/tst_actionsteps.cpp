@@ -200,7 +200,6 @@ private:
     }
 
     QWidget *paletteObject(int slot = 1) { return w->imgObj(slot); }
-    ControlDrag *drag() { return w->findChild<ControlDrag *>(); }
 
 private slots:
     void init()
@@ -463,7 +462,7 @@ private slots:
         const int k = target.section(QLatin1Char(' '), 1).toInt();
         QWidget *to = target.startsWith(QLatin1String("img")) ? static_cast<QWidget *>(w->imgICOStepACT(k))
                                                               : static_cast<QWidget *>(w->lblStepACT(k));
-        QVERIFY(drag());
+        QVERIFY(w->drag);
         QList<ModalDriver::Step> answers;
         QWidget *src = paletteObject();
         if (source.startsWith(QLatin1String("step"))) {
@@ -474,9 +473,9 @@ private slots:
             answers << prop({QStringLiteral("what=2;where=21;descr=New")});
         }
         withDialogs(answers, [&] {
-            drag()->begin(src, w->imgDrag);
-            drag()->moveTo(to);
-            drag()->release();
+            w->drag->begin(src, w->imgDrag);
+            w->drag->moveTo(to);
+            w->drag->release();
         });
         QCOMPARE(::order(), order);
     }
