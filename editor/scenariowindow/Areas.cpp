@@ -201,38 +201,38 @@ void frmMain::fillSlot(const AreaDrawing &area, const RowSet &rs, int row, qint3
 
 // ===== the six loaders ==========================================================================
 
-void frmMain::LoadTrigger(qint32 FromTrigger)
+frmMain::AreaDrawing frmMain::areaOf(const QString &table, const ImageArray &images,
+                                     const ImageArray &captions, FormControl *arrowBack,
+                                     FormControl *arrowForward)
 {
     AreaDrawing a;
-    a.table = QStringLiteral("TMP_TRIGGER");
-    a.images = &imgTrigger;
-    a.captions = &lblTrigger;
-    a.arrowBack = imgUpTrigger;
-    a.arrowForward = imgDWNTrigger;
+    a.table = table;
+    a.images = &images;
+    a.captions = &captions;
+    a.arrowBack = arrowBack;
+    a.arrowForward = arrowForward;
+    return a;
+}
+
+void frmMain::LoadTrigger(qint32 FromTrigger)
+{
+    AreaDrawing a =
+        areaOf(QStringLiteral("TMP_TRIGGER"), imgTrigger, lblTrigger, imgUpTrigger, imgDWNTrigger);
     a.text = [this, t = a.table](const RowSet &rs, int row) { return triggerText(rs, row, t); };
     drawArea(a, FromTrigger);
 }
 
 void frmMain::LoadTriggerSTOP(qint32 FromTriggerSTOP)
 {
-    AreaDrawing a;
-    a.table = QStringLiteral("TMP_TRIGGERSTOP");
-    a.images = &imgTriggerSTOP;
-    a.captions = &lblTriggerSTOP;
-    a.arrowBack = imgUpTriggerSTOP;
-    a.arrowForward = imgDWNTriggerSTOP;
+    AreaDrawing a = areaOf(QStringLiteral("TMP_TRIGGERSTOP"), imgTriggerSTOP, lblTriggerSTOP,
+                           imgUpTriggerSTOP, imgDWNTriggerSTOP);
     a.text = [this, t = a.table](const RowSet &rs, int row) { return triggerText(rs, row, t); };
     drawArea(a, FromTriggerSTOP);
 }
 
 void frmMain::LoadCondOK(qint32 FromCondOK)
 {
-    AreaDrawing a;
-    a.table = QStringLiteral("TMP_COND_OK");
-    a.images = &imgCondOK;
-    a.captions = &lblCondOK;
-    a.arrowBack = imgUpCondOK;
-    a.arrowForward = imgDWNCondOK;
+    AreaDrawing a = areaOf(QStringLiteral("TMP_COND_OK"), imgCondOK, lblCondOK, imgUpCondOK, imgDWNCondOK);
     a.text = [this](const RowSet &rs, int row) { return condOKText(rs, row); };
     a.before = [this] {
         for (FormControl *ope : imgOPEOK)
@@ -246,12 +246,7 @@ void frmMain::LoadCondOK(qint32 FromCondOK)
 
 void frmMain::LoadCondKO(qint32 FromCondko)
 {
-    AreaDrawing a;
-    a.table = QStringLiteral("TMP_COND_KO");
-    a.images = &imgCondKO;
-    a.captions = &lblCondKO;
-    a.arrowBack = imgUpCondKO;
-    a.arrowForward = imgDWNCondKO;
+    AreaDrawing a = areaOf(QStringLiteral("TMP_COND_KO"), imgCondKO, lblCondKO, imgUpCondKO, imgDWNCondKO);
     a.text = [](const RowSet &rs, int row) { return plainText(rs, row); };
     a.before = [this] {
         for (FormControl *ope : imgOPEKO)
@@ -275,12 +270,8 @@ void frmMain::LoadCondKO(qint32 FromCondko)
 
 void frmMain::LoadStepACT(qint32 FromStepACT)
 {
-    AreaDrawing a;
-    a.table = QStringLiteral("TMP_STEP_ACT");
-    a.images = &imgICOStepACT;
-    a.captions = &lblStepACT;
-    a.arrowBack = imgLeftACT;
-    a.arrowForward = imgRightACT;
+    AreaDrawing a =
+        areaOf(QStringLiteral("TMP_STEP_ACT"), imgICOStepACT, lblStepACT, imgLeftACT, imgRightACT);
     a.text = [this](const RowSet &rs, int row) { return actionText(rs, row); };
     a.before = [this] { lnPosACT->hide(); };
     bool anyRow = false, repeat = false, restart = false;
@@ -305,12 +296,8 @@ void frmMain::LoadStepACT(qint32 FromStepACT)
 
 void frmMain::LoadStepACTELSE(qint32 FromStepACTELSE)
 {
-    AreaDrawing a;
-    a.table = QStringLiteral("TMP_STEP_ACT_ELSE");
-    a.images = &imgICOStepACTELSE;
-    a.captions = &lblStepACTElse;
-    a.arrowBack = imgLeftACTELSE;
-    a.arrowForward = imgRightACTELSE;
+    AreaDrawing a = areaOf(QStringLiteral("TMP_STEP_ACT_ELSE"), imgICOStepACTELSE, lblStepACTElse,
+                           imgLeftACTELSE, imgRightACTELSE);
     a.text = [](const RowSet &rs, int row) { return plainText(rs, row); };
     drawArea(a, FromStepACTELSE);
 }

@@ -123,6 +123,7 @@ frmMain::frmMain(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     buildControls();
+    drawChrome();
     buildBar();
     formLoad();
     setupCommands();

@@ -201,10 +201,12 @@ private:
         FormControl *arrowBack = nullptr;
         FormControl *arrowForward = nullptr;
         std::function<SlotText(const RowSet &, int)> text;
-        std::function<void()> before;                      // after the Tags are cleared
-        std::function<void(const RowSet &, int)> eachRow;  // every row read but a last slot's
-        std::function<void()> afterRows;                   // after the rows are drawn
+        std::function<void()> before;                     // after the Tags are cleared
+        std::function<void(const RowSet &, int)> eachRow; // every row read but a last slot's
+        std::function<void()> afterRows;                  // after the rows are drawn
     };
+    static AreaDrawing areaOf(const QString &table, const ImageArray &images, const ImageArray &captions,
+                              FormControl *arrowBack, FormControl *arrowForward);
     qint32 drawArea(const AreaDrawing &area, qint32 from);
     void fillSlot(const AreaDrawing &area, const RowSet &rs, int row, qint32 position, int k);
     void drawOperatorIcons(bool ifArea);
@@ -266,6 +268,7 @@ private:
     ImageArray makeArray(const QString &name, int count);
     void buildControls();
     void buildBar();
+    void drawChrome();
     void formLoad();
     void setupPalettesAndDrawing();
     void setupDrag();
