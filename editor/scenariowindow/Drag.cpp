@@ -122,8 +122,11 @@ void frmMain::setupDrag()
         });
     for (const ImageArray *a : {&imgObj, &imgOpe, &imgTrigger, &imgTriggerSTOP, &imgCondOK, &imgCondKO,
                                 &imgOPEKO, &imgICOStepACT, &imgICOStepACTELSE}) {
-        for (FormControl *slot : *a)
+        for (FormControl *slot : *a) {
             slot->installEventFilter(mouse);
+            // Pointer moves without a button tell whether the slot holds something to pick up.
+            slot->setMouseTracking(true);
+        }
     }
 
     // Feedback of the areas and everything that forwards to them.

@@ -8,6 +8,8 @@
 #include "platform/base/Clock.h"
 #include "platform/db/DbConnection.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
 
@@ -72,6 +74,7 @@ private slots:
     void mouseDownOnEmptySlotStartsNothing();
     void anyButtonStartsOnFilledSlot_data();
     void anyButtonStartsOnFilledSlot();
+    void pickUpPointerOverFilledSlots();
     void feedbackMatrix_data();
     void feedbackMatrix();
     void ifConditionOverActionsShowsStopAndStillDrops();
@@ -148,6 +151,29 @@ void TestDragMarkers::anyButtonStartsOnFilledSlot()
     QCOMPARE(w->DragIDCondOK, name == "imgCondOK" ? 8 : 0);
     QCOMPARE(w->DragIDStepACT, name == "imgICOStepACT" ? 42 : 0);
     w->drag->cancel();
+}
+
+void TestDragMarkers::pickUpPointerOverFilledSlots()
+{
+    WindowFixture f;
+    frmMain *w = f.w;
+    w->show();
+    fill(w->imgTrigger, w->lblTrigger, 1);
+    fill(w->imgObj, w->lblObj, 1);
+    const auto hover = [](QWidget *c) {
+        QVERIFY(c->hasMouseTracking());
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), c->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                         Qt::NoButton, {});
+        QApplication::sendEvent(c, &move);
+    };
+    hover(w->imgTrigger(1));
+    QCOMPARE(w->imgTrigger(1)->cursor().shape(), Qt::OpenHandCursor);
+    hover(w->imgTrigger(2));
+    QCOMPARE(w->imgTrigger(2)->cursor().shape(), Qt::ArrowCursor);
+    // The slot emptied: back to the default pointer.
+    w->imgTrigger(1)->clearPicture();
+    hover(w->imgTrigger(1));
+    QCOMPARE(w->imgTrigger(1)->cursor().shape(), Qt::ArrowCursor);
 }
 
 // The areas and the window background, in this order, as the columns of the expected feedback.
