@@ -220,10 +220,85 @@ private:
 public:
 
     // == drag mechanics, markers, deleting ==
+    // The window's own control drag: every area, slot, caption, arrow and palette is a target.
+    class ControlDrag *drag = nullptr;
+    // The columns of the drag feedback: the six areas and the window background.
+    enum DragArea { daEvent, daEventSTOP, daIF, daNOTIF, daACT, daACTELSE, daBackground };
+    // Whether an area welcomes the dragged control (feedback only: every drop decides again).
+    bool dragWelcome(DragArea area, const struct DragSource &Source) const;
+    // The drag icon: imgDrag for a welcome drop, imgStop otherwise.
+    void setDragFeedback(bool welcome);
+    // A slot holds an element when its image shows a picture.
+    static bool holdsElement(const FormControl *slot);
+    // Mouse on a slot: any button on a filled slot starts a drag; the pick-up pointer.
+    void slotMouseDown(FormControl *slot);
+    void slotMouseMove(FormControl *slot);
+    // Drag-over of the areas, of the condition and action slots and captions (x, y in the
+    // receiving control's twips; state 0 enter, 1 leave, 2 over).
+    void areaDragOver(DragArea area, const DragSource &Source, double X, double Y, int State);
+    void imgfraIF_DragOver(const DragSource &Source, double X, double Y, int State);
+    void imgfraACT_DragOver(const DragSource &Source, double X, double Y, int State);
+    void condSlotDragOver(int Index, const DragSource &Source, double X, double Y, int State);
+    void actSlotDragOver(int Index, const DragSource &Source, double X, double Y, int State);
+    // The insertion bars for a landing at a condition or action slot (slot is not changed).
+    void PlaceCondMarker(qint16 &slot, const DragSource &Source, double x, double y, int State);
+    void PlaceActMarker(qint16 &slot, const DragSource &Source, double x, double y, int State);
+    // Deleting: the bin, the object palette and the operator palette.
+    void imgCestino_DragOver(const DragSource &Source, double X, double Y, int State);
+    void imgfraOBJ_DragOver(const DragSource &Source, double X, double Y, int State);
+    void imgfraOPE_DragOver(const DragSource &Source, double X, double Y, int State);
+    void imgfraOBJ_DragDrop(const DragSource &Source, double X, double Y);
+    void imgfraOPE_DragDrop(const DragSource &Source, double X, double Y);
+    void setupDeleting();
 
     // == triggers, conditions, reordering ==
+    // Drops on the trigger areas (a palette object becomes a trigger) and the trigger edits.
+    void imgfraEvent_DragDrop(const struct DragSource &Source, double X, double Y);
+    void imgfraEventSTOP_DragDrop(const struct DragSource &Source, double X, double Y);
+    void imgTrigger_DblClick(int Index);
+    void imgTriggerSTOP_DblClick(int Index);
+    // Drops on the condition areas: new conditions, operator links, moves within the if area.
+    void imgfraIF_DragDrop(const struct DragSource &Source, double X, double Y);
+    void DragDropCondOK(const struct DragSource &Source, double X, double Y, qint32 &IDTarget);
+    void imgCondOK_DragDrop(int Index, const struct DragSource &Source, double X, double Y);
+    void imgOPEOK_DragDrop(int Index, const struct DragSource &Source, double X, double Y);
+    void imgfraNOTIF_DragDrop(const struct DragSource &Source, double X, double Y);
+    // Edits of a condition, and the operator between two if conditions.
+    void imgCondOK_DblClick(int Index);
+    void imgCondKO_DblClick(int Index);
+    void imgOPEOK_DblClick(int Index);
+    // The exchange with the step dialogs that triggers and conditions share.
+    static constexpr int kStepAreaLimit = 20; // rows of a trigger area and of the if area
+    static constexpr int kStepDescriptionLength = 20;
+    // A Tag or caption read as a whole number; 0 when it holds none.
+    static qint32 stepNumber(const QString &text);
+    // The WHO key a step dialog leaves in its lblChi.
+    static QString stepChi(const QLabel *lblChi);
+    // The element row of a working table by ID (empty when there is none).
+    static RowSet stepReadRow(const QString &table, qint32 id);
+    // Selects the stored WHAT, WHERE, level and interface address, in this order.
+    static void stepPrefillLists(class frmProp &dialog, const RowSet &row);
+    // Puts the row's PARAM_1..PARAM_5 into the dialog's parameter controls.
+    static void stepWriteParams(class frmProp &dialog, qint32 whichObj, const RowSet &row);
+    // The element as the confirmed property dialog gives it (parameters read when asked).
+    static WorkingTables::ElementArgs stepFromProp(class frmProp &dialog, const QString &table,
+                                                   qint32 whichObj, bool readParams);
+    // The message of an area that already holds its 20 elements.
+    void stepAreaFull();
 
     // == actions and parameters ==
+    // Adds an else action: the palette object `Source` dropped on the else area takes the place
+    // of the row `Destico` (0: after the last one).
+    void DragDropActElse(QWidget *Source, double x, double Y, qint32 Destico);
+    // Drops on the actions frame (X, Y in the frame's twips) and on action slot k (its image or
+    // caption): a palette object is added there, a dragged action step moves there.
+    void actFrameDrop(QWidget *Source, double X, double Y);
+    void actSlotDrop(int k, QWidget *Source, double X, double Y);
+    // A drop on else slot k: a palette object is added there, a dragged else action moves there.
+    void actElseSlotDrop(int k, QWidget *Source, double X, double Y);
+    // Double-click on a step's slot image: the step is edited in the property dialog.
+    void editStepACT(int Index);
+    void editStepACTElse(int Index);
 
     // == end of owner blocks ==
 
