@@ -1,6 +1,6 @@
 // kv_scenarioprobe: opens the scenario window on a copy of an editor database, reads a scenario
 // file into it (or starts a new one), prints its geometry and grabs a picture of it.
-//   kv_scenarioprobe [--rsx <file>] [--geometry] [--png <file>] [--lang ENG] [--dat <folder>]
+//   kv_scenarioprobe [--rsx <file>] [--geometry] [--slots] [--png <file>] [--lang ENG] [--dat <folder>]
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "editor/scenariowindow/frmMain.h"
@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -23,10 +24,13 @@ int main(int argc, char **argv)
     QString png;
     QString rsx;
     bool geometry = false;
+    bool slotDump = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == QLatin1String("--geometry")) {
             geometry = true;
+        } else if (a == QLatin1String("--slots")) {
+            slotDump = true;
         } else if (i + 1 < args.size() && a == QLatin1String("--lang")) {
             lang = args.at(++i);
         } else if (i + 1 < args.size() && a == QLatin1String("--dat")) {
@@ -81,10 +85,25 @@ int main(int argc, char **argv)
         for (const QString &line : w->geometryDump())
             out << line << "\n";
     }
+    if (slotDump) {
+        // Every control with a Tag, a picture or a caption: what the drawing put there.
+        for (const FormControl *c : w->allControls()) {
+            const bool picture = c->pixmap().isNull() == false;
+            if (c->Tag.isEmpty() && !picture && c->text().isEmpty())
+                continue;
+            out << c->Name() << "(" << c->Index << ") tag=" << c->Tag << " visible=" << !c->isHidden()
+                << " picture=" << (picture ? c->pictureFile() : QString())
+                << " text=" << QString(c->text()).replace(QLatin1Char('\n'), QLatin1String(" / ")) << "\n";
+        }
+    }
     out.flush();
     if (!png.isEmpty()) {
         w->show();
-        QApplication::processEvents();
+        // Let the window system map and expose it before the picture is taken.
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
         if (!w->grab().save(png))
             ok = false;
     }

@@ -3,6 +3,7 @@
 #include "editor/compilerun/ScenarioDocument.h"
 #include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorState.h"
+#include "editor/host/Labels.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -41,4 +42,12 @@ QString WindowFixture::writeScenario(const QString &name, const QString &descrip
     if (!w->LoadPrj(path))
         qFatal("fixture scenario not read");
     return path;
+}
+
+int WindowFixture::saveQuestions()
+{
+    int n = 0;
+    for (const auto &b : MsgBox::shown())
+        n += b.text == Labels::message(15);
+    return n;
 }

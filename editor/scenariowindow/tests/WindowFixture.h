@@ -23,4 +23,7 @@ public:
     // A scenario file of the open project, written from the working tables as they stand and
     // read into the window. Returns its path.
     QString writeScenario(const QString &name, const QString &description);
+
+    // How many save questions (message 15) the recorded message boxes hold.
+    static int saveQuestions();
 };

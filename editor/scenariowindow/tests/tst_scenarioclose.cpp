@@ -18,14 +18,6 @@ int rows(const QString &table)
     return WorkingTables::CountRows(table);
 }
 
-// The questions asked (message 15) among the boxes shown.
-int questions()
-{
-    int n = 0;
-    for (const auto &b : MsgBox::shown())
-        n += b.text == Labels::message(15);
-    return n;
-}
 } // namespace
 
 class TestScenarioClose : public QObject
@@ -54,7 +46,7 @@ void TestScenarioClose::unchangedWithoutSave()
     QVERIFY(f.w->unloadWindow());
     QVERIFY(rec.runs.isEmpty());
     QVERIFY(!g().scenarioModified);
-    QCOMPARE(questions(), 0);
+    QCOMPARE(WindowFixture::saveQuestions(), 0);
 }
 
 void TestScenarioClose::cancelKeepsEverything()
@@ -74,7 +66,7 @@ void TestScenarioClose::cancelKeepsEverything()
     QVERIFY(g().scenarioModified);
     QCOMPARE(f.db.dumpTables(), tables);
     QVERIFY(rec.runs.isEmpty());
-    QCOMPARE(questions(), 1);
+    QCOMPARE(WindowFixture::saveQuestions(), 1);
     QCOMPARE(MsgBox::shown().back().buttons, MsgBox::Buttons::YesNoCancel);
     QCOMPARE(ScenarioDocument::instance().scenarioFile(), rsx);
 }
@@ -129,7 +121,7 @@ void TestScenarioClose::unchangedAfterSave()
     f.w->SaveAs(false);
     QVERIFY(!g().scenarioModified);
     QVERIFY(f.w->unloadWindow());
-    QCOMPARE(questions(), 0);
+    QCOMPARE(WindowFixture::saveQuestions(), 0);
     QCOMPARE(rec.runs.size(), 1);
     QCOMPARE(rec.runs[0].file, rsx);
     QCOMPARE(rec.runs[0].description, QStringLiteral("again"));
@@ -252,7 +244,7 @@ void TestScenarioClose::closeByControls()
             QTest::mouseClick(f.w->imgEnd, Qt::LeftButton, {}, QPoint(3, 3));
         else
             f.w->ActiveBar21_ToolClick(QStringLiteral("mnuesci"));
-        QCOMPARE(questions(), 1);
+        QCOMPARE(WindowFixture::saveQuestions(), 1);
         QVERIFY(f.w->isVisible());
         MsgBox::queueAnswer(A::No);
         f.w->ActiveBar21_ToolClick(QStringLiteral("mnuesci"));

@@ -33,13 +33,6 @@ void answerDescription(const QString &text, bool ok)
     });
 }
 
-int questions()
-{
-    int n = 0;
-    for (const auto &b : MsgBox::shown())
-        n += b.text == Labels::message(15);
-    return n;
-}
 } // namespace
 
 class TestScenarioCommands : public QObject
@@ -79,7 +72,7 @@ void TestScenarioCommands::descriptionMarksModified()
     // Closing asks; Yes writes the new description into the file.
     MsgBox::queueAnswer(A::Yes);
     QVERIFY(f.w->unloadWindow());
-    QCOMPARE(questions(), 1);
+    QCOMPARE(WindowFixture::saveQuestions(), 1);
     QVERIFY(TestSupport::readFile(rsx).contains("<descrizione>New Text</descrizione>"));
     QCOMPARE(rec.runs.size(), 1);
     // The read-back before the compile gives the description in lower case.
