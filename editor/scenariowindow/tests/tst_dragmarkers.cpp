@@ -733,15 +733,33 @@ void TestDragMarkers::hoverOverDownArrowScrollsTheIfArea()
     QStringList seen;
     QList<qint64> when;
     QString last = shown();
-    // A generous bound: the wait ends as soon as the stepping stops, however loaded the machine.
-    Clock::waitFor(600000, [&] {
+    const auto record = [&] {
         if (shown() != last) {
             last = shown();
             seen << last;
             when << Clock::nowMs() - start;
         }
+    };
+    // Every step runs from its own timer event: looking before each one sees every state, however
+    // many steps one round of event processing takes on a loaded machine.
+    struct BeforeTimers : QObject
+    {
+        std::function<void()> look;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Timer)
+                look();
+            return false;
+        }
+    } beforeTimers;
+    beforeTimers.look = record;
+    qApp->installEventFilter(&beforeTimers);
+    // A generous bound: the wait ends as soon as the stepping stops, however loaded the machine.
+    Clock::waitFor(600000, [&] {
+        record();
         return !w->AutoScrollDWNCondOK;
     });
+    qApp->removeEventFilter(&beforeTimers);
     QCOMPARE(seen, (QStringList{"2,3,4", "3,4,5", "4,5,"}));
     // Each step comes after its wait (nominal time; only lower bounds, so no timing race).
     QVERIFY2(when[0] >= 500 && when[1] >= 1000 && when[2] >= 1500, qPrintable(QString::number(when[0])));
