@@ -91,16 +91,15 @@ void SerialControl::setPortOpen(bool open)
 void SerialControl::setOnReceive(std::function<void()> handler)
 {
     m_onReceive = std::move(handler);
-    if (m_device)
-        connectReceive();
 }
 
 void SerialControl::connectReceive()
 {
-    QObject::disconnect(m_receiveConnection);
-    m_receiveConnection = QObject::connect(m_device.get(), &QIODevice::readyRead, m_device.get(), [this] {
-        if (m_onReceive)
-            m_onReceive();
+    QObject::connect(m_device.get(), &QIODevice::readyRead, m_device.get(), [this] {
+        // A copy: the handler may replace itself (a transfer that ends clears it).
+        const std::function<void()> handler = m_onReceive;
+        if (handler)
+            handler();
     });
 }
 

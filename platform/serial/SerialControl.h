@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -58,7 +57,6 @@ private:
 
     Opener m_opener;
     std::function<void()> m_onReceive;
-    QMetaObject::Connection m_receiveConnection;
     std::unique_ptr<QIODevice> m_device;
     int m_port = 1;
     int m_rThreshold = 0;

@@ -13,7 +13,11 @@ constexpr char kSoh = 0x01, kStx = 0x02, kEot = 0x04, kAck = 0x06, kNak = 0x15, 
 constexpr qint64 kStartTimeoutMs = 60000;  // the receiver's first 'C'
 constexpr qint64 kAnswerTimeoutMs = 10000; // each acknowledgement
 constexpr qint64 kFinalTimeoutMs = 5000;   // the closing block's request and acknowledgement
-constexpr qint64 kBlockZeroResendMs = 500; // block 0 again while it is not acknowledged
+// Block 0 again while it is not acknowledged. The header waits longer: a copy that crosses a late
+// acknowledgement is answered by the receiver as a repeated block, and that second answer could
+// be taken for the first data block's. The closing block has nothing after it to confuse.
+constexpr qint64 kHeaderResendMs = 2000;
+constexpr qint64 kFinalResendMs = 500;
 constexpr int kPollIntervalMs = 2;
 constexpr int kMaxRetries = 10;
 
@@ -141,7 +145,8 @@ void YmodemSender::poll()
             // loses a block 0 that arrives at once, and then waits for it longer than we wait for
             // its acknowledgement: send it again soon instead of waiting out the time-out.
             write(m_lastSent);
-            m_blockZeroResendMs = nowMs() + kBlockZeroResendMs;
+            m_blockZeroResendMs =
+                nowMs() + (m_state == State::WaitHeaderAck ? kHeaderResendMs : kFinalResendMs);
         }
         if (nowMs() < m_deadlineMs)
             return;
@@ -245,7 +250,7 @@ void YmodemSender::sendHeader()
     m_lastSent = block(0, info, '\0');
     write(m_lastSent);
     expect(State::WaitHeaderAck, kAnswerTimeoutMs);
-    m_blockZeroResendMs = nowMs() + kBlockZeroResendMs;
+    m_blockZeroResendMs = nowMs() + kHeaderResendMs;
 }
 
 void YmodemSender::sendData()
@@ -274,5 +279,5 @@ void YmodemSender::sendFinal()
     m_lastSent = block(0, QByteArray(), '\0');
     write(m_lastSent);
     expect(State::WaitFinalAck, kFinalTimeoutMs);
-    m_blockZeroResendMs = nowMs() + kBlockZeroResendMs;
+    m_blockZeroResendMs = nowMs() + kFinalResendMs;
 }
