@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStringDecoder>
 #include <QTest>
 #include <QTimer>
@@ -175,6 +176,22 @@ class TestScenarioEdit : public QObject
                {propOk(0, QStringLiteral("Porch lit"))});
         dragTo(QStringLiteral("imgObj"), objectSlot(23), w->imgCondOK(2), {weekendOk()});
         dragTo(QStringLiteral("imgOpe"), operatorSlot(2), w->imgfraIF, {});
+        // The operator dialog of the pair shows OR; OK keeps it.
+        int shown = -1;
+        ModalDriver driver;
+        driver.ignore(w);
+        driver.then([&shown](QWidget *dw) {
+            auto *d = dynamic_cast<frmOpe *>(dw);
+            QVERIFY2(d, dw->metaObject()->className());
+            shown = d->selectedOperator();
+            d->cmdOK->pressByKey();
+        });
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2),
+                        w->imgOPEOK(1)->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(w->imgOPEOK(1), &dbl);
+        QTRY_VERIFY(driver.done());
+        QCOMPARE(shown, 2);
         dragTo(QStringLiteral("imgObj"), objectSlot(1), w->imgfraACT, {propOk(0, QStringLiteral("Hall on"))});
         dragTo(QStringLiteral("imgObj"), objectSlot(1), w->imgICOStepACT(2),
                {propOk(1, QStringLiteral("Hall off"))});
@@ -253,9 +270,13 @@ void TestScenarioEdit::buildSaveCloseCompiles()
     QCOMPARE(rowsOf(QStringLiteral("SELECT ID_OBJ, DESCRI FROM TMP_STEP_ACT ORDER BY ORDINE")),
              (QStringList{QStringLiteral("1|Hall on"), QStringLiteral("1|Hall off")}));
     if (!qEnvironmentVariableIsEmpty("KV_SCENARIOEDIT_KEEP")) {
-        // For a look at the result: the scenario file is kept at the path given.
-        QFile::remove(qEnvironmentVariable("KV_SCENARIOEDIT_KEEP"));
-        QFile::copy(rsx, qEnvironmentVariable("KV_SCENARIOEDIT_KEEP"));
+        // For a look at the result: the scenario file and its print file are kept at the path
+        // given (the print file with ".csv" added).
+        const QString keep = qEnvironmentVariable("KV_SCENARIOEDIT_KEEP");
+        QFile::remove(keep);
+        QFile::remove(keep + QStringLiteral(".csv"));
+        QFile::copy(rsx, keep);
+        QFile::copy(csv, keep + QStringLiteral(".csv"));
     }
     ScenarioWindowHost::unload();
 
