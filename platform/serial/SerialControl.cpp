@@ -85,22 +85,6 @@ void SerialControl::setPortOpen(bool open)
     }
     if (auto *serial = qobject_cast<QSerialPort *>(m_device.get()))
         serial->setRequestToSend(m_rts);
-    connectReceive();
-}
-
-void SerialControl::setOnReceive(std::function<void()> handler)
-{
-    m_onReceive = std::move(handler);
-}
-
-void SerialControl::connectReceive()
-{
-    QObject::connect(m_device.get(), &QIODevice::readyRead, m_device.get(), [this] {
-        // A copy: the handler may replace itself (a transfer that ends clears it).
-        const std::function<void()> handler = m_onReceive;
-        if (handler)
-            handler();
-    });
 }
 
 void SerialControl::setSettings(const QString &settings)

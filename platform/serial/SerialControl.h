@@ -8,8 +8,7 @@
 
 // The serial-port control a transfer drives: a port chosen by COM number, an open flag, a
 // settings text such as "115200,N,8,1", a queue of output, the count of characters not yet
-// sent and the input received so far. Reading is by polling, or on the receive notification.
-// Failures raise AppError.
+// sent and the input received so far. Reading is by polling. Failures raise AppError.
 class SerialControl
 {
 public:
@@ -47,16 +46,11 @@ public:
     qint64 outBufferCount() const;
     // Everything received so far; the receive buffer is emptied.
     QByteArray input();
-    // Called from the event loop when input arrives on an open port (devices that announce it),
-    // so that a reader need not poll in a tight loop.
-    void setOnReceive(std::function<void()> handler);
 
 private:
     void applySettings();
-    void connectReceive();
 
     Opener m_opener;
-    std::function<void()> m_onReceive;
     std::unique_ptr<QIODevice> m_device;
     int m_port = 1;
     int m_rThreshold = 0;

@@ -18,7 +18,6 @@ constexpr qint64 kFinalTimeoutMs = 5000;   // the closing block's request and ac
 // be taken for the first data block's. The closing block has nothing after it to confuse.
 constexpr qint64 kHeaderResendMs = 2000;
 constexpr qint64 kFinalResendMs = 500;
-constexpr int kPollIntervalMs = 2;
 constexpr int kMaxRetries = 10;
 
 // The protocol's time-outs are the peer's, in real time: a receiver times its own silences the
@@ -34,17 +33,11 @@ qint64 nowMs()
 
 YmodemSender::YmodemSender(SerialControl &control, QObject *parent) : QObject(parent), m_control(control)
 {
-    // Input wakes the sender through the port's receive notification; the timer only keeps the
-    // time-outs and the repeats of block 0 (and reads devices that do not announce input).
-    m_timer.setInterval(kPollIntervalMs);
+    m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &YmodemSender::poll);
 }
 
-YmodemSender::~YmodemSender()
-{
-    if (running())
-        m_control.setOnReceive(nullptr);
-}
+YmodemSender::~YmodemSender() = default;
 
 quint16 YmodemSender::crc16(const char *data, qsizetype length)
 {
@@ -91,7 +84,6 @@ void YmodemSender::start(const QString &path)
     }
     m_size = m_file.size();
     expect(State::WaitStart, kStartTimeoutMs);
-    m_control.setOnReceive([this] { poll(); });
     m_timer.start();
 }
 
@@ -121,7 +113,6 @@ void YmodemSender::write(const QByteArray &bytes)
 void YmodemSender::finish(int status)
 {
     m_timer.stop();
-    m_control.setOnReceive(nullptr);
     m_state = State::Idle;
     m_file.close();
     if (m_report)
