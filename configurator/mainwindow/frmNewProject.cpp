@@ -11,6 +11,7 @@
 #include "configurator/project/ProjectXml.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Paths.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
 
@@ -91,21 +92,9 @@ void frmNewProject::nameChanged()
 
 void frmNewProject::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (endButton->isEnabled())
-            create();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        if (CancelButton->isEnabled())
-            cancel();
-        event->accept();
-        return;
-    default:
+    if (!DialogKeys::handle(
+            event, endButton, [this] { create(); }, CancelButton, [this] { cancel(); }))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void frmNewProject::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #include "configurator/pages/AddressDialog.h"
 
 #include "configurator/core/LanguageBinding.h"
+#include "platform/ui/DialogKeys.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
@@ -71,21 +72,9 @@ void AddressDialog::changeEvent(QEvent *event)
 
 void AddressDialog::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (okButton->isEnabled())
-            ok();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        if (CancelButton->isEnabled())
-            cancel();
-        event->accept();
-        return;
-    default:
+    if (!DialogKeys::handle(
+            event, okButton, [this] { ok(); }, CancelButton, [this] { cancel(); }))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void AddressDialog::closeEvent(QCloseEvent *event)
