@@ -6,12 +6,12 @@ function(kv_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# Precompiled Qt Core headers for a library with several units. Test programs are one unit
-# each and gain nothing from it.
-function(kv_use_pch target)
-    target_precompile_headers(${target} PRIVATE
-        <QString> <QStringList> <QByteArray> <QList> <QHash> <QMap> <QVariant>
-        <QDir> <QFile> <QFileInfo> <QObject> <memory> <vector> <optional>)
+# A library's units are compiled in batches: one compiler run reads the Qt headers once for
+# many units, far cheaper than a precompiled header per library (which under the sanitizers
+# weighs some 140 MB and is read again by every unit). Names at file scope, anonymous
+# namespaces included, must therefore be unique within a library.
+function(kv_use_unity target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_UNITY_BATCH})
 endfunction()
 
 # kv_module(<target> [DEPS <libs...>])
@@ -23,7 +23,7 @@ function(kv_module target)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     kv_warnings(${target})
-    kv_use_pch(${target})
+    kv_use_unity(${target})
     kv_tests(${target})
 endfunction()
 
@@ -37,15 +37,29 @@ function(kv_tests module)
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_*.cpp)
     file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
     list(FILTER _support EXCLUDE REGEX "/tst_[^/]*\\.cpp$")
+    set(_defs
+        KV_BIN_DIR="${KV_BIN_DIR}"
+        KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+        KV_DAT_DIR="${KV_BIN_DIR}/dat")
+    # The shared helpers are compiled once for the folder, not once per test program.
+    set(_helpers "")
+    if(_support)
+        set(_helpers ${module}_testhelpers)
+        if(TARGET ${_helpers})
+            message(FATAL_ERROR "${_helpers}: two test folders of one module both have helpers")
+        endif()
+        add_library(${_helpers} OBJECT ${_support})
+        target_link_libraries(${_helpers} PUBLIC ${module} kv_testsupport Qt6::Test)
+        target_compile_definitions(${_helpers} PRIVATE ${_defs})
+        kv_warnings(${_helpers})
+    endif()
     foreach(_t ${_tests})
         get_filename_component(_name ${_t} NAME_WE)
-        add_executable(${_name} ${_t} ${_support})
+        add_executable(${_name} ${_t})
         set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-        target_link_libraries(${_name} PRIVATE ${module} kv_testsupport Qt6::Test)
-        target_compile_definitions(${_name} PRIVATE
-            KV_BIN_DIR="${KV_BIN_DIR}"
-            KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-            KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+        target_link_libraries(${_name} PRIVATE ${_helpers} ${module} kv_testsupport Qt6::Test)
+        target_compile_definitions(${_name} PRIVATE ${_defs})
         kv_warnings(${_name})
         add_test(NAME ${_name} COMMAND ${_name})
         set_tests_properties(${_name} PROPERTIES

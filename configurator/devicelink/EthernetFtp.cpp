@@ -11,19 +11,12 @@
 #include <memory>
 
 namespace {
-const QString kAck = QStringLiteral("*#*1##");
-constexpr qint32 kReadSeconds = 30;
 
 // The client of the last transfer stays until the next one replaces it (or the program ends).
 std::unique_ptr<cFTP> &ftpClient()
 {
     static std::unique_ptr<cFTP> client;
     return client;
-}
-
-[[noreturn]] void failWith(qint32 textId, const QString &defaultText)
-{
-    throw AppError(AppError::Configurator, getText(textId, defaultText));
 }
 
 // The controller checks the file by its POSIX cksum; AppError when the file cannot be read.
@@ -56,9 +49,9 @@ void transferFile(cFTP &ftp, qint32 mode, const QString &source, const QString &
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] upgrade conf..."));
         showStatus(status, getText(4125, QStringLiteral("aggiornamento firmware in corso...")));
         if (!QFileInfo::exists(source))
-            failWith(4124, QStringLiteral("impossibile trovare il file da trasferire"));
+            failEthernet(4124, QStringLiteral("impossibile trovare il file da trasferire"));
         if (!ftp.PutFile(source, target, cFTP::kTypeBinary))
-            failWith(5024, transmitError);
+            failEthernet(5024, transmitError);
         showStatus(status, getText(4076, QStringLiteral("Aggiornamento firmware correttamente eseguito")));
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] upgrade conf ok"));
         break;
@@ -66,11 +59,11 @@ void transferFile(cFTP &ftp, qint32 mode, const QString &source, const QString &
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] upload..."));
         showStatus(status, getText(4130, QStringLiteral("interrogazione file in corso in corso...")));
         if (!ftp.QueryFile(source))
-            failWith(4126, QStringLiteral("errore durante l'interrogazione al file da uploadare"));
+            failEthernet(4126, QStringLiteral("errore durante l'interrogazione al file da uploadare"));
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] upload file.."));
         showStatus(status, getText(4128, QStringLiteral("upload in corso...")));
         if (!ftp.GetFile(source, target, cFTP::kTypeBinary))
-            failWith(5024, transmitError);
+            failEthernet(5024, transmitError);
         showStatus(status, getText(4127, QStringLiteral("upload correttamente terminato")));
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] upload... OK"));
         break;
@@ -78,7 +71,7 @@ void transferFile(cFTP &ftp, qint32 mode, const QString &source, const QString &
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] download..."));
         showStatus(status, getText(4132, QStringLiteral("download in corso...")));
         if (!ftp.PutFile(source, target, cFTP::kTypeBinary))
-            failWith(5024, transmitError);
+            failEthernet(5024, transmitError);
         showStatus(status, getText(4131, QStringLiteral("download correttamente terminato")));
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] download OK"));
         break;
@@ -94,24 +87,24 @@ bool confirmFile(EthernetManager &manager, const QString &dimension, const QStri
     const quint32 checksum = fileChecksum(localFile);
     manager.writeData(QStringLiteral("*#13**#") + dimension + QLatin1Char('*') + QString::number(size) +
                       QStringLiteral("*0*") + QString::number(checksum) + QStringLiteral("##"));
-    const QString answer = manager.readData(0, kReadSeconds);
+    const QString answer = manager.readData(0, kOpenReadSeconds);
     writeLog(QStringLiteral("Rx:") + answer);
-    return answer == kAck;
+    return answer == kOpenAck;
 }
 
 bool confirmUpload(EthernetManager &manager, const QString &localFile)
 {
     manager.writeData(QStringLiteral("*#13**32##"));
-    const QString answer = manager.readData(1, kReadSeconds);
+    const QString answer = manager.readData(1, kOpenReadSeconds);
     writeLog(QStringLiteral("Rx:") + answer);
-    if (answer.isEmpty() || !answer.endsWith(kAck))
+    if (answer.isEmpty() || !answer.endsWith(kOpenAck))
         return false;
     const bool sizeOk = checkAnswerSize(QFileInfo(localFile).size(), answer);
     const bool checksumOk = checkAnswerChecksum(fileChecksum(localFile), answer);
     if (!sizeOk || !checksumOk)
         return false;
     manager.writeData(QStringLiteral("*#13**#33*0##"));
-    return manager.readData(0, kReadSeconds) == kAck;
+    return manager.readData(0, kOpenReadSeconds) == kOpenAck;
 }
 } // namespace
 
@@ -124,13 +117,13 @@ bool ftpRequest(EthernetManager &manager, qint32 mode, const StatusDisplay &stat
         const QString frame = ftpRequestFrame(mode);
         if (!frame.isEmpty()) {
             manager.writeData(frame);
-            answer = manager.readData(0, kReadSeconds);
+            answer = manager.readData(0, kOpenReadSeconds);
             writeLog(QStringLiteral("Rx:") + answer);
         }
     } catch (...) {
         answer.clear();
     }
-    if (answer == kAck) {
+    if (answer == kOpenAck) {
         showStatus(status, getText(4141, QStringLiteral("dispositivo pronto per trasferimento ftp")));
         writeLog(QStringLiteral("[ftpRequest] ok"));
         return true;
@@ -163,7 +156,7 @@ bool doFTPTransfer(qint32 mode, const QString &source, const QString &target, co
             // Reported below by the state of the client.
         }
         if (!ftp.Connected())
-            failWith(4117, QStringLiteral("impossibile connettersi al dispositivo"));
+            failEthernet(4117, QStringLiteral("impossibile connettersi al dispositivo"));
         transferFile(ftp, mode, source, target, status);
         return true;
     } catch (const AppError &e) {
@@ -202,7 +195,7 @@ bool verifyFTPTransfer(EthernetManager &manager, qint32 mode, const QString &loc
         confirmed = false;
     }
     if (!confirmed)
-        failWith(4135, QStringLiteral("errore durante la verifica del file trasferito"));
+        failEthernet(4135, QStringLiteral("errore durante la verifica del file trasferito"));
     showStatus(status, getText(4136, QStringLiteral("file correttamente trasferito")));
     return true;
 }

@@ -10,14 +10,12 @@
 
 #include <QRegularExpression>
 
-namespace {
-const QString kAck = QStringLiteral("*#*1##");
-constexpr qint32 kReadSeconds = 30;
-
-[[noreturn]] void failWith(qint32 textId, const QString &defaultText)
+void failEthernet(qint32 textId, const QString &defaultText)
 {
     throw AppError(AppError::Configurator, getText(textId, defaultText));
 }
+
+namespace {
 
 bool isChallenge(const QString &frame)
 {
@@ -32,15 +30,15 @@ void connectAndGreet(EthernetManager &manager, const QString &host, qint32 port,
     showStatus(status, getText(4121, QStringLiteral("connessione al dispositivo...")));
     writeLog(QStringLiteral("[connectAndAuthenticateEth] connessione . . ."));
     if (!manager.Connect())
-        failWith(4117, QStringLiteral("impossibile connettersi al dispositivo"));
+        failEthernet(4117, QStringLiteral("impossibile connettersi al dispositivo"));
 
     showStatus(status, getText(4122, QStringLiteral("dispositivo connesso, attesa risposta...")));
-    writeLog(QStringLiteral("[connectAndAuthenticateEth] attesa ") + kAck + QStringLiteral(" . . ."));
-    const QString greeting = manager.readData(0, kReadSeconds);
-    if (greeting != kAck) {
+    writeLog(QStringLiteral("[connectAndAuthenticateEth] attesa ") + kOpenAck + QStringLiteral(" . . ."));
+    const QString greeting = manager.readData(0, kOpenReadSeconds);
+    if (greeting != kOpenAck) {
         writeLog(QStringLiteral("[connectAndAuthenticateEth] ACK non ricevuto! risposta ricevuta=") +
                  greeting);
-        failWith(4117, QStringLiteral("impossibile connettersi al dispositivo"));
+        failEthernet(4117, QStringLiteral("impossibile connettersi al dispositivo"));
     }
     showStatus(status, getText(4120, QStringLiteral("connessione completata")));
 }
@@ -52,7 +50,7 @@ bool connectAndAuthenticateEth(EthernetManager &manager, const QString &host, qi
     try {
         connectAndGreet(manager, host, port, status);
         if (!authenticateEth(manager))
-            failWith(4118, QStringLiteral("impossibile autenticarsi con il dispositivo connesso"));
+            failEthernet(4118, QStringLiteral("impossibile autenticarsi con il dispositivo connesso"));
         showStatus(status, getText(4119, QStringLiteral("autenticazione completata")));
         return true;
     } catch (const AppError &e) {
@@ -73,7 +71,7 @@ bool authenticateEth(EthernetManager &manager)
 {
     try {
         manager.writeData(QStringLiteral("*99*0##"));
-        QString challenge = manager.readData(0, kReadSeconds);
+        QString challenge = manager.readData(0, kOpenReadSeconds);
         writeLog(QStringLiteral("Rx:") + challenge);
         const QString answer = calcAuthAnswer(challenge);
         if (answer.isEmpty()) {
@@ -83,7 +81,7 @@ bool authenticateEth(EthernetManager &manager)
         // The challenge is in the log: with the answer beside it the password could be worked back.
         manager.writeData(QStringLiteral("*#") + answer + QStringLiteral("##"),
                           QStringLiteral("*#<risposta>##"));
-        return manager.readData(0, kReadSeconds) == kAck;
+        return manager.readData(0, kOpenReadSeconds) == kOpenAck;
     } catch (...) {
         return false;
     }

@@ -8,7 +8,7 @@
 
 namespace {
 const QByteArray kEnd = QByteArrayLiteral("##");
-const QByteArray kNack = QByteArrayLiteral("*#*0##");
+const QByteArray kNackFrame = QByteArrayLiteral("*#*0##");
 
 bool cancelled()
 {
@@ -121,8 +121,8 @@ bool EthernetManager::takeFrame(qint16 mode, QString &result)
         m_buffer.clear();
         return true;
     }
-    if (m_buffer == kNack) {
-        result = QString::fromLatin1(kNack);
+    if (m_buffer == kNackFrame) {
+        result = QString::fromLatin1(kNackFrame);
         m_buffer.clear();
         return true;
     }
@@ -133,7 +133,7 @@ bool EthernetManager::takeFrame(qint16 mode, QString &result)
     if (second < 0)
         return false;
     // A refusal trailing the answer and its acknowledgement is not part of the pair.
-    result = QString::fromLatin1(m_buffer.endsWith(kNack) ? m_buffer.left(second + kEnd.size()) : m_buffer);
+    result = QString::fromLatin1(m_buffer.endsWith(kNackFrame) ? m_buffer.left(second + kEnd.size()) : m_buffer);
     m_buffer.clear();
     return true;
 }

@@ -12,6 +12,16 @@ class EthernetManager;
 // requests. Failures are AppError with the number and text the wizard reports; every text comes
 // through getText.
 
+// --- Shared by the exchanges ---
+
+// The OPEN acknowledge and refusal frames, and how long one answer of the controller is awaited.
+inline const QString kOpenAck = QStringLiteral("*#*1##");
+inline const QString kOpenNack = QStringLiteral("*#*0##");
+inline constexpr qint32 kOpenReadSeconds = 30;
+
+// Throws the AppError of the configurator with the text of textId (defaultText when unbound).
+[[noreturn]] void failEthernet(qint32 textId, const QString &defaultText);
+
 // --- Connection and password handshake ---
 
 // Connects to host:port, waits for the greeting "*#*1##" and authenticates. True on success;

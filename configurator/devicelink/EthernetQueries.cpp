@@ -11,9 +11,6 @@
 #include "platform/ui/MsgBox.h"
 
 namespace {
-const QString kAck = QStringLiteral("*#*1##");
-const QString kNack = QStringLiteral("*#*0##");
-constexpr qint32 kReadSeconds = 30;
 constexpr int kIncompatible = 10003;
 
 enum CheckKind : qint32 { CheckModel = 0, CheckFirmware = 2, CheckKernel = 3, CheckDistribution = 4 };
@@ -36,7 +33,7 @@ bool isFirmwareMode(qint32 mode)
 QString ask(EthernetManager &manager, const QString &item)
 {
     manager.writeData(QStringLiteral("*#") + item + QStringLiteral("##"));
-    return manager.readData(1, kReadSeconds);
+    return manager.readData(1, kOpenReadSeconds);
 }
 
 // An empty answer is a failed check; a refusal trailing an answer is dropped.
@@ -44,13 +41,13 @@ void cleanAnswer(QString &answer)
 {
     if (answer.isEmpty())
         verifyFailed();
-    if (answer.endsWith(kNack) && answer != kNack)
-        answer.chop(kNack.size());
+    if (answer.endsWith(kOpenNack) && answer != kOpenNack)
+        answer.chop(kOpenNack.size());
 }
 
 bool acknowledged(const QString &answer)
 {
-    return answer.endsWith(kAck);
+    return answer.endsWith(kOpenAck);
 }
 
 QString numberText(const QString &part)
@@ -209,7 +206,7 @@ qint32 compareAsText(QString &answer, QString &expected, qint32 kind)
     answer.remove(QStringLiteral("*#13**") + QString::number(dimension) + QLatin1Char('*'));
     if (kind == CheckKernel || kind == CheckDistribution)
         expected.replace(QLatin1Char('.'), QLatin1Char('*'));
-    expected += QStringLiteral("##") + kAck;
+    expected += QStringLiteral("##") + kOpenAck;
     writeLog(QStringLiteral("[verifyVersionOPEN] confronto fra ") + answer + QStringLiteral(" e ") +
              expected);
     const bool same = answer == expected;

@@ -7,14 +7,13 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("HarvekXMLManagerOld");
 const QString kGenerale = QStringLiteral("configuratore/setup/generale");
 const QString kNxe = QStringLiteral("configuratore/setup/nxe");
 
 [[noreturn]] void missing(const QString &name)
 {
     throw AppError(91, QStringLiteral("Element \"%1\" missing from the old project document").arg(name),
-                   kSource);
+                   QString::fromLatin1(kHarvekOldSource));
 }
 
 // Runs a read that may fail; any error gives the fallback instead of a partial value.

@@ -25,6 +25,10 @@
 // take, hold the items in slots 0..n-1 and one empty slot (null) at n. getLoads and
 // getWebPageButtons return 8 fixed slots, slot k for button k+1, or no slot at all after an
 // error.
+
+// The source named in the errors of the old project document.
+inline constexpr const char *kHarvekOldSource = "HarvekXMLManagerOld";
+
 class HarvekXMLManagerOld
 {
 public:

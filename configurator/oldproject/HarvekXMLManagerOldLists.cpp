@@ -8,12 +8,11 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("HarvekXMLManagerOld");
 constexpr int kButtonSlots = 8;
 
 [[noreturn]] void fail(int number, const QString &what)
 {
-    throw AppError(number, what, kSource);
+    throw AppError(number, what, QString::fromLatin1(kHarvekOldSource));
 }
 
 GenericItemPtr item(const QString &desc, const QString &value)

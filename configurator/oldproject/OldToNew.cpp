@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("GeneralMod::old2new");
+const QString kOldToNewSource = QStringLiteral("GeneralMod::old2new");
 const QString kOwnModel = QStringLiteral("KV510");
 const QString kNewCreator = QStringLiteral("ZeKV510");
 const QString kNewCreatorVersion = QStringLiteral("2.0.63");
@@ -43,7 +43,7 @@ QString text102()
 
 [[noreturn]] void raise(const QString &description)
 {
-    throw AppError(AppError::Configurator, description, kSource);
+    throw AppError(AppError::Configurator, description, kOldToNewSource);
 }
 
 // Why a document did not load, in the parser's words. Never quotes the document: it may hold
@@ -162,8 +162,8 @@ bool old2new(const QString &oldXmlPath, const QString &folderName)
         return convert(oldXmlPath, folderName);
     } catch (const AppError &e) {
         logError(e.description());
-        if (e.source() == kSource)
-            throw AppError(e.number(), e.description(), kSource);
+        if (e.source() == kOldToNewSource)
+            throw AppError(e.number(), e.description(), kOldToNewSource);
     } catch (const std::exception &e) {
         logError(QString::fromLocal8Bit(e.what()));
     } catch (...) {

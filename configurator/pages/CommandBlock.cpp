@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kImage = QStringLiteral("commandblock");
+const QString kCommandBlockImage = QStringLiteral("commandblock");
 const QString kEnabledImage = QStringLiteral("enabled");
 const QString kForbiddenImage = QStringLiteral("forbidden");
 
@@ -98,7 +98,7 @@ QWidget *mainWindowWidget()
 CommandBlock::CommandBlock()
 {
     initLabels();
-    registerNode(QStringLiteral("commandblock_node"), text(901), kImage, QStringLiteral("earth_lock.ico"));
+    registerNode(QStringLiteral("commandblock_node"), text(901), kCommandBlockImage, QStringLiteral("earth_lock.ico"));
     if (KeyedImageList *grid = CoreWindows::mainWindow().gridImageList) {
         loadIcon(QStringLiteral("enabled.ico"), kEnabledImage, *grid, 0);
         loadIcon(QStringLiteral("forbidden.ico"), kForbiddenImage, *grid, 0);

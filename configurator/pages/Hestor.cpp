@@ -15,7 +15,7 @@
 namespace {
 
 const QString kRootNode = QStringLiteral("root_node");
-const QString kImage = QStringLiteral("home");
+const QString kHomeImage = QStringLiteral("home");
 constexpr qint16 kMaxNameLength = 20;
 
 // The name in the document; "" without a document or without its element.
@@ -52,7 +52,7 @@ Hestor::Hestor()
 {
     initLabels();
     m_node.setName(kRootNode);
-    m_node.setIMAGE(kImage);
+    m_node.setIMAGE(kHomeImage);
 }
 
 void Hestor::initLabels()
@@ -60,7 +60,7 @@ void Hestor::initLabels()
     const QString name = documentName();
     m_node.setLabel(name.isEmpty() ? getText(1301, QStringLiteral("Hestor")) : name);
     m_errorTitle = getText(16, QStringLiteral("Errore"));
-    getIcon(QStringLiteral("home.ico"), kImage);
+    getIcon(QStringLiteral("home.ico"), kHomeImage);
 }
 
 bool Hestor::isValidName(const QString &name)

@@ -23,7 +23,6 @@ namespace {
 const QString kNodeName = QStringLiteral("ipenable_node");
 const QString kSwitchKey = QStringLiteral("ipedit_");
 const QString kRangeKey = QStringLiteral("range_");
-constexpr qint32 kBlack = 0;
 
 // The system's grey text colour as an old colour number (0x00BBGGRR).
 qint32 greyText()
@@ -86,7 +85,7 @@ void IPAddressEnable::initLabels()
 
 void IPAddressEnable::showRow(int row, bool enabled)
 {
-    m_headings[size_t(row)]->setForeColor(enabled ? kBlack : greyText());
+    m_headings[size_t(row)]->setForeColor(enabled ? kRowTextBlack : greyText());
     m_ranges[size_t(row)]->setEnabled(enabled);
 }
 
@@ -207,7 +206,7 @@ bool IPAddressEnable::customEdit(PropertyItem *item)
         text = octets.join(QLatin1Char('.'));
     }
     item->setValue(text);
-    item->setForeColor(kBlack);
+    item->setForeColor(kRowTextBlack);
     item->setErrorText(QString());
     if (gProjectXml)
         gProjectXml->setIPRange(item->key(), text);

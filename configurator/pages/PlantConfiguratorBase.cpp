@@ -26,10 +26,8 @@ const QString PlantConfiguratorBase::kPageActuators = QStringLiteral("page_actua
 
 namespace {
 
-const QString kImage = QStringLiteral("plantconf_advanced");
+const QString kPlantImage = QStringLiteral("plantconf_advanced");
 const QString kCrLf = QStringLiteral("\r\n");
-constexpr qint32 kRed = 255;
-constexpr qint32 kBlack = 0;
 
 QString twoDigits(int value)
 {
@@ -236,8 +234,8 @@ bool confirm(int id, const QString &text, MsgBox::Icon icon)
 
 void setColor(PropertyItem &row, bool bad)
 {
-    if (row.foreColor() != (bad ? kRed : kBlack))
-        row.setForeColor(bad ? kRed : kBlack);
+    if (row.foreColor() != (bad ? kRowTextRed : kRowTextBlack))
+        row.setForeColor(bad ? kRowTextRed : kRowTextBlack);
 }
 
 // The colour and error text of a judged row; a row already so marked is left alone (thousands
@@ -256,7 +254,7 @@ PlantConfiguratorBase::PlantConfiguratorBase()
 {
     initLabels();
     registerNode(QStringLiteral("plantconf_base_node"),
-                 getText(1201, QStringLiteral("Configurazione impianto")), kImage,
+                 getText(1201, QStringLiteral("Configurazione impianto")), kPlantImage,
                  QStringLiteral("text_tree_base.ico"));
     static const char *const images[][2] = {{"attuatore", "attuatore.ico"},
                                             {"interfaccia", "interfacciaw230.ico"},

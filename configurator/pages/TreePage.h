@@ -6,6 +6,10 @@
 
 class QWidget;
 
+// Old colour numbers (0x00BBGGRR) of the grid's row texts.
+inline constexpr qint32 kRowTextBlack = 0;
+inline constexpr qint32 kRowTextRed = 255;
+
 // What every configuration page shares: its node record and the members of the page contract
 // that most pages leave empty. As it stands a page shows its header alone, is always valid and
 // prints nothing; pages override what they do.

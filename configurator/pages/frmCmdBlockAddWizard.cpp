@@ -94,7 +94,7 @@ bool notTens(int n)
     return n % 10 != 0;
 }
 
-QString twoDigits(int n)
+QString twoDigitCode(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -259,7 +259,7 @@ void frmCmdBlockAddWizard::fillAddresses(int system)
     case Scenarios:
         for (int n = 1; n <= 99; ++n)
             if (notTens(n))
-                numbered(3166, "Centralina", twoDigits(n), n);
+                numbered(3166, "Centralina", twoDigitCode(n), n);
         break;
     case Lights:
     case Automations:
@@ -270,7 +270,7 @@ void frmCmdBlockAddWizard::fillAddresses(int system)
             numbered(3165, "Gruppo", QString::number(n), kHashBase + n);
         for (int n = 11; n <= 99; ++n)
             if (notTens(n))
-                numbered(3191, "Attuatore", twoDigits(n), n);
+                numbered(3191, "Attuatore", twoDigitCode(n), n);
         break;
     case LoadControl:
         for (int n = 1; n <= 8; ++n)
@@ -306,7 +306,7 @@ void frmCmdBlockAddWizard::fillInterfaces()
     // The word is not translated: the installer reads it as the device's name.
     for (int n = 1; n <= 99; ++n)
         if (notTens(n))
-            cmbINDINT->addItem(QStringLiteral("Interfaccia ") + twoDigits(n), n);
+            cmbINDINT->addItem(QStringLiteral("Interfaccia ") + twoDigitCode(n), n);
 }
 
 bool frmCmdBlockAddWizard::takeList(QComboBox *list)
@@ -389,7 +389,7 @@ void frmCmdBlockAddWizard::buildOPENCmd()
         text += QLatin1Char('*') + where + QLatin1Char('#') + QString::number(selectedValue(cmbLivello)) +
                 QLatin1Char('#');
         if (hasSelection(cmbINDINT))
-            text += twoDigits(selectedValue(cmbINDINT));
+            text += twoDigitCode(selectedValue(cmbINDINT));
         text += QStringLiteral("##");
     } else {
         text += QLatin1Char('*') + where + QStringLiteral("##");

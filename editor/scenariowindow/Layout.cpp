@@ -7,15 +7,10 @@
 
 #include <cmath>
 
+using StepTwips::px;
+using StepTwips::py;
+
 namespace {
-double px(double v)
-{
-    return v * StepTwips::perPixelX();
-}
-double py(double v)
-{
-    return v * StepTwips::perPixelY();
-}
 
 constexpr double kCaptionWidthTwips = 1060;
 constexpr double kCaptionHeightTwips = 435;

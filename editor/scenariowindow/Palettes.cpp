@@ -32,10 +32,10 @@ QString fileNamePart(const QString &name)
 }
 
 // Calls a handler on a left-button release over the control.
-class ClickFilter : public QObject
+class PaletteClickFilter : public QObject
 {
 public:
-    ClickFilter(QObject *parent, std::function<void()> onClick)
+    PaletteClickFilter(QObject *parent, std::function<void()> onClick)
         : QObject(parent), m_onClick(std::move(onClick))
     {
     }
@@ -444,11 +444,11 @@ void frmMain::setupPalettesAndDrawing()
     if (imgNoOpe->pixmap().isNull())
         imgNoOpe->setPictureFile(QString(), missingPicture(32, 16));
     for (int k = 1; k <= imgFam.count(); ++k)
-        imgFam(k)->installEventFilter(new ClickFilter(imgFam(k), [this, k] { imgFam_Click(k); }));
+        imgFam(k)->installEventFilter(new PaletteClickFilter(imgFam(k), [this, k] { imgFam_Click(k); }));
     for (FormControl *arrow : {imgLeftFAM, imgRightFAM, imgLeftObj, imgRightObj, imgUpOpe, imgDWNOpe}) {
         const QString name = arrow->Name();
-        arrow->installEventFilter(new ClickFilter(arrow, [this, name] { paletteArrowClick(name); }));
+        arrow->installEventFilter(new PaletteClickFilter(arrow, [this, name] { paletteArrowClick(name); }));
     }
     Command1->hide();
-    Command1->installEventFilter(new ClickFilter(Command1, [this] { Command1_Click(); }));
+    Command1->installEventFilter(new PaletteClickFilter(Command1, [this] { Command1_Click(); }));
 }

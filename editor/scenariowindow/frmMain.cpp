@@ -106,17 +106,8 @@ void FormCheck::Move(double left, double top, double width, double height)
 
 // ----- the window -------------------------------------------------------------------------------
 
-namespace {
-// Pixels to twips, horizontally and vertically.
-double px(double v)
-{
-    return v * StepTwips::perPixelX();
-}
-double py(double v)
-{
-    return v * StepTwips::perPixelY();
-}
-} // namespace
+using StepTwips::px;
+using StepTwips::py;
 
 frmMain::frmMain(QWidget *parent) : QDialog(parent)
 {

@@ -13,6 +13,16 @@ namespace StepTwips {
 double perPixelX();
 double perPixelY();
 
+// Pixels to twips, horizontally and vertically.
+inline double px(double v)
+{
+    return v * perPixelX();
+}
+inline double py(double v)
+{
+    return v * perPixelY();
+}
+
 void setGeometry(QWidget *w, double left, double top, double width, double height);
 double left(const QWidget *w);
 double top(const QWidget *w);
