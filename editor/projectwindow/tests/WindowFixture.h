@@ -2,6 +2,7 @@
 
 #include "editor/projectwindow/frmPrj.h"
 #include "platform/testsupport/TestSupport.h"
+#include "platform/testsupport/WhenModal.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -30,17 +31,7 @@ public:
     // Runs `act` on the next modal dialog of type D once it is shown.
     template <class D> static void whenModal(std::function<void(D *)> act)
     {
-        auto *timer = new QTimer(qApp);
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
-            auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        });
-        timer->start();
+        TestSupport::whenModal<D>(std::move(act));
     }
     // The property list's keys in order.
     QStringList rowKeys() const;

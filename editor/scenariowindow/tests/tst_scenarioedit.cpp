@@ -2,25 +2,20 @@
 // palettes a time trigger, two conditions joined by OR and two actions are dragged onto their
 // areas and the step dialogs answered; save, close; the silent compile with the real compiler
 // leaves the compiled script and the print file that tells all of them in words.
-#include "Fixture.h"
+#include "road/EditorRoad.h"
 
 #include "configurator/pages/tests/ModalDriver.h"
 #include "editor/compilerun/CompileRun.h"
-#include "editor/compilerun/FrmLog.h"
 #include "editor/host/ComboIndex.h"
 #include "editor/host/EditorDialogs.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
-#include "editor/host/StartUp.h"
-#include "editor/host/WorkFolder.h"
 #include "editor/projectwindow/frmPrj.h"
 #include "editor/scenariowindow/ControlDrag.h"
 #include "editor/scenariowindow/frmMain.h"
 #include "editor/stepdialogs/frmProp.h"
 #include "editor/stepdialogs/frmTime.h"
 #include "editor/stepdialogs/frmTimeSingle.h"
-#include "platform/base/Paths.h"
-#include "platform/components/ComponentFactory.h"
 #include "platform/db/DbConnection.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
@@ -33,25 +28,10 @@
 #include <QMouseEvent>
 #include <QStringDecoder>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
-// Runs `act` on the next modal window of type D once it is shown.
-template <class D> void whenModal(std::function<void(D *)> act)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
-        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-    });
-    timer->start();
-}
+using EditorRoad::whenModal;
 
 QStringList rowsOf(const QString &sql)
 {
@@ -209,32 +189,12 @@ private slots:
 void TestScenarioEdit::buildSaveCloseCompiles()
 {
     TestSupport::TempHome home;
-    MsgBox::setTestMode(true);
-    MsgBox::clearShown();
-    g().scenarioModified = false;
-    g().projectModified = false;
-    Fixture::installEditorLanguage(home.path(), QStringLiteral("ENG"));
-    Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
-    QVERIFY(ComponentFactory::registerServer(QStringLiteral(KV_BIN_DIR "/Tarsin20.so"), 10000));
-    ScenarioWindowHost::install();
-    installCompileWindow();
-
-    auto prj = std::make_unique<frmPrj>();
-    QVERIFY(StartUp::InitEditor(prj->bar(), false));
-    WorkFolder::ClearWorkFolder();
-    EditorWindows::makeScenarioWindow()->load();
-    QVERIFY(ScenarioWindowHost::current());
-
     // A new project with one empty scenario.
-    prj->ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnunewprj"));
-    whenModal<frmNewName>([](frmNewName *d) {
-        d->txtNome->setText(QStringLiteral("HOUSE"));
-        d->cmdOK->pressByKey();
-    });
-    QString err;
-    qint32 key = 0;
-    QCOMPARE(prj->NewScenario(err, key), -1);
-    const QString rsx = g().collezione->scenari()->Item(QString::number(key))->FullPath;
+    EditorRoad::Started started = EditorRoad::start(home.path(), QStringLiteral("HOUSE"));
+    QVERIFY2(started.prj, qPrintable(started.why));
+    auto prj = std::move(started.prj);
+    const qint32 key = started.key;
+    const QString rsx = started.rsx;
     const QString spt = CompileRun::GetSptPath(rsx);
     const QString csv =
         QFileInfo(rsx).path() + QLatin1Char('/') + QFileInfo(rsx).completeBaseName() + QStringLiteral(".csv");

@@ -2,8 +2,8 @@
 // window edits a scenario that already has an action, the description is changed, the scenario
 // saved and the window closed; the compile window then compiles it with the real compiler.
 #include "Fixture.h"
+#include "road/EditorRoad.h"
 
-#include "editor/compilerun/FrmLog.h"
 #include "editor/compilerun/ScenarioDocument.h"
 #include "editor/host/EditorDialogs.h"
 #include "editor/host/EditorFileDialog.h"
@@ -13,8 +13,6 @@
 #include "editor/host/WorkFolder.h"
 #include "editor/projectwindow/frmPrj.h"
 #include "editor/scenariowindow/frmMain.h"
-#include "platform/base/Paths.h"
-#include "platform/components/ComponentFactory.h"
 #include "platform/db/DbConnection.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
@@ -23,24 +21,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 namespace {
-// Runs `act` on the next modal window of type D once it is shown.
-template <class D> void whenModal(std::function<void(D *)> act)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
-        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-    });
-    timer->start();
-}
+using EditorRoad::whenModal;
 
 void exec(const QString &sql)
 {
@@ -59,36 +42,15 @@ private slots:
 void TestScenarioRoad::editSaveCloseCompiles()
 {
     TestSupport::TempHome home;
-    MsgBox::setTestMode(true);
-    MsgBox::clearShown();
-    g().scenarioModified = false;
-    g().projectModified = false;
-    Fixture::installEditorLanguage(home.path(), QStringLiteral("ENG"));
-    Paths::setProgramFolder(QStringLiteral(KV_BIN_DIR));
-    QVERIFY(ComponentFactory::registerServer(QStringLiteral(KV_BIN_DIR "/Tarsin20.so"), 10000));
-    ScenarioWindowHost::install();
-    installCompileWindow();
-
-    auto prj = std::make_unique<frmPrj>();
-    QVERIFY(StartUp::InitEditor(prj->bar(), false));
-    WorkFolder::ClearWorkFolder();
+    // A project with one scenario.
+    EditorRoad::Started started = EditorRoad::start(home.path(), QStringLiteral("EVENING"));
+    QVERIFY2(started.prj, qPrintable(started.why));
+    auto prj = std::move(started.prj);
+    const qint32 key = started.key;
+    const QString rsx = started.rsx;
     // The start sequence loads the scenario window once, hidden.
-    EditorWindows::makeScenarioWindow()->load();
-    QVERIFY(ScenarioWindowHost::current());
     QVERIFY(ScenarioWindowHost::current()->isHidden());
     QVERIFY(!g().messages.isEmpty());
-
-    // A project with one scenario.
-    prj->ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnunewprj"));
-    whenModal<frmNewName>([](frmNewName *d) {
-        d->txtNome->setText(QStringLiteral("EVENING"));
-        d->cmdOK->pressByKey();
-    });
-    QString err;
-    qint32 key = 0;
-    QCOMPARE(prj->NewScenario(err, key), -1);
-    const auto scenario = g().collezione->scenari()->Item(QString::number(key));
-    const QString rsx = scenario->FullPath;
 
     // The fixture: the scenario already holds a trigger, a condition and an action.
     exec(QStringLiteral("INSERT INTO ANA_CHI (ID_CHI, DESCRI_CHI, OPEN_CHI) VALUES (9001, 'Light', '1')"));

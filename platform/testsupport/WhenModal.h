@@ -1,0 +1,27 @@
+#pragma once
+
+// For tests of modal windows (the includer links Qt Widgets).
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+namespace TestSupport {
+
+// Runs `act` on the next modal window of type D once it is shown: a modal window's exec()
+// blocks the test, so the answer is set up before the window opens.
+template <class D> void whenModal(std::function<void(D *)> act)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, act] {
+        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(d);
+    });
+    timer->start();
+}
+
+} // namespace TestSupport
