@@ -4,6 +4,7 @@
 #include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "platform/db/DbConnection.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -50,4 +51,17 @@ int WindowFixture::saveQuestions()
     for (const auto &b : MsgBox::shown())
         n += b.text == Labels::message(15);
     return n;
+}
+
+QStringList rowsOf(const QString &sql, const QVariantList &params)
+{
+    const RowSet rs = g().cnn->query(sql, params);
+    QStringList out;
+    for (const DbRow &r : rs.rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << (v.isValid() ? v.toString() : QStringLiteral("NULL"));
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
 }

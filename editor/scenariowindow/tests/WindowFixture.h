@@ -5,6 +5,8 @@
 #include "editor/scenariowindow/frmMain.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 // The scenario window on a private editor database, for one test: message boxes recorded and
 // answered from a queue, the file dialogs answered by `nextFile` (empty: cancelled).
@@ -27,3 +29,7 @@ public:
     // How many save questions (message 15) the recorded message boxes hold.
     static int saveQuestions();
 };
+
+// The rows of a query on the editor's connection, one text per row: the cells joined by "|",
+// a missing value as "NULL".
+QStringList rowsOf(const QString &sql, const QVariantList &params = {});

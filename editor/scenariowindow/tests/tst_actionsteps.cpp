@@ -19,19 +19,6 @@
 
 namespace {
 
-QStringList rowsOf(const QString &sql, const QVariantList &params = {})
-{
-    const RowSet rs = g().cnn->query(sql, params);
-    QStringList out;
-    for (const DbRow &r : rs.rows) {
-        QStringList cells;
-        for (const QVariant &v : r)
-            cells << (v.isValid() ? v.toString() : QStringLiteral("NULL"));
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 // The IDs of a table in area order.
 QString order(const QString &table = QStringLiteral("TMP_STEP_ACT"))
 {

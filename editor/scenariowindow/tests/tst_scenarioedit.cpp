@@ -2,6 +2,7 @@
 // palettes a time trigger, two conditions joined by OR and two actions are dragged onto their
 // areas and the step dialogs answered; save, close; the silent compile with the real compiler
 // leaves the compiled script and the print file that tells all of them in words.
+#include "WindowFixture.h"
 #include "road/EditorRoad.h"
 
 #include "configurator/pages/tests/ModalDriver.h"
@@ -32,19 +33,6 @@
 namespace {
 
 using EditorRoad::whenModal;
-
-QStringList rowsOf(const QString &sql)
-{
-    const RowSet rs = g().cnn->query(sql);
-    QStringList out;
-    for (int r = 0; r < rs.rows.size(); ++r) {
-        QStringList cells;
-        for (const QVariant &v : rs.rows.at(r))
-            cells << (v.isValid() ? v.toString() : QStringLiteral("NULL"));
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 // The property dialog: WHAT entry `what` (and the first WHERE), the description, OK.
 ModalDriver::Step propOk(int what, const QString &text)

@@ -22,19 +22,6 @@
 
 namespace {
 
-QStringList rowsOf(const QString &sql)
-{
-    const RowSet rs = g().cnn->query(sql);
-    QStringList out;
-    for (int r = 0; r < rs.rows.size(); ++r) {
-        QStringList cells;
-        for (const QVariant &v : rs.rows.at(r))
-            cells << (v.isValid() ? v.toString() : QStringLiteral("NULL"));
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
-
 // IDs of a table in area order.
 QString order(const QString &table)
 {
