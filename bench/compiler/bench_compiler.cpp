@@ -7,6 +7,7 @@
 // Usage: bench_compiler [scenarios [database]]   (default 100 and the build's VELMARENG.db).
 // Set ZEKV510_HOME to a scratch folder.
 #include "compiler/RCompiler.h"
+#include "bench/common/EditorDbCopy.h"
 #include "platform/db/DbConnection.h"
 
 #include <QCoreApplication>
@@ -81,16 +82,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int scenarios = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
     QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("VELMARENG.db"));
     const QString source =
         argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(KV_DAT_DIR "/VELMARENG.db");
-    if (!QFile::copy(source, copy)) {
-        std::fprintf(stderr, "no editor database at %s\n", qPrintable(source));
+    const std::unique_ptr<DbConnection> opened = openEditorDbCopy(dir, source);
+    if (!opened)
         return 1;
-    }
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    DbConnection db;
-    db.open(copy);
+    DbConnection &db = *opened;
     db.execute(
         QStringLiteral("INSERT INTO ANA_CHI (ID_CHI, DESCRI_CHI, OPEN_CHI) VALUES (9001, 'Light', '1')"));
     db.execute(

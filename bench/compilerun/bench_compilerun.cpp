@@ -5,6 +5,7 @@
 //
 // Usage: bench_compilerun [scenarios]   (default 100). Set ZEKV510_HOME to a scratch folder.
 #include "compiler/RCompiler.h"
+#include "bench/common/EditorDbCopy.h"
 #include "editor/compilerun/CompileRun.h"
 #include "editor/compilerun/ScenarioDocument.h"
 #include "editor/compilerun/ScenarioPrint.h"
@@ -77,15 +78,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int scenarios = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
     QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("VELMARENG.db"));
-    if (!QFile::copy(QStringLiteral(KV_DAT_DIR "/VELMARENG.db"), copy)) {
-        std::fprintf(stderr, "no editor database in %s\n", KV_DAT_DIR);
+    g().cnn = openEditorDbCopy(dir, QStringLiteral(KV_DAT_DIR "/VELMARENG.db"));
+    if (!g().cnn)
         return 1;
-    }
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    g().cnn = std::make_unique<DbConnection>();
     DbConnection &db = *g().cnn;
-    db.open(copy);
     db.execute(
         QStringLiteral("INSERT INTO ANA_CHI (ID_CHI, DESCRI_CHI, OPEN_CHI) VALUES (9001, 'Light', '1')"));
     db.execute(

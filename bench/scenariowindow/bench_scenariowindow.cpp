@@ -6,6 +6,7 @@
 // Usage: QT_QPA_PLATFORM=offscreen bench_scenariowindow [iterations]   (default 20).
 // Set ZEKV510_HOME to a scratch folder.
 #include "BenchStats.h"
+#include "bench/common/EditorDbCopy.h"
 
 #include "editor/compilerun/ScenarioDocument.h"
 #include "editor/compilerun/WorkingTables.h"
@@ -63,14 +64,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int iterations = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("VELMARENG.db"));
-    if (!QFile::copy(QStringLiteral(KV_DAT_DIR "/VELMARENG.db"), copy)) {
-        std::fprintf(stderr, "no editor database in %s\n", KV_DAT_DIR);
+    g().cnn = openEditorDbCopy(dir, QStringLiteral(KV_DAT_DIR "/VELMARENG.db"));
+    if (!g().cnn)
         return 1;
-    }
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    g().cnn = std::make_unique<DbConnection>();
-    g().cnn->open(copy);
     g().pictureFolder = QStringLiteral(KV_DAT_DIR "/res");
     for (const QString &t : WorkingTables::blockOrder())
         g().cnn->execute(QStringLiteral("DELETE FROM %1").arg(t));
