@@ -3,9 +3,15 @@
 #include "platform/base/AppError.h"
 #include "platform/serial/ComPorts.h"
 
+#include <QDeadlineTimer>
 #include <QSerialPort>
 
 namespace {
+
+// How long closing waits for bytes still queued for the line (a command sent just before the
+// close, such as the controller's reset): long enough for a few hundred bytes at 9600 baud,
+// short enough that a line that takes nothing cannot hold the close.
+constexpr int kCloseDrainMs = 1000;
 
 [[noreturn]] void fail(const QString &what)
 {
@@ -67,6 +73,11 @@ void SerialControl::setPortOpen(bool open)
     if (open == portOpen())
         return;
     if (!open) {
+        // Closing drops what the device still queues: send it first.
+        const QDeadlineTimer drain(kCloseDrainMs);
+        while (m_device->bytesToWrite() > 0 && !drain.hasExpired() &&
+               m_device->waitForBytesWritten(int(drain.remainingTime()))) {
+        }
         m_device->close();
         m_device.reset();
         return;

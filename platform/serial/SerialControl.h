@@ -29,6 +29,7 @@ public:
 
     bool portOpen() const { return m_device != nullptr; }
     // Opening a missing or busy device raises AppError; closing a closed port does nothing.
+    // Closing first sends what is still queued for the line (within a second).
     void setPortOpen(bool open);
 
     void setRThreshold(int value) { m_rThreshold = value; }

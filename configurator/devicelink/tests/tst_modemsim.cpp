@@ -168,6 +168,8 @@ private slots:
         QVERIFY(MsgBox::shown().empty());
 
         const QString ram = cpu == 1 ? QStringLiteral("0x200000") : QStringLiteral("0x100000");
+        // The update ends as soon as the reset is sent; the simulator logs it when it reads it.
+        QTRY_VERIFY_WITH_TIMEOUT(bootLinesIn(simLog(logPath)).contains(QStringLiteral("reset")), 5000);
         const QStringList lines = bootLinesIn(simLog(logPath));
         QStringList expected{QStringLiteral("alias MACHINE "),
                              QStringLiteral("mfill -b %1 -l 0x300000 -p 0xff -1").arg(ram)};

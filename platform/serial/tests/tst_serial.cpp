@@ -62,6 +62,24 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, control.output("x"));
     }
 
+    // A command written just before the port is closed still reaches the peer.
+    void closeSendsWhatIsQueued()
+    {
+        TestSupport::TempHome home;
+        const QByteArray payload = TestSupport::randomBytes(64 * 1024, 7);
+        TestSupport::PtyPeer peer({{payload, QByteArray()}});
+        QVERIFY(peer.isValid());
+        qputenv("ZEKV510_COM4", peer.path().toLocal8Bit());
+        SerialControl control;
+        control.setCommPort(4);
+        control.setPortOpen(true);
+        control.setSettings(QStringLiteral("115200,N,8,1"));
+        control.output(payload);
+        control.setPortOpen(false);
+        QVERIFY(peer.waitDone(5000));
+        QCOMPARE(peer.received(), payload);
+    }
+
     void missingDevice()
     {
         TestSupport::TempHome home;
