@@ -8,7 +8,9 @@ scripts/setup-deps
 BUILD_DIR=${KV_TEST_BUILD_DIR:-build}
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer: memory faults fail a test.
 # Line tables only (-g1): sanitizer reports keep file and line, the build stays quick on 2 cores.
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
+# Optimized (-O1), so that faults an optimizer brings out (a reused address, an uninitialised
+# value) show in the same run as the sanitizers' findings.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DKV_SANITIZE=ON -DKV_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
