@@ -141,7 +141,7 @@ void SerialFace::onUuLine(const QByteArray &line)
 {
     // The whole body is one frame of the log; memory stays bounded by the maximum file size.
     const qsizetype maxLines = m_ctx.options().maxFileSize / 45 + 64;
-    if (line.size() >= 3 && line.left(3).toLower() == "end") {
+    if (UuText::isEndLine(line)) {
         m_receivingUu = false;
         m_haveUu = true;
         m_uuText += line + '\n';
