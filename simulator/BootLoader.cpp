@@ -110,14 +110,11 @@ void BootLoader::feed(const QByteArray &data)
         case State::Prompt:
             break;
         }
-        if (c == '\x03' && m_state == State::Confirm) {
-            // Refuses the write at once, as at the prompt.
+        if (c == '\x03') {
+            // Acts at once, at the prompt and at "(y/n)" alike (there it refuses the write).
             m_line.clear();
             m_confirmed = {};
-            m_write("^C\r\nRedBoot> ");
             m_state = State::Prompt;
-        } else if (c == '\x03') {
-            m_line.clear();
             m_write("^C\r\nRedBoot> ");
         } else if (c == '\r' || c == '\n') {
             if (c == '\n' && i > 0 && data[i - 1] == '\r')

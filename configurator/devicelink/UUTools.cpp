@@ -81,7 +81,7 @@ bool startsWithNoCase(const QByteArray &text, qsizetype from, const char *word)
     return qstrnicmp(text.constData() + from, word, n) == 0;
 }
 
-// The end line is "end" alone, in any letter case, trailing blanks allowed. A full data line can
+// The end line is "end" alone, in any letter case, trailing blanks and CR allowed. A full data line can
 // begin with "END" too (length character "E" for 37 bytes, then 0xBA 0x4x), so the first three
 // characters alone cannot tell them apart.
 bool isEndLine(const QByteArray &line)
