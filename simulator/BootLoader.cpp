@@ -107,22 +107,14 @@ void BootLoader::feed(const QByteArray &data)
                 m_ymodem->feed(data.mid(i));
             return;
         case State::Confirm:
-            if (c == 'y' || c == 'Y') {
-                m_write("y\r\n");
-                m_state = State::Busy;
-                auto next = std::move(m_confirmed);
-                m_confirmed = {};
-                next();
-            } else if (c == 'n' || c == 'N') {
-                m_write("n\r\n");
-                prompt();
-            }
-            continue;
         case State::Prompt:
             break;
         }
         if (c == '\x03') {
+            // Acts at once, at the prompt and at "(y/n)" alike (there it refuses the write).
             m_line.clear();
+            m_confirmed = {};
+            m_state = State::Prompt;
             m_write("^C\r\nRedBoot> ");
         } else if (c == '\r' || c == '\n') {
             if (c == '\n' && i > 0 && data[i - 1] == '\r')
@@ -130,7 +122,10 @@ void BootLoader::feed(const QByteArray &data)
             m_write("\r\n");
             const QByteArray line = m_line;
             m_line.clear();
-            onLine(line);
+            if (m_state == State::Confirm)
+                onAnswer(line);
+            else
+                onLine(line);
         } else if (c == '\b' || c == '\x7f') {
             if (!m_line.isEmpty()) {
                 m_line.chop(1);
@@ -239,6 +234,25 @@ void BootLoader::onLine(const QByteArray &line)
         m_reset();
     } else {
         error("Illegal command: \"" + line.simplified() + "\"");
+    }
+}
+
+// The answer to "(y/n)" counts only as a whole line: "y" (either case, blanks around it
+// allowed) starts the write, any other line refuses it.
+void BootLoader::onAnswer(const QByteArray &line)
+{
+    if (!m_ctx.received("boot", line)) {
+        m_state = State::Busy;
+        return;
+    }
+    auto next = std::move(m_confirmed);
+    m_confirmed = {};
+    const QByteArray answer = line.trimmed();
+    if (answer == "y" || answer == "Y") {
+        m_state = State::Busy;
+        next();
+    } else {
+        prompt();
     }
 }
 

@@ -12,7 +12,8 @@ class YmodemReceiver;
 
 // The boot loader's console once its boot script was interrupted: echo, the "RedBoot>" prompt,
 // "fis list", "alias", "mfill", "fis erase", "load -m ymodem", "cksum", "fis write" with its
-// "(y/n)" question and progress marks ("be" while erasing, "bp" while programming), "reset".
+// "(y/n)" question (answered by a whole line, ctrl-C refusing at once) and progress marks ("be"
+// while erasing, "bp" while programming), "reset".
 class BootLoader : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ private:
     enum class State { Off, Prompt, Busy, Confirm, Receiving };
 
     void onLine(const QByteArray &line);
+    void onAnswer(const QByteArray &line);
     void prompt();
     void later(qint64 nominalMs, std::function<void()> f);
     void runMarks(int count, QByteArray mark, qint64 stepMs, std::function<void()> done);

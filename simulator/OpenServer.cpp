@@ -191,7 +191,7 @@ void OpenSession::onFrame(const QByteArray &frame)
     } else if (body == "*#13**#33*0") {
         answer(o.negativeVerdict ? kNack : kAck);
     } else if (body.startsWith("*#13**#22*")) {
-        answer(m_ctx.setClockFields("open", body.split('*').mid(4)) ? kAck : kNack);
+        answer(!o.clockRefused && m_ctx.setClockFields("open", body.split('*').mid(4)) ? kAck : kNack);
     } else {
         answer(kNack);
     }

@@ -25,6 +25,25 @@ QList<QByteArray> versionParts(const QString &v)
 {
     return v.toLatin1().split('.');
 }
+
+// The text as the log may show it: a file header (":50*kind*name*password*...") that begins at
+// `at` has its archive password replaced by "****". Text before `at` is copied as it is.
+QByteArray withHeaderPasswordMasked(const QByteArray &text, qsizetype at)
+{
+    if (at < 0 || !text.mid(at).startsWith(":50*"))
+        return text;
+    qsizetype from = at;
+    for (int star = 0; star < 3; ++star) {
+        from = text.indexOf('*', from);
+        if (from < 0)
+            return text; // cut before the password: nothing of it is there
+        ++from;
+    }
+    qsizetype to = from;
+    while (to < text.size() && text.at(to) != '*' && text.at(to) != '^' && text.at(to) != '\r')
+        ++to;
+    return text.left(from) + "****" + text.mid(to);
+}
 } // namespace
 
 SerialFace::SerialFace(SimContext &context, PtyLink &link, QObject *parent)
@@ -49,9 +68,14 @@ void SerialFace::later(qint64 nominalMs, std::function<void()> f)
 
 void SerialFace::send(const QByteArray &data)
 {
+    send(data, data);
+}
+
+void SerialFace::send(const QByteArray &data, const QByteArray &logged)
+{
     if (m_mode == Mode::Dead || data.isEmpty())
         return;
-    m_ctx.sent("serial", data);
+    m_ctx.sent("serial", logged);
     m_link.write(data);
 }
 
@@ -129,7 +153,7 @@ void SerialFace::onLinuxLine(const QByteArray &line)
         m_uuText = line + '\n';
         return;
     }
-    if (!m_ctx.received("serial", line))
+    if (!m_ctx.received("serial", withHeaderPasswordMasked(line, 0)))
         return;
     if (line.startsWith(':'))
         onProtocolFrame(line);
@@ -141,7 +165,7 @@ void SerialFace::onUuLine(const QByteArray &line)
 {
     // The whole body is one frame of the log; memory stays bounded by the maximum file size.
     const qsizetype maxLines = m_ctx.options().maxFileSize / 45 + 64;
-    if (line.size() >= 3 && line.left(3).toLower() == "end") {
+    if (UuText::isEndLine(line)) {
         m_receivingUu = false;
         m_haveUu = true;
         m_uuText += line + '\n';
@@ -293,14 +317,16 @@ void SerialFace::startUploadStream()
     QByteArray digits = checkDigits(header);
     if (o.badCheckDigits)
         digits = QByteArray::number(digits.toInt(nullptr, 16) ^ 0x5A, 16).toUpper().rightJustified(2, '0');
-    const QByteArray stream = UuText::encode(data, "conf.zip", "\n") + header + '^' + digits + '\r';
+    const QByteArray body = UuText::encode(data, "conf.zip", "\n");
+    const QByteArray stream = body + header + '^' + digits + '\r';
     m_ctx.event("serial", QStringLiteral("upload-stream"), {{QStringLiteral("size"), qint64(data.size())}});
     if (o.dropLine) {
-        send(stream.left(stream.size() / 2));
+        const QByteArray cut = stream.left(stream.size() / 2);
+        send(cut, withHeaderPasswordMasked(cut, body.size()));
         goDead(QStringLiteral("upload"));
         return;
     }
-    send(stream);
+    send(stream, withHeaderPasswordMasked(stream, body.size()));
 }
 
 void SerialFace::onShellCommand(const QByteArray &line)

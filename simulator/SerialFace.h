@@ -39,6 +39,8 @@ private:
     int judgeFile(const QList<QByteArray> &fields, const QByteArray &data) const;
 
     void send(const QByteArray &data);
+    // Sends data but logs `logged` (the same bytes with a secret masked).
+    void send(const QByteArray &data, const QByteArray &logged);
     void sendFrame(const QByteArray &payload, bool faultyDigits = false);
     void goDead(const QString &where);
     void printBanner();

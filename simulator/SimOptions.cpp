@@ -83,6 +83,7 @@ QString SimOptions::helpText()
         "  --fault drop-line    the line goes dead halfway through the next file transfer\n"
         "  --fault negative-verdict  OPEN transfer verification answers *#*0##\n"
         "  --fault no-greeting  the OPEN server sends no greeting\n"
+        "  --fault clock-refused  the OPEN date and time command is answered *#*0##\n"
         "Other:\n"
         "  --log FILE           JSON lines of every frame both ways (and events)\n"
         "  --lifetime S         stop by itself after S real seconds\n"
@@ -235,6 +236,8 @@ QString SimOptions::parse(const QStringList &arguments, bool *helpShown)
             negativeVerdict = true;
         } else if (f == QLatin1String("no-greeting")) {
             noGreeting = true;
+        } else if (f == QLatin1String("clock-refused")) {
+            clockRefused = true;
         } else {
             return QStringLiteral("unknown fault: ") + f;
         }

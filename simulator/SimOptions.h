@@ -48,6 +48,7 @@ struct SimOptions
     bool dropLine = false;
     bool negativeVerdict = false;
     bool noGreeting = false;
+    bool clockRefused = false; // OPEN date and time refused, the clock left as it is
 
     QString logPath;
     double lifetimeSeconds = 0.0; // real seconds; 0: until a signal

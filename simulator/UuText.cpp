@@ -38,6 +38,14 @@ QByteArray encode(const QByteArray &data, const QByteArray &name, const QByteArr
     return out;
 }
 
+bool isEndLine(const QByteArray &line)
+{
+    qsizetype n = line.size();
+    while (n > 0 && (line.at(n - 1) == ' ' || line.at(n - 1) == '\r'))
+        --n;
+    return line.left(n).toLower() == "end";
+}
+
 std::optional<QByteArray> decodeLines(const QList<QByteArray> &lines)
 {
     QByteArray out;

@@ -553,7 +553,8 @@ void writeAndCount(ModemManager &manager, IStatusDisplay *status, int step, int 
         raise(30, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
     Clock::pause(1500);
     QByteArray unused;
-    manager.sendCommandByModem(QByteArrayLiteral("y"), QByteArray(), unused, kCommandTimeoutSec);
+    // The boot loader takes its answer as a line: without the CR it would never start writing.
+    manager.sendCommandByModem(QByteArrayLiteral("y\r"), QByteArray(), unused, kCommandTimeoutSec);
     const qint64 minimum = step < 3 ? minimumMarks(fileLength) : (j == 1 ? s.bpCountAppl : s.bpCountApplCopy);
     writeLog(QStringLiteral("[updateFRWFull] nr minimo di 'bp' richiesti = ") + QString::number(minimum));
     qint64 total = 0;

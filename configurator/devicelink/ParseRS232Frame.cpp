@@ -33,6 +33,30 @@ double leadingValue(const QByteArray &text)
     return ok ? v : 0.0;
 }
 
+// The leading number of a text as a 64-bit whole number, its fraction dropped (read leniently
+// like leadingValue, 0 without a number); nothing when it lies outside the 64-bit range. The
+// digits are read exactly: through a double, a 19-digit value would round across the limit.
+std::optional<qint64> leadingInteger(const QByteArray &text)
+{
+    qsizetype p = 0;
+    while (p < text.size() && (text.at(p) == ' ' || text.at(p) == '\t'))
+        ++p;
+    QByteArray digits;
+    if (p < text.size() && (text.at(p) == '-' || text.at(p) == '+'))
+        digits += text.at(p++);
+    const qsizetype first = p;
+    while (p < text.size() && std::isdigit(uchar(text.at(p))))
+        ++p;
+    if (p == first)
+        return 0;
+    digits += text.mid(first, p - first);
+    bool ok = false;
+    const qint64 v = digits.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
 // The text converted strictly to a 32-bit whole number (fractions to the nearest, halves to
 // even); nothing when it is not a number or does not fit.
 std::optional<qint32> wholeNumber(const QByteArray &text)
@@ -92,19 +116,26 @@ void ParseRS232Frame::parseIdentification()
     m_deviceType = type.at(0) - '0';
     if (f.size() < 8)
         return;
-    const qint64 h = qint64(leadingValue(cutAtCaret(f[5])));
+    // A PIC field beyond the 64-bit range ends the parse: PIC version and size stay as they were.
+    const std::optional<qint64> h = leadingInteger(cutAtCaret(f[5]));
+    if (!h)
+        return;
     QString pic;
-    if (h == -1) {
+    if (*h == -1) {
         pic = QStringLiteral("N.D.");
     } else {
-        pic = QStringLiteral("(HW %1)").arg(h);
-        const qint64 a = qint64(leadingValue(cutAtCaret(f[6])));
-        if (a > -1) {
-            pic = QStringLiteral("%1 ").arg(a) + pic;
+        pic = QStringLiteral("(HW %1)").arg(*h);
+        const std::optional<qint64> a = leadingInteger(cutAtCaret(f[6]));
+        if (!a)
+            return;
+        if (*a > -1) {
+            pic = QStringLiteral("%1 ").arg(*a) + pic;
             if (f.size() >= 9) {
-                const qint64 b = qint64(leadingValue(cutAtCaret(f[7])));
-                if (b > -1)
-                    pic = QStringLiteral("%1.").arg(b) + pic;
+                const std::optional<qint64> b = leadingInteger(cutAtCaret(f[7]));
+                if (!b)
+                    return;
+                if (*b > -1)
+                    pic = QStringLiteral("%1.").arg(*b) + pic;
             }
         }
     }

@@ -81,6 +81,17 @@ bool startsWithNoCase(const QByteArray &text, qsizetype from, const char *word)
     return qstrnicmp(text.constData() + from, word, n) == 0;
 }
 
+// The end line is "end" alone, in any letter case, trailing blanks and CR allowed. A full data line can
+// begin with "END" too (length character "E" for 37 bytes, then 0xBA 0x4x), so the first three
+// characters alone cannot tell them apart.
+bool isEndLine(const QByteArray &line)
+{
+    qsizetype n = line.size();
+    while (n > 0 && (line.at(n - 1) == ' ' || line.at(n - 1) == '\r'))
+        --n;
+    return n == 3 && startsWithNoCase(line, 0, "end");
+}
+
 QString baseName(const QString &path)
 {
     // The name after the last folder separator of either kind.
@@ -112,8 +123,10 @@ bool UUTools::UUEncodeFile(const QString &inputPath, const QString &outputPath)
     if (bytes.size() != in.size())
         return false;
     const QByteArray text = encode(bytes, baseName(inputPath));
+    // The output is truncated: an older, longer file would otherwise keep its tail after the new
+    // "end" line, and whoever sends the file would send that stale text too.
     QFile out(outputPath);
-    if (!out.open(QIODevice::WriteOnly)) // from the first byte, without shortening
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return out.write(text) == text.size() && out.flush();
 }
@@ -195,7 +208,7 @@ UUTools::DecodeResult UUTools::ProgressiveDecode(const QByteArray &piece, const 
         QByteArray line;
         if (!takeLine(line))
             fail(QStringLiteral("uuencoded text ends with an empty line"));
-        if (startsWithNoCase(line, 0, "end")) {
+        if (isEndLine(line)) {
             m_begun = false;
             writeDecoded(outputPath);
             m_writePosition = 1;

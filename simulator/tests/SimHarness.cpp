@@ -76,9 +76,10 @@ QStringList SimProcess::frames(const QString &face, const QString &dir) const
 
 ChatResult chat(const QString &kind, const QString &where, const QJsonArray &steps)
 {
-    const TestSupport::ToolResult r = TestSupport::runTool(
-        QStringLiteral("/usr/bin/python3"), {QStringLiteral(KV_TEST_DATA "/chat.py"), kind, where},
-        QJsonDocument(steps).toJson(QJsonDocument::Compact), 180000);
+    const TestSupport::ToolResult r =
+        TestSupport::runTool(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral(KV_SOURCE_DIR "/simulator/tests/data/chat.py"), kind, where},
+                             QJsonDocument(steps).toJson(QJsonDocument::Compact), 180000);
     ChatResult c;
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     c.ok = r.exitCode == 0 && o.value(QStringLiteral("ok")).toBool();

@@ -166,6 +166,35 @@ private slots:
         QCOMPARE(writes, 1);
     }
 
+    // The answer to "(y/n)" is a line: a lone "y" starts nothing (the echo only), ctrl-C still
+    // refuses at once, and the CR that follows later is what starts the write. Both boards.
+    void writeAnswerNeedsItsCr_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("StrongARM") << QStringList();
+        QTest::newRow("XScale") << QStringList{"--board", "pxa255"};
+    }
+    void writeAnswerNeedsItsCr()
+    {
+        QFETCH(QStringList, args);
+        SimProcess sim(args << "--no-ftp");
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString write = "fis write -b 0x100000 -l 0x20000 -f 0x50740000 \r";
+        QJsonArray steps = breakIn();
+        add(steps, {send(write), expect("(y/n)", 5), send("y"), absent("Erase", 1.5), send(QString(QChar(3))),
+                    expect("RedBoot> ", 5), send(write), expect("(y/n)", 5), send("y"), absent("Erase", 1.5),
+                    send("\r"), expect("RedBoot> ", 20)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.captures.last().count("bp"), 2);
+        int writes = 0;
+        for (const QJsonObject &o : sim.log())
+            writes += o.value("event") == QLatin1String("flash-write") ? 1 : 0;
+        QCOMPARE(writes, 1);
+        // Only the answer completed by its CR reached the console as a line.
+        QCOMPARE(sim.frames("boot", "in").count("y"), 1);
+    }
+
     void resetButtonRestartsFromAnyState()
     {
         SimProcess sim({"--no-ftp"});

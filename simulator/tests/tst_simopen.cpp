@@ -147,6 +147,9 @@ private slots:
                                   << "*#*0##";
         QTest::newRow("no fields") << QStringList() << "*#13**#22*##"
                                    << "*#*0##";
+        QTest::newRow("valid date, clock refused")
+            << QStringList{"--fault", "clock-refused"} << "*#13**#22*14*05*09*001*02*03*03*2009##"
+            << "*#*0##";
     }
     void queries()
     {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace Step;
@@ -16,6 +17,14 @@ QString dateFrame(const QDate &d, const QString &zone = QStringLiteral("001"))
         .arg(zone)
         .arg(d.dayOfWeek() % 7, 2, 10, QLatin1Char('0'))
         .arg(d.toString(QStringLiteral("dd*MM*yyyy")));
+}
+// The whole frame log as text.
+QByteArray logText(const SimProcess &sim)
+{
+    QByteArray text;
+    for (const QJsonObject &o : sim.log())
+        text += QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+    return text;
 }
 } // namespace
 
@@ -179,6 +188,12 @@ private slots:
         const ChatResult r = chat("serial", sim.serial(), steps);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.captures.last().section('^', 0, 0), result);
+        // The archive password never reaches the log: the header is logged with it masked.
+        QVERIFY(!logText(sim).contains(QString(header).section('*', 3, 3).toLatin1()));
+        bool masked = false;
+        for (const QString &f : sim.frames("serial", "in"))
+            masked = masked || f.startsWith(QString(header).section('*', 0, 2) + "*****");
+        QVERIFY(masked);
         const QString stored = sim.home() + "/" + QString(header).section('*', 2, 2);
         if (result == ":51*1*0")
             QCOMPARE(TestSupport::readFile(stored), data);
@@ -225,6 +240,10 @@ private slots:
         const TestSupport::ToolResult ck = TestSupport::runTool("cksum", {out});
         QCOMPARE(f[5], QString::fromLatin1(ck.out.split(' ').value(1)));
         QCOMPARE(f[4] == QString::fromLatin1(ck.out.split(' ').value(0)), checksumRight);
+        // The controller sends its archive password; its log shows the header with it masked.
+        QCOMPARE(f[3], QStringLiteral("quorvel"));
+        QVERIFY(!logText(sim).contains("quorvel"));
+        QVERIFY(logText(sim).contains(":50*2*conf.zip*****"));
         quint8 x = 0;
         for (const char c : header.section('^', 0, 0).toLatin1())
             x ^= quint8(c);

@@ -5,6 +5,7 @@
 #include "configurator/devicelink/ModemManager.h"
 #include "configurator/devicelink/ModemProtocolUtility.h"
 #include "configurator/project/ArchiveSupport.h"
+#include "configurator/project/VersionStore.h"
 #include "platform/base/AppError.h"
 #include "platform/kztool/KzTool.h"
 #include "platform/ui/MsgBox.h"
@@ -185,9 +186,10 @@ private slots:
             expected << QStringLiteral("cksum -b %1 -l 0x%2")
                             .arg(ram, QString::number(files[step].size(), 16).toUpper());
             for (int a : step < 2 ? QList<int>{step} : QList<int>{2, 3})
+                // The answer to "(y/n)" reaches the console only with its CR.
                 expected << QStringLiteral("fis write -b %1 -l %2 -f %3 ")
                                 .arg(ram, QLatin1String(kAreas[a].size), offsetText(map, a))
-                         << QString();
+                         << QStringLiteral("y") << QString();
         }
         expected << QStringLiteral("reset");
         // What the console got after the break-in ("FIS LIST" and any retry before it).
@@ -270,6 +272,57 @@ private slots:
         const QStringList lines = bootLinesIn(simLog(logPath));
         if (error == 12 || error == 21) {
             // Nothing was erased or written.
+            for (const QString &l : lines)
+                QVERIFY2(!l.startsWith(QLatin1String("mfill")) && !l.startsWith(QLatin1String("fis erase")),
+                         qPrintable(l));
+        }
+    }
+
+    // A description file without a RAM address: a service pack below version 3 loads at the
+    // default address 0x100000 and completes; one of version 3 stops with error 21 (text 5008)
+    // before anything is erased.
+    void defaultRamAddress_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("error"); // 0: completes
+        QTest::newRow("service pack 2.7.0") << QStringLiteral("2.7.0") << 0;
+        QTest::newRow("service pack 3.0.0") << QStringLiteral("3.0.0") << 21;
+    }
+    void defaultRamAddress()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, error);
+        QByteArray info = infoRel();
+        info.replace("[RAM]\r\noffset=0x100000\r\n", "[RAM]\r\n");
+        QVERIFY(!info.contains("offset=0x100000"));
+        writeServicePack(info);
+        setFirmwareVersionSP(version);
+        const QString logPath = m_home.file(QStringLiteral("sim-ram.log"));
+        QFile::remove(logPath);
+        Simulator sim(
+            {QStringLiteral("--boot-seconds"), QStringLiteral("2"), QStringLiteral("--log"), logPath},
+            kScale);
+        QVERIFY(!sim.serial().isEmpty());
+        mapPort(kPort, sim.serial());
+        ModemLink link;
+        RecordingStatus status;
+        int raised = 0;
+        QString description;
+        try {
+            QVERIFY(updateFRWFull(link.manager, &status, kPort, false));
+        } catch (const AppError &e) {
+            raised = e.number();
+            description = e.description();
+        }
+        QCOMPARE(raised, error);
+        QVERIFY(!link.manager.isConnected());
+        const QStringList lines = bootLinesIn(simLog(logPath));
+        if (error == 0) {
+            QCOMPARE(state().ramOffset, QStringLiteral("0x100000"));
+            QVERIFY(lines.contains(QStringLiteral("mfill -b 0x100000 -l 0x300000 -p 0xff -1")));
+            QVERIFY(lines.contains(QStringLiteral("load -m ymodem zImage -r -b 0x100000")));
+        } else {
+            QCOMPARE(description, QStringLiteral("File di descrizione della service pack non valido"));
             for (const QString &l : lines)
                 QVERIFY2(!l.startsWith(QLatin1String("mfill")) && !l.startsWith(QLatin1String("fis erase")),
                          qPrintable(l));

@@ -170,6 +170,47 @@ private slots:
         QVERIFY(isFrameChecksumOk(parser.getFrame()));
     }
 
+    // PIC fields are read as 64-bit whole numbers: one beyond that range ends the parse, and
+    // the PIC version and the maximum size keep what an earlier answer gave them.
+    void identificationPicRange_data()
+    {
+        QTest::addColumn<QByteArray>("picFields");
+        QTest::addColumn<QString>("pic");
+        QTest::addColumn<QString>("maxSize");
+        const QString kept = QStringLiteral("1.5 (HW 2)");
+        QTest::newRow("hardware, 19 digits above the range")
+            << QByteArray("9223372036854775808*5*1") << kept << "512";
+        QTest::newRow("major, 25 digits") << QByteArray("2*9999999999999999999999999*1") << kept << "512";
+        QTest::newRow("minor, 19 digits") << QByteArray("2*5*9999999999999999999") << kept << "512";
+        QTest::newRow("minor, 25 digits below the range")
+            << QByteArray("2*5*-1000000000000000000000000") << kept << "512";
+        QTest::newRow("largest value, exact")
+            << QByteArray("2*9223372036854775807*1") << "1.9223372036854775807 (HW 2)"
+            << "1024";
+        QTest::newRow("smallest value")
+            << QByteArray("-9223372036854775808*5*1") << "1.5 (HW -9223372036854775808)"
+            << "1024";
+        QTest::newRow("25 digits, leading zeros")
+            << QByteArray("0000000000000000000000002*5*1") << "1.5 (HW 2)"
+            << "1024";
+        QTest::newRow("no PIC: fields 6 and 7 unread")
+            << QByteArray("-1*9999999999999999999999999*9999999999999999999999999") << "N.D."
+            << "1024";
+    }
+    void identificationPicRange()
+    {
+        QFETCH(QByteArray, picFields);
+        QFETCH(QString, pic);
+        QFETCH(QString, maxSize);
+        ParseRS232Frame parser;
+        parser.setData(buildFrame(":00*2*0*6*3*2*5*1*512"));
+        parser.setData(buildFrame(":00*3*1*6*4*" + picFields + "*1024"));
+        QCOMPARE(parser.getFWVersion(), QStringLiteral("3.1.4"));
+        QCOMPARE(parser.getDeviceType(), QStringLiteral("KV510"));
+        QCOMPARE(parser.getPICVersion(), pic);
+        QCOMPARE(parser.getMaxFileSize(), maxSize);
+    }
+
     void identificationAfterCRIsIgnored()
     {
         ParseRS232Frame parser;

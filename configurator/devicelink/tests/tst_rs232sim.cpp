@@ -28,7 +28,6 @@ constexpr double kScale = 0.25;
 // Sunday 13 December 2026, 18:30:00, GMT+1.
 const QByteArray kDateFrame = buildFrame(":31*18*30*00*001*00*13*12*2026");
 
-
 // Nominal seconds since a start.
 double nominalSince(qint64 startMs)
 {
@@ -79,9 +78,22 @@ private slots:
     }
 
     // Download with identification: the archive arrives byte-identical; then the controller
-    // streams it back on an upload, and it round-trips.
+    // streams it back on an upload, and it round-trips. Also an archive whose last uuencoded
+    // line is data that begins with "END" (37 bytes starting 0xBA 0x4x).
+    void downloadThenUpload_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("random") << m_bytes;
+        QByteArray endLike = TestSupport::randomBytes(45 * 100 + 37, 37);
+        endLike[45 * 100] = char(0xBA);
+        endLike[45 * 100 + 1] = char(0x4E);
+        QTest::newRow("last line begins with END") << endLike;
+    }
     void downloadThenUpload()
     {
+        QFETCH(QByteArray, bytes);
+        const QString archive = m_home.filePath(QStringLiteral("row-conf.zip"));
+        QVERIFY(TestSupport::writeFile(archive, bytes));
         Simulator sim({});
         QVERIFY2(!sim.serial().isEmpty(), "the simulator did not start");
         mapPort(1, sim.serial());
@@ -90,8 +102,8 @@ private slots:
         RecordingProgress bar;
         QCOMPARE(searchDeviceForDownload(link.manager, &status, 1, 1, true), qint16(1));
         QCOMPARE(checkConnectedDevice(link.manager, &status, 3), 2);
-        QVERIFY(downloadFile(link.manager, m_archive, &status, kDateFrame, &bar));
-        QCOMPARE(TestSupport::readFile(sim.stored(QStringLiteral("conf.zip"))), m_bytes);
+        QVERIFY(downloadFile(link.manager, archive, &status, kDateFrame, &bar));
+        QCOMPARE(TestSupport::readFile(sim.stored(QStringLiteral("conf.zip"))), bytes);
         link.manager.ClosePort();
 
         QCOMPARE(searchDeviceForUpload(link.manager, &status, 1, 1, false), qint16(1));
@@ -100,7 +112,7 @@ private slots:
         QTemporaryDir work;
         const QString target = work.filePath(QStringLiteral("conf.zip"));
         QVERIFY(uploadFile(link.manager, target, &status, &bar));
-        QCOMPARE(TestSupport::readFile(target), m_bytes);
+        QCOMPARE(TestSupport::readFile(target), bytes);
         QCOMPARE(link.manager.getOpenPort(), qint16(-1));
     }
 

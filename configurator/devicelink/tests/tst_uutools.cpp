@@ -1,6 +1,7 @@
 #include "configurator/devicelink/UUTools.h"
 #include "platform/base/AppError.h"
 #include "platform/testsupport/TestSupport.h"
+#include "simulator/UuText.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,31 @@ QByteArray sharutilsText(const QString &path)
     QByteArray text = r.out;
     text.replace("\n", "\r\n");
     return text;
+}
+
+// Bytes whose last uuencoded line holds 37 bytes beginning 0xBA 0x4x: it begins with "END".
+QByteArray endLikeBytes(int fullLines)
+{
+    QByteArray bytes = TestSupport::randomBytes(45 * fullLines + 37, quint32(fullLines + 7));
+    bytes[45 * fullLines] = char(0xBA);
+    bytes[45 * fullLines + 1] = char(0x41);
+    return bytes;
+}
+
+// What kv510-sim keeps of a download: the lines between "begin" and its end line, decoded. Lines
+// end at CR or LF, empty ones skipped, as its serial face reads them.
+std::optional<QByteArray> simDecode(const QByteArray &text)
+{
+    QByteArray t = text;
+    t.replace('\r', '\n');
+    QList<QByteArray> lines = t.split('\n');
+    lines.removeAll(QByteArray());
+    if (lines.isEmpty() || !lines.first().startsWith("begin "))
+        return std::nullopt;
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (UuText::isEndLine(lines[i]))
+            return UuText::decodeLines(lines.mid(1, i - 1));
+    return std::nullopt;
 }
 
 } // namespace
@@ -127,6 +153,86 @@ private slots:
         }
         QCOMPARE(r, UUTools::DecodeResult::Finished);
         QCOMPARE(TestSupport::readFile(out), bytes);
+    }
+
+    // A last data line that begins with "END" is data, in both directions: the program decodes
+    // what the controller uploads, kv510-sim decodes what the program downloads.
+    void dataLineBeginningWithEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("eol");
+        QTest::newRow("37 bytes, LF") << endLikeBytes(0) << QByteArray("\n");
+        QTest::newRow("82 bytes, CR LF") << endLikeBytes(1) << QByteArray("\r\n");
+        QTest::newRow("30 lines and 37 bytes, CR") << endLikeBytes(30) << QByteArray("\r");
+    }
+    void dataLineBeginningWithEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, eol);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("conf.zip"));
+        QVERIFY(TestSupport::writeFile(path, bytes));
+        const QByteArray ours = UUTools().UUEncodeFileToString(path);
+        QVERIFY(ours.contains("\r\nEND"));
+
+        // Upload: the controller's text, decoded by the program.
+        const QByteArray upload = UuText::encode(bytes, "conf.zip", eol);
+        QCOMPARE(upload, QByteArray(ours).replace("\r\n", eol));
+        const QString out = dir.filePath(QStringLiteral("out.zip"));
+        QCOMPARE(UUTools().ProgressiveDecode(upload, out), UUTools::DecodeResult::Finished);
+        QCOMPARE(TestSupport::readFile(out), bytes);
+
+        // Download: the program's text, decoded by the simulator.
+        const auto back = simDecode(ours);
+        QVERIFY(back.has_value());
+        QCOMPARE(*back, bytes);
+    }
+
+    // The end line is "end" alone: any letter case, trailing blanks and CR allowed; anything
+    // longer is a data line. Both decoders agree.
+    void endLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("isEnd");
+        QTest::newRow("end") << QByteArray("end") << true;
+        QTest::newRow("END") << QByteArray("END") << true;
+        QTest::newRow("trailing blanks") << QByteArray("eNd   ") << true;
+        QTest::newRow("trailing CR") << QByteArray("end\r") << true;
+        QTest::newRow("followed by a word") << QByteArray("end of file") << false;
+        QTest::newRow("leading blank") << QByteArray(" end") << false;
+        QTest::newRow("en") << QByteArray("en") << false;
+    }
+    void endLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, isEnd);
+        QCOMPARE(UuText::isEndLine(line), isEnd);
+        // The program: a text ending with that line is finished only when it is the end line.
+        QTemporaryDir dir;
+        const QByteArray text = "begin 644 x\n#86)C\n`\n" + line + "\n";
+        UUTools uu;
+        const QString out = dir.filePath(QStringLiteral("out"));
+        if (isEnd) {
+            QCOMPARE(uu.ProgressiveDecode(text, out), UUTools::DecodeResult::Finished);
+            QCOMPARE(TestSupport::readFile(out), QByteArray("abc"));
+        } else {
+            try {
+                QCOMPARE(uu.ProgressiveDecode(text, out), UUTools::DecodeResult::InProgress);
+            } catch (const AppError &) {
+                // a data line that does not decode: a failed transfer, never a finished one
+            }
+        }
+    }
+
+    // The encoder truncates its output: an older, longer file leaves nothing after "end".
+    void encodeFileReplacesOlderOne()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::writeFile(dir.filePath("in"), "abc"));
+        const QString out = dir.filePath(QStringLiteral("in_UUEncoded"));
+        QVERIFY(TestSupport::writeFile(out, QByteArray(10000, 'Z')));
+        QVERIFY(UUTools().UUEncodeFile(dir.filePath("in"), out));
+        QCOMPARE(TestSupport::readFile(out), UUTools::encode("abc", QStringLiteral("in")));
     }
 
     // A shorter file decoded over an older, longer one leaves no stale tail.

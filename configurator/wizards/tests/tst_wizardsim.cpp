@@ -175,6 +175,36 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // A controller that refuses the OPEN date and time after the archive went over: the
+    // download fails with text 4101, never with the success text 4109.
+    void ethernetDateTimeRefused()
+    {
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--fault"), QStringLiteral("clock-refused")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        qputenv("ZEKV510_OPEN_PORT", QByteArray::number(sim.openPort()));
+        qputenv("ZEKV510_FTP_PORT", QByteArray::number(sim.ftpPort()));
+        frmDowConf &w = frmDowConf::instance();
+        w.projectAlreadyOpen = true;
+        w.showModeless();
+        w.modeOpt[0]->click();
+        w.clickNext();
+        typeAddress(w);
+        w.clickNext();
+        QCOMPARE(w.currentPage, qint16(3));
+        w.clickEnd();
+        QVERIFY(!shown(4109));
+        QVERIFY2(shown(68), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(shownTexts().join('\n').contains(QStringLiteral("4101")),
+                 qPrintable(shownTexts().join('\n')));
+        bool asked = false;
+        for (const QString &f : sim.frames(QStringLiteral("open"), QStringLiteral("in")))
+            asked = asked || f.startsWith(QStringLiteral("*#13**#22*"));
+        QVERIFY(asked);
+        for (const QJsonObject &o : sim.log())
+            QVERIFY(o.value(QStringLiteral("event")) != QLatin1String("clock-set"));
+    }
+
     // Over the serial cable, on a COM port mapped to the simulator's pty: the progress bar
     // moves and the controller receives the date and time frame and a readable archive.
     void serialDownload()
