@@ -160,16 +160,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Qt offers every key press to the shortcuts first: a new key is on its way, and
-        // whatever was seen before is not that key.
-        if (event->type() == QEvent::ShortcutOverride) {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->window() != m_dialog)
+            return false;
+        // Qt offers every key press to the shortcuts first: a new key is on its way to this
+        // dialog, and whatever was seen before is not that key. (Keys typed into a window
+        // opened meanwhile, such as a message box of OK, leave the last key as it is.)
+        if (type == QEvent::ShortcutOverride) {
             forget();
             return false;
         }
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        auto *w = static_cast<QWidget *>(watched);
-        if (w->window() != m_dialog || !m_dialog->isVisible())
+        if (!m_dialog->isVisible())
             return false;
         if (travelsUp(event, w))
             return false;

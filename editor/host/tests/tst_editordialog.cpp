@@ -59,6 +59,29 @@ protected:
     void okAction() override { ++okCount; }
 };
 
+// A dialog whose OK asks something in a window of its own, where the user types, and stays
+// open.
+class AskingDialog : public SampleDialog
+{
+public:
+    int okCount = 0;
+
+protected:
+    void okAction() override
+    {
+        ++okCount;
+        QDialog box(this);
+        auto *answer = new QLineEdit(&box);
+        QTimer::singleShot(0, &box, [&box, answer] {
+            answer->setFocus();
+            QTest::keyClicks(answer, QStringLiteral("no"));
+            QTest::keyClick(answer, Qt::Key_Return);
+            box.accept();
+        });
+        box.exec();
+    }
+};
+
 // A key sent by code, press and release, as a program or a recorded macro sends one.
 void sendKeyByCode(QWidget *w, Qt::Key key, const QString &text = {})
 {
@@ -286,6 +309,19 @@ private slots:
         else
             QTest::keyClick(&d, Qt::Key_Return);
         QCOMPARE(d.okCount, 4);
+    }
+
+    void keysTypedInAWindowOfOkLeaveEnterSeen()
+    {
+        AskingDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.edit->setFocus();
+        QTest::keyClick(d.edit, Qt::Key_Return);
+        QCOMPARE(d.okCount, 1);
+        QVERIFY(d.isVisible());
+        sendKeyByCode(d.edit, Qt::Key_Return);
+        QCOMPARE(d.okCount, 2);
     }
 
     void captionDrag_data()
