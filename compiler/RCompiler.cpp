@@ -88,7 +88,8 @@ void RCompiler::LoadMessages()
     try {
         // Only the texts a compile can show: its messages and the names of what it refuses.
         const RowSet labels =
-            query(QStringLiteral("SELECT * FROM ANA_LABELS WHERE Id=1034 OR Id BETWEEN 1500 AND 1699"));
+            query(QStringLiteral("SELECT * FROM ANA_LABELS WHERE Id=1034 OR Id BETWEEN 1500 AND 1699 "
+                                 "OR Id BETWEEN 1720 AND 1722"));
         const int idColumn = labels.columnIndex(QStringLiteral("Id"));
         anyRow = !labels.rows.isEmpty();
         for (const DbRow &row : labels.rows) {

@@ -7,22 +7,31 @@
 #include <QFileInfo>
 
 namespace {
-struct CommandValues
+// One value of a block, as the last occurrence of its element gave it.
+struct BlockValue
 {
-    qint32 confA = 0;
-    qint32 confPl = 0;
-    qint32 button = 0;
-    qint32 level = 0;
-    qint32 interface = 0;
+    qint32 value = 0;
+    // The number does not fit 32 bits. It cannot be taken as 0: the frame would name another
+    // address or button, or vanish.
+    bool tooLarge = false;
 };
 
-// The leading number of the text, halves to even; 0 when there is none or it does not fit.
-qint32 leadingNumber(const QString &text)
+struct CommandValues
+{
+    BlockValue confA;
+    BlockValue confPl;
+    BlockValue button;
+    BlockValue level;
+    BlockValue interface;
+};
+
+// The leading number of the text, halves to even; 0 when there is none.
+BlockValue leadingNumber(const QString &text)
 {
     const double v = VbNumber::roundHalfEven(VbNumber::val(text));
-    if (v > 2147483647.0 || v < -2147483648.0)
-        return 0;
-    return qint32(v);
+    if (!(v <= 2147483647.0 && v >= -2147483648.0))
+        return BlockValue{0, true};
+    return BlockValue{qint32(v), false};
 }
 
 void readBlock(const XmlNode &block, CommandValues &values)
@@ -31,7 +40,7 @@ void readBlock(const XmlNode &block, CommandValues &values)
         if (child.type() != pugi::node_element)
             continue;
         const QString name = QString::fromUtf8(child.name()).toUpper();
-        const qint32 v = leadingNumber(QString::fromUtf8(child.child_value()));
+        const BlockValue v = leadingNumber(QString::fromUtf8(child.child_value()));
         if (name == QLatin1String("CONF_A"))
             values.confA = v;
         else if (name == QLatin1String("CONF_PL"))
@@ -70,14 +79,20 @@ void RCompiler::ReadEnableDisable(const QString &FileRillaScript)
         }
     }
     const auto frame = [this](const CommandValues &v, int failure) -> QString {
-        if (v.confA == 0 && v.confPl == 0)
-            return QString();
-        if (v.button == 0 || (v.level == 4 && v.interface == 0))
+        // An address too large is an address all the same; the other values count only when
+        // there is an address to send them with.
+        if (v.confA.tooLarge || v.confPl.tooLarge)
             fail(failure);
-        QString f = QStringLiteral("*15*") + twoDigits(v.button) + QLatin1Char('*') +
-                    QString::number(v.confA) + QString::number(v.confPl);
-        if (v.level == 4)
-            f += QStringLiteral("#4#") + twoDigits(v.interface);
+        if (v.confA.value == 0 && v.confPl.value == 0)
+            return QString();
+        if (v.button.tooLarge || v.level.tooLarge || v.interface.tooLarge)
+            fail(failure);
+        if (v.button.value == 0 || (v.level.value == 4 && v.interface.value == 0))
+            fail(failure);
+        QString f = QStringLiteral("*15*") + twoDigits(v.button.value) + QLatin1Char('*') +
+                    QString::number(v.confA.value) + QString::number(v.confPl.value);
+        if (v.level.value == 4)
+            f += QStringLiteral("#4#") + twoDigits(v.interface.value);
         return f + QStringLiteral("##");
     };
     mEnableCommand = frame(enable, 61);

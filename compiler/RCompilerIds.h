@@ -24,6 +24,10 @@ constexpr qint32 kObjClock48 = 48;
 
 // Labels of the compiler's messages.
 constexpr int kLabelInvalidValue = 1034;
+// What made a typed value invalid: a double quote, a line break, "//".
+constexpr int kLabelHoldsQuote = 1720;
+constexpr int kLabelHoldsLineBreak = 1721;
+constexpr int kLabelHoldsComment = 1722;
 constexpr int kLabelFile = 1587;
 constexpr int kLabelDescription = 1588;
 constexpr int kLabelNotCompiled = 1591;

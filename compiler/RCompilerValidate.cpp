@@ -11,14 +11,23 @@ namespace {
 
 // A text that goes into the script between double quotes must stay one value on one line: a
 // quote would end the value early, a line end would start a line of its own, and where comments
-// are cut a "//" would cut the value with its closing quote.
+// are cut a "//" would cut the value with its closing quote. The message names the first of them
+// in the text, so that the user knows what to take out.
 void RCompiler::checkTypedText(const QString &text, const QString &what) const
 {
-    const bool bad = text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\r')) ||
-                     text.contains(QLatin1Char('\n')) ||
-                     (compilerState().gNoRem && text.contains(QStringLiteral("//")));
-    if (bad)
-        failText(GetMessage(kLabelInvalidValue) + QLatin1Char(' ') + what);
+    const bool commentsCut = compilerState().gNoRem;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        int fault = 0;
+        if (c == QLatin1Char('"'))
+            fault = kLabelHoldsQuote;
+        else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            fault = kLabelHoldsLineBreak;
+        else if (commentsCut && c == QLatin1Char('/') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('/'))
+            fault = kLabelHoldsComment;
+        if (fault)
+            failText(GetMessage(kLabelInvalidValue) + QLatin1Char(' ') + GetMessage(fault).arg(what));
+    }
 }
 
 void RCompiler::checkTypedValues(const QString &table, int areaLabel) const

@@ -706,6 +706,36 @@ private slots:
             << doc(block("DISABILITA", 1, 5, 0, 3, 0)) << QStringList() << 1604;
         QTest::newRow("level 4 without interface")
             << doc(block("ABILITA", 1, 5, 2, 4, 0)) << QStringList() << 1603;
+        // A value beyond 32 bits in any of the five fields fails rather than counting as 0.
+        const auto tooLarge = [&](const char *name, const char *field, const char *value) {
+            QByteArray b = block(name, 1, 5, 3, 4, 2);
+            const QByteArray open = QByteArray("<") + field + ">";
+            const int from = b.indexOf(open) + open.size();
+            b.replace(from, b.indexOf("</", from) - from, value);
+            return doc(b);
+        };
+        QTest::newRow("enable CONF_A too large")
+            << tooLarge("ABILITA", "CONF_A", "2147483648") << QStringList() << 1603;
+        QTest::newRow("disable CONF_PL too large")
+            << tooLarge("DISABILITA", "CONF_PL", "-2147483649") << QStringList() << 1604;
+        QTest::newRow("enable PULSANTE too large")
+            << tooLarge("ABILITA", "PULSANTE", "4294967299") << QStringList() << 1603;
+        QTest::newRow("disable LIVELLO too large")
+            << tooLarge("DISABILITA", "LIVELLO", "1e12") << QStringList() << 1604;
+        QTest::newRow("enable INTERFACCIA too large")
+            << tooLarge("ABILITA", "INTERFACCIA", "99999999999999999999") << QStringList() << 1603;
+        QTest::newRow("both addresses too large, disable")
+            << doc(block("ABILITA", 1, 5, 3, 3, 0) +
+                   "<DISABILITA><CONF_A>4294967296</CONF_A><CONF_PL>4294967296</CONF_PL>"
+                   "<PULSANTE>4</PULSANTE></DISABILITA>")
+            << QStringList() << 1604;
+        QTest::newRow("largest value that fits")
+            << QByteArray("<root><ABILITA><CONF_A>2147483647</CONF_A><CONF_PL>0</CONF_PL>"
+                          "<PULSANTE>2147483647.4</PULSANTE></ABILITA></root>")
+            << QStringList{"12 $TRIGGERENABLE=\"*15*2147483647*21474836470##\""} << 0;
+        QTest::newRow("no address, button too large")
+            << QByteArray("<root><ABILITA><PULSANTE>99999999999</PULSANTE></ABILITA></root>")
+            << QStringList{"10 $RESTART=\"NO\"", "12 $NUMVAR=2%"} << 0;
         QTest::newRow("not XML") << QByteArray("<root><ABILITA>") << QStringList{"12 $NUMVAR=2%"} << 0;
         QTest::newRow("deep nesting")
             << (QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000))
@@ -815,47 +845,52 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("fieldLabel"); // the field refused; 0 when accepted
+        QTest::addColumn<int>("fault");      // the label naming what is at fault
         QTest::newRow("quote in description") << "1"
                                               << "Luce \"x\""
                                               << "30"
-                                              << "scen1.spt" << false;
+                                              << "scen1.spt" << 1588 << 1720;
         QTest::newRow("line feed in description") << "1"
                                                   << "Luce\n4 OWRITE($S001)"
                                                   << "30"
-                                                  << "scen1.spt" << false;
+                                                  << "scen1.spt" << 1588 << 1721;
         QTest::newRow("carriage return in description") << "0"
                                                         << "Luce\r"
                                                         << "30"
-                                                        << "scen1.spt" << false;
+                                                        << "scen1.spt" << 1588 << 1721;
         QTest::newRow("slashes in description, comments cut") << "1"
                                                               << "a//b"
                                                               << "30"
-                                                              << "scen1.spt" << false;
+                                                              << "scen1.spt" << 1588 << 1722;
+        QTest::newRow("first fault named: slashes before a quote") << "1"
+                                                                   << "a//\"b"
+                                                                   << "30"
+                                                                   << "scen1.spt" << 1588 << 1722;
         QTest::newRow("slashes in description, comments kept") << "0"
                                                                << "a//b"
                                                                << "30"
-                                                               << "scen1.spt" << true;
+                                                               << "scen1.spt" << 0 << 0;
         QTest::newRow("quote in a typed value") << "1"
                                                 << "Luce"
                                                 << "30%,\"x\")"
-                                                << "scen1.spt" << false;
+                                                << "scen1.spt" << 1624 << 1720;
         QTest::newRow("line feed in a typed value") << "0"
                                                     << "Luce"
                                                     << "3\n0"
-                                                    << "scen1.spt" << false;
+                                                    << "scen1.spt" << 1624 << 1721;
         QTest::newRow("slashes in a typed value, comments cut") << "1"
                                                                 << "Luce"
                                                                 << "30//"
-                                                                << "scen1.spt" << false;
+                                                                << "scen1.spt" << 1624 << 1722;
         QTest::newRow("quote in the file name") << "1"
                                                 << "Luce"
                                                 << "30"
-                                                << "sc\"en1.spt" << false;
+                                                << "sc\"en1.spt" << 1587 << 1720;
         QTest::newRow("odd but harmless") << "1"
                                           << "L'uce € <&> 100%"
                                           << "30"
-                                          << "scen 1.spt" << true;
+                                          << "scen 1.spt" << 0 << 0;
     }
     void injection()
     {
@@ -863,7 +898,9 @@ private slots:
         QFETCH(QString, description);
         QFETCH(QString, typed);
         QFETCH(QString, name);
-        QFETCH(bool, accepted);
+        QFETCH(int, fieldLabel);
+        QFETCH(int, fault);
+        const bool accepted = fieldLabel == 0;
         setNoRem(noRem);
         ScenarioDb s;
         s.add(QStringLiteral("TMP_STEP_ACT"), {{"ID_OBJ", 9},
@@ -875,7 +912,12 @@ private slots:
         QCOMPARE(r.ok, accepted);
         QCOMPARE(r.fileExists, accepted);
         if (!accepted) {
-            QVERIFY2(r.error.startsWith(label(s, 1034)), qPrintable(r.error));
+            // The message names the field (a typed value with its place in the area) and what
+            // in it cannot stand in the script.
+            const QString field = label(s, fieldLabel) + (fieldLabel == 1624 ? QStringLiteral(" 1") : QString());
+            const QString reason = label(s, fault);
+            QVERIFY(reason.contains(QLatin1String("%1")));
+            QCOMPARE(r.error, label(s, 1034) + QLatin1Char(' ') + reason.arg(field));
             return;
         }
         // Every line is numbered 2, 4, 6, ... and the description stands whole in its line.

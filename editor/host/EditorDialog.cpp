@@ -160,13 +160,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
-        if (w->window() != m_dialog || !m_dialog->isVisible())
+        if (w->window() != m_dialog)
             return false;
-        // A key the focused control leaves unused travels on to its parents: it was seen.
-        if (event == m_lastEvent && m_lastReceiver && w != m_lastReceiver && w->isAncestorOf(m_lastReceiver))
+        // Qt offers every key press to the shortcuts first: a new key is on its way to this
+        // dialog, and whatever was seen before is not that key. (Keys typed into a window
+        // opened meanwhile, such as a message box of OK, leave the last key as it is.)
+        if (type == QEvent::ShortcutOverride) {
+            forget();
+            return false;
+        }
+        if (!m_dialog->isVisible())
+            return false;
+        if (travelsUp(event, w))
             return false;
         m_lastEvent = event;
         m_lastReceiver = w;
@@ -174,6 +183,25 @@ protected:
     }
 
 private:
+    // A key the focused control leaves unused travels on to its parents, as the same event:
+    // it was seen already. The event's address alone does not tell, since the next key is
+    // often built at the very address of the last one; what does not recur is the key's
+    // journey. It begins with the shortcut offer (which forgets the last key), and Qt clears an
+    // event's spontaneous mark once a widget has had it, so a key still spontaneous (from the
+    // window system or a synthesised click) has not been anywhere yet.
+    bool travelsUp(const QEvent *event, const QWidget *w) const
+    {
+        if (event->spontaneous() || event != m_lastEvent || !m_lastReceiver)
+            return false;
+        return w != m_lastReceiver && w->isAncestorOf(m_lastReceiver);
+    }
+
+    void forget()
+    {
+        m_lastEvent = nullptr;
+        m_lastReceiver = nullptr;
+    }
+
     EditorDialog *m_dialog;
     const QEvent *m_lastEvent = nullptr;
     QPointer<QWidget> m_lastReceiver;

@@ -305,7 +305,8 @@ frmOpe::frmOpe(QWidget *owner) : EditorDialog(owner)
     cmbOperatore->setFont(tahoma);
     Twips::place(cmbOperatore, 4110, 690, 2100, 390);
 
-    setFrameLabels(50, 73, 72);
+    // A title of its own: the time dialogs' title (label 50) names a time condition.
+    setFrameLabels(1724, 73, 72);
     load();
 }
 

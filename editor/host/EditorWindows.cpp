@@ -254,7 +254,9 @@ void runStartSequence(SplashWindow *splash)
         if (g().modal) {
             project->showWindow(true);
             project.reset();
-            if (!isEmbedded())
+            // Only the standalone run (no identity at all) leaves nothing behind; any caller
+            // that names itself may still want the files of its project.
+            if (g().parentExeName.isEmpty())
                 WorkFolder::ClearWorkFolder();
             if (g().cnn)
                 g().cnn->close();

@@ -56,7 +56,7 @@ const ToolDef kTools[] = {
     {"popuptools", "mnunomescript", "&Descrizione script", 24},
     {"popuptools", "sep4", "", 0, true},
     {"popuptools", "mnucompila", "Compila", 15},
-    {"popuptools", "mnucomprun", "Compila e esegui", 0},
+    {"popuptools", "mnucomprun", "Compila e esegui", 1723},
     {"popuptools", "mnudownload", "Invia script", 17},
     {"popuptools", "mnuupload", "Ricevi script", 18},
     {"popupinfo", "mnuinfo", "Informazioni su . . .", 14},

@@ -319,6 +319,24 @@ private slots:
         QVERIFY(!QFile::exists(errOf(rsx)));
         QVERIFY(TestSupport::readFile(sptOf(rsx)).size() > 0);
         QVERIFY(!view.messages.filter(QStringLiteral("vbblue:")).isEmpty());
+        // The texts of the compile window, in English: the file name stands apart from the
+        // first and last lines' words, and the summary speaks of the compile.
+        QCOMPARE(MsgBox::shown().back().text, QStringLiteral("Compile completed."));
+        QVERIFY2(view.messages.contains(QStringLiteral("vbblack:Compile of \"scen1.spt\"")),
+                 qPrintable(view.messages.join('\n')));
+        QCOMPARE(view.messages.last(), QStringLiteral("vbblack:End of compile of \"scen1.spt\""));
+
+        // A description the script cannot carry fails the compile, and the summary names the
+        // character at fault.
+        g().compileDescriptions[1] = QStringLiteral("Luce \"x\"");
+        MsgBox::clearShown();
+        view.messages.clear();
+        run.run();
+        QCOMPARE(MsgBox::shown().back().text,
+                 QStringLiteral("The compile failed.\rscen1\tInvalid value. Description: the value holds a "
+                                "double quote (\"), which a script value cannot hold.\r"));
+        QCOMPARE(WorkFolder::GetScriptStatus(rsx), 1);
+        QCOMPARE(view.messages.last(), QStringLiteral("vbblack:End of compile of \"scen1.spt\""));
     }
 };
 

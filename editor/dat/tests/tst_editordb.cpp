@@ -399,12 +399,40 @@ private slots:
             QVERIFY(first.contains(id));
     }
 
+    // The compile window's first and last lines put the file name right after labels 1519 and
+    // 1525, as the error line does after 1526: each ends in one blank. Its summary messages
+    // (16 and 17) speak of the compile, not of saving.
+    void compileWindowTexts()
+    {
+        for (const QString &code : languages()) {
+            DbConnection db;
+            db.open(databasePath(code), DbConnection::Mode::ReadOnly);
+            const auto text = [&db](int id) {
+                return db.query(QStringLiteral("SELECT TESTO FROM ANA_LABELS WHERE Id = ?"), {id})
+                    .value(0, "TESTO")
+                    .toString();
+            };
+            for (int id : {1519, 1525, 1526}) {
+                const QString t = text(id);
+                QVERIFY2(t.endsWith(QLatin1Char(' ')) && !t.endsWith(QLatin1String("  ")),
+                         qPrintable(QStringLiteral("%1 %2").arg(code).arg(id)));
+            }
+            QVERIFY(text(1016) != text(1017));
+            // The scenario window's "compile and run" tool has a text of its own in every language.
+            QVERIFY(!text(1723).isEmpty() && text(1723) != text(15));
+            if (code == QLatin1String("ENG")) {
+                QCOMPARE(text(1016), QStringLiteral("Compile completed."));
+                QCOMPARE(text(1017), QStringLiteral("The compile failed."));
+            }
+        }
+    }
+
     void placeholdersSurviveTranslation()
     {
         for (const QString &code : languages()) {
             DbConnection db;
             db.open(databasePath(code), DbConnection::Mode::ReadOnly);
-            for (int id : {1538, 1539, 1569, 1573, 1577, 1581, 1593, 1594, 1595}) {
+            for (int id : {1538, 1539, 1569, 1573, 1577, 1581, 1593, 1594, 1595, 1720, 1721, 1722}) {
                 const QString text =
                     db.query(QStringLiteral("SELECT TESTO FROM ANA_LABELS WHERE Id = ?"), {id})
                         .value(0, "TESTO")

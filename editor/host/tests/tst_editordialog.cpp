@@ -49,6 +49,48 @@ protected:
     }
 };
 
+// A dialog whose OK keeps it open, as a dialog does that refuses its values.
+class StayingDialog : public SampleDialog
+{
+public:
+    int okCount = 0;
+
+protected:
+    void okAction() override { ++okCount; }
+};
+
+// A dialog whose OK asks something in a window of its own, where the user types, and stays
+// open.
+class AskingDialog : public SampleDialog
+{
+public:
+    int okCount = 0;
+
+protected:
+    void okAction() override
+    {
+        ++okCount;
+        QDialog box(this);
+        auto *answer = new QLineEdit(&box);
+        QTimer::singleShot(0, &box, [&box, answer] {
+            answer->setFocus();
+            QTest::keyClicks(answer, QStringLiteral("no"));
+            QTest::keyClick(answer, Qt::Key_Return);
+            box.accept();
+        });
+        box.exec();
+    }
+};
+
+// A key sent by code, press and release, as a program or a recorded macro sends one.
+void sendKeyByCode(QWidget *w, Qt::Key key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
 void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPointF pos)
 {
     const Qt::MouseButtons held =
@@ -222,6 +264,64 @@ private slots:
         QTest::keyClick(&d, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QVERIFY(!d.OKPressed);
+    }
+
+    void keysSentByCode()
+    {
+        SampleDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.edit->setFocus();
+        sendKeyByCode(d.edit, Qt::Key_A, QStringLiteral("A"));
+        sendKeyByCode(d.edit, Qt::Key_1, QStringLiteral("1"));
+        QCOMPARE(d.edit->text(), QStringLiteral("A1"));
+        QVERIFY(d.isVisible());
+        sendKeyByCode(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+        QVERIFY(!d.OKPressed);
+    }
+
+    void enterTravellingUpPressesOkOnce_data()
+    {
+        QTest::addColumn<bool>("byCode");
+        QTest::newRow("key click") << false;
+        QTest::newRow("sent by code") << true;
+    }
+    void enterTravellingUpPressesOkOnce()
+    {
+        QFETCH(bool, byCode);
+        StayingDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.edit->setFocus();
+        for (int round = 1; round <= 3; ++round) {
+            // The line edit leaves Enter unused, so the same key goes on to the dialog.
+            if (byCode)
+                sendKeyByCode(d.edit, Qt::Key_Return);
+            else
+                QTest::keyClick(d.edit, Qt::Key_Return);
+            QCOMPARE(d.okCount, round);
+            QVERIFY(d.isVisible());
+        }
+        // Then a key for the dialog itself is seen as a key of its own.
+        if (byCode)
+            sendKeyByCode(&d, Qt::Key_Return);
+        else
+            QTest::keyClick(&d, Qt::Key_Return);
+        QCOMPARE(d.okCount, 4);
+    }
+
+    void keysTypedInAWindowOfOkLeaveEnterSeen()
+    {
+        AskingDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.edit->setFocus();
+        QTest::keyClick(d.edit, Qt::Key_Return);
+        QCOMPARE(d.okCount, 1);
+        QVERIFY(d.isVisible());
+        sendKeyByCode(d.edit, Qt::Key_Return);
+        QCOMPARE(d.okCount, 2);
     }
 
     void captionDrag_data()

@@ -318,7 +318,8 @@ private slots:
     void operatorChoice()
     {
         frmOpe d;
-        QCOMPARE(d.lblCaption->text(), Labels::GetLabel(50));
+        QCOMPARE(d.lblCaption->text(), Labels::GetLabel(1724));
+        QVERIFY(d.lblCaption->text() != Labels::GetLabel(50));
         QCOMPARE(d.Label3->text(), Labels::GetLabel(1558));
         QCOMPARE(d.lblOK()->text(), Labels::GetLabel(73));
         QCOMPARE(d.lblAnnulla()->text(), Labels::GetLabel(72));

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <unistd.h>
 
@@ -418,6 +419,52 @@ private slots:
         Fixture::addScenario(EditorPaths::workFolder(), QStringLiteral("A"), QStringLiteral("d"), true);
         WorkFolder::ClearWorkFolder();
         QVERIFY(QDir(EditorPaths::workFolder()).isEmpty());
+    }
+
+    void modalRunEmptiesWorkFolderOnlyStandalone_data()
+    {
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("standalone") << "" << true;
+        QTest::newRow("HARVEK") << "HARVEK" << false;
+        QTest::newRow("harvek") << "harvek" << false;
+        QTest::newRow("other caller") << "KVCONF" << false;
+    }
+    void modalRunEmptiesWorkFolderOnlyStandalone()
+    {
+        QFETCH(QString, identity);
+        QFETCH(bool, emptied);
+        // A project window that closes as soon as it is shown.
+        class ClosingWindow final : public IProjectWindow
+        {
+        public:
+            QWidget *widget() override { return &m_widget; }
+            BarModel &bar() override { return m_bar; }
+            ProjectTree &tree() override { return m_tree; }
+            void autoStart() override {}
+            void showWindow(bool) override {}
+            void hideWindow() override {}
+            bool saveCommand() override { return true; }
+            void exitCommand() override {}
+
+        private:
+            QWidget m_widget;
+            BarModel m_bar;
+            ProjectTree m_tree;
+        };
+        EditorWindows::setProjectWindowFactory([] { return std::make_unique<ClosingWindow>(); });
+        const auto restore = qScopeGuard([] { EditorWindows::setProjectWindowFactory({}); });
+        g().parentExeName = identity;
+        g().parentLang = QStringLiteral("ENG");
+        g().modal = true;
+        Fixture::addScenario(EditorPaths::workFolder(), QStringLiteral("A"), QStringLiteral("d"), true);
+        runStartSequence(nullptr);
+        g().running = false;
+        g().modal = false;
+        QVERIFY(MsgBox::shown().empty());
+        QCOMPARE(QDir(EditorPaths::workFolder()).isEmpty(), emptied);
+        if (!emptied)
+            QVERIFY(QFileInfo::exists(EditorPaths::workFolder() + QStringLiteral("/A.spt/A.rsx")));
     }
 
     void csvLine_data()
