@@ -80,9 +80,10 @@ private:
         QString script = QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n");
         QStringList args{QStringLiteral("-c"), QString(), archive};
         for (const auto &[name, data] : entries) {
+            // sys.argv[k] is args[k + 1] ("-c" and the script come first, argv[0] is "-c").
             script += QStringLiteral("z.writestr(sys.argv[%1], bytes.fromhex(sys.argv[%2]))\n")
-                          .arg(args.size())
-                          .arg(args.size() + 1);
+                          .arg(args.size() - 1)
+                          .arg(args.size());
             args << name << QString::fromLatin1(data.toHex());
         }
         script += QStringLiteral("z.close()\n");
@@ -544,10 +545,13 @@ private slots:
         QDir().mkpath(m_src);
         const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
         Fixture::addScenario(m_src, QStringLiteral("T"), QStringLiteral("Bare"), true, t);
-        // Moved up beside the description: T.rsx, T.spt (the script) and T.csv.
-        for (const QString &name : {QStringLiteral("T.rsx"), QStringLiteral("T.spt"), QStringLiteral("T.csv")})
+        // Moved up beside the description: T.rsx, T.spt (the script, named like its folder) and
+        // T.csv.
+        for (const QString &name : {QStringLiteral("T.rsx"), QStringLiteral("T.csv")})
             QVERIFY(QFile::rename(m_src + QStringLiteral("/T.spt/") + name, m_src + QLatin1Char('/') + name));
+        QVERIFY(QFile::rename(m_src + QStringLiteral("/T.spt/T.spt"), m_src + QStringLiteral("/script")));
         QVERIFY(QDir(m_src).rmdir(QStringLiteral("T.spt")));
+        QVERIFY(QFile::rename(m_src + QStringLiteral("/script"), m_src + QStringLiteral("/T.spt")));
         QStringList lines{QStringLiteral("[generale]"), QStringLiteral("nome=Casa"), QStringLiteral("[file]"),
                           QStringLiteral("file1=t.rsx")};
         if (folderTaken) {
