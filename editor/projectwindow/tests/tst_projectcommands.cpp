@@ -553,6 +553,15 @@ private slots:
         QVERIFY(MsgBox::shown().empty());
         QCOMPARE(TestSupport::readFile(plain), scenario);
         QCOMPARE(TestSupport::folderEntries(dir).size(), 2);
+        // The scenario file gone from the work folder: the copy fails, the target stays.
+        QVERIFY(TestSupport::writeFile(plain, "installer's file"));
+        QVERIFY(QFile::remove(workFile(QStringLiteral("A.spt/A.rsx"))));
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("exportscript"));
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QVERIFY(MsgBox::shown().front().text.startsWith(Labels::message(90) + QLatin1Char('\r')));
+        QCOMPARE(TestSupport::readFile(plain), QByteArray("installer's file"));
+        QCOMPARE(TestSupport::folderEntries(dir).size(), 2);
     }
 
     // Embedded, the host's archive does not load: the warning says the work stays out of the
