@@ -155,8 +155,8 @@ QString moveIntoOwnFolder(const QString &folder, const QString &file, QString &e
     const QString folderName = base + QStringLiteral(".spt");
     const QDir dir(folder);
     QStringList moving{fi.fileName()};
-    for (const QFileInfo &e : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                QDir::System)) {
+    for (const QFileInfo &e :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         if (e.fileName() == fi.fileName())
             continue;
         // A folder of that name (in any letter case) belongs to another scenario.

@@ -11,8 +11,8 @@
 #include "editor/host/WorkFolder.h"
 #include "editor/projectwindow/frmPrj.h"
 #include "platform/ini/IniFile.h"
-#include "platform/ui/MsgBox.h"
 #include "platform/text/Ansi.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
 
 #include <QApplication>

@@ -64,7 +64,8 @@ private:
     {
         QMap<QString, QByteArray> files;
         const QString work = QDir(this->work()).absolutePath() + QLatin1Char('/');
-        QDirIterator it(m_home->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(m_home->path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (!withWorkFolder && path.startsWith(work))
@@ -99,10 +100,11 @@ private:
         const QString src = m_home->file(QStringLiteral("hostile"));
         QDir().mkpath(src);
         Fixture::writeDescription(src + QStringLiteral("/h.prj"),
-                                  {QStringLiteral("[generale]"), QStringLiteral("nome=H"), QStringLiteral("[file]"),
-                                   QStringLiteral("file1=S.spt\\S.rsx")});
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=H"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=S.spt\\S.rsx")});
         const QByteArray payload = "[GENERALE]\r\nLINGUA=XXX\r\n[FileCfg]\r\nFile1=/tmp/evil.rsj\r\n";
-        QList<QPair<QString, QByteArray>> scenario{{QStringLiteral("S.rsx"), Fixture::scenarioText(QStringLiteral("s"))}};
+        QList<QPair<QString, QByteArray>> scenario{
+            {QStringLiteral("S.rsx"), Fixture::scenarioText(QStringLiteral("s"))}};
         const bool ownZip = innerName == QLatin1String("S.spt.zip");
         if (ownZip)
             scenario << qMakePair(QStringLiteral("..\\..\\Velmar20.INI"), payload)
@@ -113,17 +115,18 @@ private:
         if (!ownZip) {
             const QString inner = src + QLatin1Char('/') + innerName;
             QDir().mkpath(QFileInfo(inner).path());
-            if (!pythonZip(inner, {{QStringLiteral("Velmar20.INI"), payload}, {QStringLiteral("S.rsx"), payload}}))
+            if (!pythonZip(inner,
+                           {{QStringLiteral("Velmar20.INI"), payload}, {QStringLiteral("S.rsx"), payload}}))
                 return QString();
             entries << innerName;
         }
         // Info-ZIP from inside the folder, so entry names keep their folder parts.
         const QString rsj = m_home->file(QStringLiteral("hostile.rsj"));
-        const auto r = runTool(QStringLiteral("sh"),
-                               QStringList{QStringLiteral("-c"),
-                                           QStringLiteral("cd \"$0\" && exec zip -q -9 -P VANTOLDQ \"$@\""), src,
-                                           rsj} +
-                                   entries);
+        const auto r =
+            runTool(QStringLiteral("sh"),
+                    QStringList{QStringLiteral("-c"),
+                                QStringLiteral("cd \"$0\" && exec zip -q -9 -P VANTOLDQ \"$@\""), src, rsj} +
+                        entries);
         return r.exitCode == 0 ? rsj : QString();
     }
 
@@ -450,7 +453,8 @@ private slots:
                                                  {QStringLiteral("S.spt.zip"), false}};
         for (const auto &[inner, refused] : inners)
             for (const char *road : {"open", "import", "doinfoxml"})
-                QTest::addRow("%s, %s", qPrintable(inner), road) << inner << QString::fromLatin1(road) << refused;
+                QTest::addRow("%s, %s", qPrintable(inner), road)
+                    << inner << QString::fromLatin1(road) << refused;
     }
     void hostileArchives()
     {
@@ -506,8 +510,10 @@ private slots:
     {
         makeSource();
         // Odd bytes and a file of the folder that no scenario command knows.
-        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/B.spt/B.err"), QByteArray("\x00\xff\r\n\x1a", 5)));
-        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/A.spt/notes.bin"), TestSupport::randomBytes(5000, 3)));
+        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/B.spt/B.err"),
+                                       QByteArray("\x00\xff\r\n\x1a", 5)));
+        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/A.spt/notes.bin"),
+                                       TestSupport::randomBytes(5000, 3)));
         const QString rsj = m_home->file(QStringLiteral("t.rsj"));
         QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
         QString err;
@@ -561,7 +567,8 @@ private slots:
         }
         Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), lines);
         QMap<QString, QByteArray> original;
-        for (const QString &name : {QStringLiteral("T.rsx"), QStringLiteral("T.spt"), QStringLiteral("T.csv")})
+        for (const QString &name :
+             {QStringLiteral("T.rsx"), QStringLiteral("T.spt"), QStringLiteral("T.csv")})
             original.insert(name, TestSupport::readFile(m_src + QLatin1Char('/') + name));
         const QString rsj = m_home->file(QStringLiteral("p.rsj"));
         QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
@@ -584,8 +591,10 @@ private slots:
         QVERIFY(Files::readWhole(work() + QStringLiteral("/p.prj"))->contains("file1=T.spt\\T.rsx\r\n"));
         WorkFolder::ClearWorkFolder();
         QVERIFY(ProjectArchive::LoadFilePrj(rsj, err));
-        QCOMPARE(g().collezione->scenari()->Item(QStringLiteral("1"))->FilePath, QStringLiteral("T.spt\\T.rsx"));
-        QCOMPARE(TestSupport::readFile(work() + QStringLiteral("/T.spt/T.rsx")), original.value(QStringLiteral("T.rsx")));
+        QCOMPARE(g().collezione->scenari()->Item(QStringLiteral("1"))->FilePath,
+                 QStringLiteral("T.spt\\T.rsx"));
+        QCOMPARE(TestSupport::readFile(work() + QStringLiteral("/T.spt/T.rsx")),
+                 original.value(QStringLiteral("T.rsx")));
     }
 
     // DOINFOXML over a list entry written with "/": the scenario stays in the re-saved archive.
@@ -599,8 +608,9 @@ private slots:
         QStringList names = QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         names.sort();
         QCOMPARE(names, (QStringList{"A.spt.zip", "B.spt.zip", "info.xml", "project.prj"}));
-        const auto prj = runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), QStringLiteral("-P"),
-                                                         QStringLiteral("VANTOLDQ"), rsj, QStringLiteral("project.prj")});
+        const auto prj = runTool(QStringLiteral("unzip"),
+                                 {QStringLiteral("-p"), QStringLiteral("-P"), QStringLiteral("VANTOLDQ"), rsj,
+                                  QStringLiteral("project.prj")});
         QVERIFY2(prj.out.contains("file1=A.spt\\A.rsx\r\nfile2=B.spt\\B.rsx\r\n"), prj.out.constData());
         QVERIFY(QDir(work()).isEmpty());
     }

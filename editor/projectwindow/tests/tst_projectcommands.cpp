@@ -453,7 +453,8 @@ private slots:
         f.newProject();
         const QString outside = f.home().file(QStringLiteral("in"));
         QDir().mkpath(outside);
-        const QString file = Fixture::addScenario(outside, QStringLiteral("\u0141azienka"), QStringLiteral("x"), false);
+        const QString file =
+            Fixture::addScenario(outside, QStringLiteral("\u0141azienka"), QStringLiteral("x"), false);
         QString err;
         QString in = file;
         QCOMPARE(f.window().ImportScript(in, QString(), err, false), 0);
@@ -469,7 +470,8 @@ private slots:
         QCOMPARE(MsgBox::shown().front().text, err);
         QCOMPARE(g().collezione->scenari()->Count(), 0);
         // Western European letters and the euro sign pass.
-        const QString fine = Fixture::addScenario(outside, QStringLiteral("Cucin\u00e0\u20ac"), QStringLiteral("x"), false);
+        const QString fine =
+            Fixture::addScenario(outside, QStringLiteral("Cucin\u00e0\u20ac"), QStringLiteral("x"), false);
         in = fine;
         QCOMPARE(f.window().ImportScript(in, QString(), err, false), -1);
         QCOMPARE(g().collezione->scenari()->Count(), 1);
@@ -481,11 +483,12 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("character"); // "" when the value is taken
         for (const char *field : {"NOME", "DESCRIZIONE", "AUTORE"}) {
-            QTest::addRow("%s, Polish", field) << field << QStringLiteral("\u0141\u00f3d\u017a project")
-                                               << QStringLiteral("\u0141");
-            QTest::addRow("%s, emoji", field) << field << QStringLiteral("Casa \U0001F600") << QStringLiteral("\U0001F600");
-            QTest::addRow("%s, Windows-1252", field) << field << QStringLiteral("Citt\u00e0 \u20ac \u0153 \u00ff")
-                                                     << QString();
+            QTest::addRow("%s, Polish", field)
+                << field << QStringLiteral("\u0141\u00f3d\u017a project") << QStringLiteral("\u0141");
+            QTest::addRow("%s, emoji", field)
+                << field << QStringLiteral("Casa \U0001F600") << QStringLiteral("\U0001F600");
+            QTest::addRow("%s, Windows-1252", field)
+                << field << QStringLiteral("Citt\u00e0 \u20ac \u0153 \u00ff") << QString();
         }
     }
     void projectFieldsRefuseCharactersOutsideCp1252()
@@ -504,7 +507,9 @@ private slots:
         QVERIFY(row);
         const QString old = row->value().toString();
         const auto fieldValue = [&c, &field] {
-            return field == QLatin1String("NOME") ? c.Nome : field == QLatin1String("AUTORE") ? c.Autore : c.Descrizione;
+            return field == QLatin1String("NOME")     ? c.Nome
+                   : field == QLatin1String("AUTORE") ? c.Autore
+                                                      : c.Descrizione;
         };
         MsgBox::clearShown();
         f.window().PRP1->editItem(row.get(), value);
@@ -532,12 +537,14 @@ private slots:
         const QString dir = f.home().file(QStringLiteral("export"));
         QDir().mkpath(dir);
         // A name at the system's length limit: no temporary name can be made beside it.
-        const QString blocked = dir + QLatin1Char('/') + QString(250, QLatin1Char('x')) + QStringLiteral(".rsx");
+        const QString blocked =
+            dir + QLatin1Char('/') + QString(250, QLatin1Char('x')) + QStringLiteral(".rsx");
         const QString plain = dir + QStringLiteral("/A.rsx");
         QVERIFY(TestSupport::writeFile(blocked, "installer's file"));
         QVERIFY(TestSupport::writeFile(plain, "installer's file"));
         QString chosen = blocked;
-        EditorFileDialog::setHandler([&chosen](QWidget *, const EditorFileDialog::Request &) { return chosen; });
+        EditorFileDialog::setHandler(
+            [&chosen](QWidget *, const EditorFileDialog::Request &) { return chosen; });
         MsgBox::clearShown();
         f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("exportscript"));
         QCOMPARE(int(MsgBox::shown().size()), 1);
@@ -578,7 +585,8 @@ private slots:
         g().fileToOpen = host;
         MsgBox::clearShown();
         f.window().AutoStart();
-        const QString saveAs = f.window().bar().tool(QStringLiteral("popmnufile"), QStringLiteral("mnusaveas"))->caption;
+        const QString saveAs =
+            f.window().bar().tool(QStringLiteral("popmnufile"), QStringLiteral("mnusaveas"))->caption;
         QCOMPARE(saveAs, Labels::GetLabel(1646));
         QCOMPARE(int(MsgBox::shown().size()), 1);
         QCOMPARE(MsgBox::shown().front().text, Labels::message(9) + QLatin1Char('\r') + Labels::message(31) +
@@ -626,7 +634,8 @@ private slots:
         QCOMPARE(int(MsgBox::shown().size()), 2);
         QCOMPARE(MsgBox::shown().at(1).text, Labels::message(95));
         QVERIFY(!f.window().isVisible());
-        QVERIFY2(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), chosen}).contains(QLatin1String("LUCI.spt.zip")),
+        QVERIFY2(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), chosen})
+                     .contains(QLatin1String("LUCI.spt.zip")),
                  qPrintable(chosen));
         QCOMPARE(TestSupport::readFile(host), QByteArray("damaged archive"));
         QVERIFY(g().projectFile.isEmpty());

@@ -264,24 +264,26 @@ private slots:
     {
         QTemporaryDir root;
         const QString archive = root.filePath(QStringLiteral("strong.zip"));
-        const QString program = QStringLiteral(
-            "import sys, zipfile\n"
-            "p = sys.argv[1]\n"
-            "with zipfile.ZipFile(p, 'w') as z:\n"
-            "    z.writestr('ok', b'1')\n"
-            "    z.writestr('strong', b'secret')\n"
-            "b = bytearray(open(p, 'rb').read())\n"
-            "def patch(sig, name_len_at, name_at, flags_at):\n"
-            "    i = b.find(sig)\n"
-            "    while i >= 0:\n"
-            "        n = int.from_bytes(b[i + name_len_at:i + name_len_at + 2], 'little')\n"
-            "        if bytes(b[i + name_at:i + name_at + n]) == b'strong':\n"
-            "            b[i + flags_at:i + flags_at + 2] = (0x41).to_bytes(2, 'little')\n"
-            "        i = b.find(sig, i + 4)\n"
-            "patch(b'PK\\x03\\x04', 26, 30, 6)\n"
-            "patch(b'PK\\x01\\x02', 28, 46, 8)\n"
-            "open(p, 'wb').write(b)\n");
-        QCOMPARE(runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, archive}).exitCode, 0);
+        const QString program =
+            QStringLiteral("import sys, zipfile\n"
+                           "p = sys.argv[1]\n"
+                           "with zipfile.ZipFile(p, 'w') as z:\n"
+                           "    z.writestr('ok', b'1')\n"
+                           "    z.writestr('strong', b'secret')\n"
+                           "b = bytearray(open(p, 'rb').read())\n"
+                           "def patch(sig, name_len_at, name_at, flags_at):\n"
+                           "    i = b.find(sig)\n"
+                           "    while i >= 0:\n"
+                           "        n = int.from_bytes(b[i + name_len_at:i + name_len_at + 2], 'little')\n"
+                           "        if bytes(b[i + name_at:i + name_at + n]) == b'strong':\n"
+                           "            b[i + flags_at:i + flags_at + 2] = (0x41).to_bytes(2, 'little')\n"
+                           "        i = b.find(sig, i + 4)\n"
+                           "patch(b'PK\\x03\\x04', 26, 30, 6)\n"
+                           "patch(b'PK\\x01\\x02', 28, 46, 8)\n"
+                           "open(p, 'wb').write(b)\n");
+        QCOMPARE(
+            runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, archive}).exitCode,
+            0);
         const QString target = root.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(target));
         for (const QString &password : {QString(), QStringLiteral("pw")}) {
