@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace ProjectArchive {
@@ -38,6 +39,24 @@ struct FolderGuard
             WorkFolder::removeTree(path);
     }
 };
+
+// A name that stays inside the folder it is joined to: not empty, no "." or "..", no
+// separator of either system.
+bool isConfinedName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// True when the path names a folder directly inside `folder` (links resolved, none allowed).
+bool isDirectChild(const QString &folder, const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isSymLink() || !fi.isDir())
+        return false;
+    const QString parent = QFileInfo(fi.canonicalFilePath()).absolutePath();
+    return !fi.canonicalFilePath().isEmpty() && parent == QFileInfo(folder).canonicalFilePath();
+}
 
 // Extracts every entry flat and gives each extracted file the time its entry carries: the
 // compile state of a scenario is read from those times.
@@ -71,7 +90,7 @@ int extractWithTimes(const QString &archive, const QString &folder, const QStrin
         const QDateTime time =
             QDateTime::fromString(info.props.zi_DateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         const QString path = Paths::join(folder, name);
-        if (name.isEmpty() || !time.isValid() || QFileInfo(path).isSymLink())
+        if (!isConfinedName(name) || !time.isValid() || QFileInfo(path).isSymLink())
             continue;
         QFile f(path);
         if (f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
@@ -94,12 +113,21 @@ QString unpack(const QString &archive, const QString &folder)
     const QStringList files = topFiles(folder);
     if (files.isEmpty())
         return QString();
+    // Every inner zip unpacks into the folder of its base name inside D: a base name that
+    // would name D itself or leave it ("...zip" is "..", ".zip" and "..zip" name D) refuses
+    // the whole archive before any of them is unpacked.
+    QList<QFileInfo> innerZips;
     for (const QString &name : files) {
         const QFileInfo fi(Paths::join(folder, name));
         if (fi.suffix().toUpper() != QLatin1String("ZIP") || fi.isSymLink())
             continue;
+        if (!isConfinedName(fi.completeBaseName()))
+            return QString();
+        innerZips.append(fi);
+    }
+    for (const QFileInfo &fi : innerZips) {
         const QString sub = Paths::join(folder, fi.completeBaseName());
-        if (!QDir().mkpath(sub) || QFileInfo(sub).isSymLink())
+        if (!QDir().mkpath(sub) || !isDirectChild(folder, sub))
             return QString();
         if (extractWithTimes(fi.filePath(), sub, QString()) != ZipResult::Ok)
             return QString();
@@ -115,6 +143,65 @@ QString unpack(const QString &archive, const QString &folder)
             return Paths::join(folder, name);
     }
     return QString();
+}
+
+// A scenario file listed without a folder moves, with its compiled script, error file and
+// print file, into a new folder of its own named like every scenario folder ("<base>.spt"), so
+// that the project can be saved with it. The new path of the file, or "" with the reason.
+QString moveIntoOwnFolder(const QString &folder, const QString &file, QString &errOut)
+{
+    const QFileInfo fi(file);
+    const QString base = fi.completeBaseName();
+    const QString folderName = base + QStringLiteral(".spt");
+    const QDir dir(folder);
+    QStringList moving{fi.fileName()};
+    for (const QFileInfo &e :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (e.fileName() == fi.fileName())
+            continue;
+        // A folder of that name (in any letter case) belongs to another scenario.
+        if (e.fileName().compare(folderName, Qt::CaseInsensitive) == 0 && (e.isDir() || e.isSymLink())) {
+            errOut = Labels::message(27);
+            return QString();
+        }
+        if (e.isSymLink() || !e.isFile())
+            continue;
+        for (const char *ext : {"spt", "err", "csv"})
+            if (e.fileName().compare(base + QLatin1Char('.') + QLatin1String(ext), Qt::CaseInsensitive) == 0)
+                moving.append(e.fileName());
+    }
+    if (!isConfinedName(base)) {
+        errOut = Labels::message(27);
+        return QString();
+    }
+    // Gathered in a folder of a name no scenario can have, then renamed: the compiled script
+    // "<base>.spt" itself has the name the folder gets.
+    QTemporaryDir staging(dir.filePath(QStringLiteral(".kvmove-XXXXXX")));
+    if (!staging.isValid()) {
+        errOut = staging.errorString();
+        return QString();
+    }
+    QStringList moved;
+    auto undo = [&] {
+        for (const QString &name : moved)
+            QFile::rename(QDir(staging.path()).filePath(name), dir.filePath(name));
+    };
+    for (const QString &name : moving) {
+        QFile f(dir.filePath(name));
+        if (!f.rename(QDir(staging.path()).filePath(name))) {
+            errOut = f.errorString();
+            undo();
+            return QString();
+        }
+        moved.append(name);
+    }
+    if (!QDir().rename(staging.path(), dir.filePath(folderName))) {
+        errOut = Labels::message(27);
+        undo();
+        return QString();
+    }
+    staging.setAutoRemove(false);
+    return QDir(dir.filePath(folderName)).filePath(fi.fileName());
 }
 
 QString profile(const QString &file, const QString &section, const QString &key)
@@ -179,8 +266,11 @@ QString xmlText(const QString &text)
 
 QString resolveScenarioFile(const QString &folder, const QString &value)
 {
-    QStringList parts = value.split(QLatin1Char('\\'));
-    if (parts.size() > 2 || value.contains(QLatin1Char('/')) || value.contains(QLatin1Char(':')))
+    // Descriptions written by hand or on other systems separate with "/" as well.
+    QString normal = value;
+    normal.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QStringList parts = normal.split(QLatin1Char('\\'));
+    if (parts.size() > 2 || value.contains(QLatin1Char(':')))
         return QString();
     for (const QString &p : parts) {
         if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..") || p.contains(QChar(0)))
@@ -260,12 +350,19 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
     const QStringList values = fileValues(description);
     for (int i = 1; i <= values.size(); ++i) {
         const QString &value = values[i - 1];
-        const QString p = resolveScenarioFile(folder, value);
+        QString p = resolveScenarioFile(folder, value);
         if (p.isEmpty()) {
             missing += value + kCr;
             continue;
         }
         QString err;
+        if (!value.contains(QLatin1Char('\\')) && !value.contains(QLatin1Char('/'))) {
+            p = moveIntoOwnFolder(folder, p, err);
+            if (p.isEmpty()) {
+                invalid += value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+                continue;
+            }
+        }
         std::shared_ptr<Scenario> s;
         if (!ScenarioFile::ValidateFileRSX(p, err, s)) {
             invalid += value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;

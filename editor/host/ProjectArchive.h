@@ -10,7 +10,8 @@
 // ".prj" description, "info.xml" and one inner zip "<folder>.zip" per scenario folder.
 namespace ProjectArchive {
 
-// Unpacks the archive into the work folder and builds the open project and its tree.
+// Unpacks the archive into the work folder and builds the open project and its tree. A
+// scenario file listed without a folder is moved into a folder of its own ("<base>.spt").
 bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree = nullptr);
 
 // Writes the open project into the archive (replacing it only once the new one is complete).
@@ -33,9 +34,9 @@ struct ImportRow
 // Unpacks another project's archive into a new folder of its own and lists its valid scenarios.
 bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolderOut, QList<ImportRow> &rows);
 
-// The scenario file a [file] value names inside the folder: "<folder>\<file>" or "<file>",
-// letter case ignored; "" when the value would leave the folder (an absolute path, "..", a
-// link) or names nothing there.
+// The scenario file a [file] value names inside the folder: "<folder>\<file>" (or with "/"),
+// or "<file>", letter case ignored; "" when the value would leave the folder (an absolute
+// path, "..", a link) or names nothing there.
 QString resolveScenarioFile(const QString &folder, const QString &value);
 
 // The project description's text (Windows-1252, CR LF) of the open project and its file list.

@@ -22,7 +22,8 @@ bool existsAny(const QString &path)
 // same second draw the same number.
 quint32 clockDraw(quint32 range)
 {
-    QRandomGenerator rng(quint32(QDateTime::currentSecsSinceEpoch()));
+    const auto seed = quint32(QDateTime::currentSecsSinceEpoch());
+    QRandomGenerator rng(seed);
     return quint32(rng.generateDouble() * range) + 1;
 }
 } // namespace

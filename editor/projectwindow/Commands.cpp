@@ -11,6 +11,7 @@
 #include "editor/host/WorkFolder.h"
 #include "editor/projectwindow/frmPrj.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/Ansi.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QTreeWidget>
 
 namespace {
@@ -49,6 +51,54 @@ QString siblingFile(const QString &scenarioFile, const char *extension)
 {
     const QFileInfo fi(scenarioFile);
     return fi.dir().filePath(fi.completeBaseName() + QLatin1Char('.') + QString::fromLatin1(extension));
+}
+
+// Copies a scenario file onto a path the installer chose: written beside the target under a
+// temporary name and renamed over it once complete, so a copy that fails leaves a file that
+// was there as it was. False with the system's text.
+bool exportCopy(const QString &source, const QString &target, QString &error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = in.errorString();
+        return false;
+    }
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = out.errorString();
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(64 * 1024);
+        if (in.error() != QFileDevice::NoError) {
+            error = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            error = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The first character of the text that Windows-1252 has no byte for (the project
+// description and its file list are written in it), or "" when every one fits.
+QString firstOutsideCp1252(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (!Ansi::fitsCp1252(one))
+            return one;
+    }
+    return QString();
 }
 
 MsgBox::Answer ask(QWidget *owner, const QString &text, MsgBox::Buttons buttons)
@@ -276,10 +326,9 @@ void frmPrj::actbAction_ToolClick(const QString &toolName)
         }
         if (QFileInfo(chosen).absoluteFilePath() == QFileInfo(s.FullPath).absoluteFilePath())
             return; // the file onto itself: nothing to copy
-        QFile source(s.FullPath);
-        forceRemove(chosen);
-        if (!source.copy(chosen))
-            showWarning(Labels::message(90) + kCr + source.errorString());
+        QString error;
+        if (!exportCopy(s.FullPath, chosen, error))
+            showWarning(Labels::message(90) + kCr + error);
     }
 }
 
@@ -387,6 +436,12 @@ qint32 frmPrj::ImportScript(QString &fileIn, const QString &, QString &errOut, b
 {
     if (!QFileInfo(fileIn).isFile()) {
         errOut = Labels::message(25);
+        return 0;
+    }
+    // The project description lists the file by its name in Windows-1252: a name it cannot
+    // hold would come back as another name.
+    if (const QString c = firstOutsideCp1252(QFileInfo(fileIn).fileName()); !c.isEmpty()) {
+        errOut = Labels::GetLabel(1701).arg(c);
         return 0;
     }
     // A copy under a name the installer types goes to a folder of our own, so no file of the
@@ -624,7 +679,7 @@ bool frmPrj::saveCommand()
     return !g().projectModified;
 }
 
-void frmPrj::saveAsCommand()
+bool frmPrj::saveAsCommand()
 {
     const bool embedded = isEmbedded();
     EditorFileDialog::Request request;
@@ -633,6 +688,7 @@ void frmPrj::saveAsCommand()
     request.filter = QStringLiteral("File Progetto (*.rsj) |*.rsj|");
     request.flags = 532486;
     const QString chosen = EditorFileDialog::show(this, request);
+    bool written = false;
     if (!chosen.isEmpty()) {
         if (QFileInfo(chosen).fileName().toUpper() == QLatin1String(".RSJ")) {
             showWarning(Labels::message(94));
@@ -640,8 +696,9 @@ void frmPrj::saveAsCommand()
             QString err;
             if (!ProjectArchive::SaveFilePrj(chosen, err)) {
                 showWarning(Labels::message(20) + kCr + err);
-                return;
+                return false;
             }
+            written = true;
             if (!embedded) {
                 g().projectFile = chosen;
                 g().projectModified = false;
@@ -652,10 +709,11 @@ void frmPrj::saveAsCommand()
     }
     if (embedded) {
         QDir::setCurrent(EditorPaths::libraryFolder());
-        return;
+        return written;
     }
     SetFileCaption();
     BuildForm(2);
+    return written;
 }
 
 void frmPrj::importProjectCommand()
@@ -801,9 +859,16 @@ void frmPrj::exitCommandImpl()
     if (g().projectModified) {
         const QString text = isEmbedded() ? Labels::GetLabel(1651) : Labels::message(92);
         if (ask(this, text, MsgBox::Buttons::YesNo) == MsgBox::Answer::Yes) {
-            saveProjectCommand();
-            if (g().projectModified)
-                return;
+            if (m_hostProjectNotOpened) {
+                // The host's archive stays as it was: the work goes to a copy, and once the
+                // copy is written the exit goes on (a copy leaves the project modified).
+                if (!saveAsCommand())
+                    return;
+            } else {
+                saveProjectCommand();
+                if (g().projectModified)
+                    return;
+            }
         }
     }
     const bool compiled = ProjectArchive::ValidateCompile();
@@ -823,6 +888,24 @@ void frmPrj::discardCompiled(Scenario &s)
     forceRemove(siblingFile(s.FullPath, "err"));
     s.Stato = stscrDisabled;
     setNodeImage(QStringLiteral("SCENARIO$") + s.Key, QStringLiteral("scriptko"));
+}
+
+bool frmPrj::acceptsValue(PropertyItem *item, const QVariant &value)
+{
+    if (m_fillingPage || !item)
+        return true;
+    const QStringList parts = item->key().split(QLatin1Char('$'));
+    if (parts.size() != 2 || parts[0] != QLatin1String("COLLEZIONE"))
+        return true;
+    const QString field = parts[1].toUpper();
+    if (field != QLatin1String("NOME") && field != QLatin1String("DESCRIZIONE") &&
+        field != QLatin1String("AUTORE"))
+        return true;
+    const QString c = firstOutsideCp1252(value.toString());
+    if (c.isEmpty())
+        return true;
+    showWarning(Labels::GetLabel(1700).arg(item->caption(), c));
+    return false;
 }
 
 void frmPrj::commitRow(PropertyItem *item)

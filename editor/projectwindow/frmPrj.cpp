@@ -142,6 +142,11 @@ frmPrj::frmPrj(QWidget *parent) : QDialog(parent)
     PRP1->setObjectName(QStringLiteral("PRP1"));
     PRP1->setMultiSelect(true);
     PRP1->setImageLookup([](const QString &key) { return Pictures::listPicture(key); });
+    connect(PRP1, &PropertiesList::afterEdit, this,
+            [this](PropertyItem *item, QVariant *value, const QVariant &, bool *cancel) {
+                if (value && cancel && !acceptsValue(item, *value))
+                    *cancel = true;
+            });
     connect(PRP1, &PropertiesList::editStored, this, [this](PropertyItem *item) { commitRow(item); });
     connect(PRP1, &PropertiesList::itemCheck, this,
             [this](PropertyItem *item, qint32) { checkMarkChanged(item); });
@@ -569,10 +574,15 @@ void frmPrj::AutoStart()
                     showWarning(err); // scenario files the archive lacked
                 BuildForm(2);
             } else {
-                // Reported, and the host's archive is not saved over unasked: the new project
-                // that follows has no file until the installer saves it somewhere.
-                showWarning(Labels::message(9) + QLatin1Char('\r') + err);
+                // Reported, and the host's archive is never saved over: the new project that
+                // follows has no file, and its work can only be kept as a copy (save as).
+                QString saveAs;
+                if (const BarTool *t = m_menu.tool(kFileBand, QStringLiteral("mnusaveas")))
+                    saveAs = t->caption;
+                showWarning(Labels::message(9) + QLatin1Char('\r') + err + QLatin1Char('\r') +
+                            Labels::GetLabel(1702).arg(saveAs));
                 WorkFolder::ClearWorkFolder();
+                m_hostProjectNotOpened = true;
             }
         }
         if (!opened) {

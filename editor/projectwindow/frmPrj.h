@@ -97,6 +97,9 @@ public:
     qint32 ImportScript(QString &fileIn, const QString &descriIn, QString &errOut, bool fromProject);
 
     // --- The property list's notifications --------------------------------------------------
+    // False (after telling the installer) for a value the project cannot store: a project
+    // field with a character outside Windows-1252. The row then keeps its value.
+    bool acceptsValue(PropertyItem *item, const QVariant &value);
     void commitRow(PropertyItem *item);
     void checkMarkChanged(PropertyItem *item);
     void rowActivated(PropertyItem *item);
@@ -161,7 +164,8 @@ private:
     void newProjectCommand();
     void openProjectCommand();
     void saveProjectCommand();
-    void saveAsCommand();
+    // True when the archive was written.
+    bool saveAsCommand();
     void importProjectCommand();
     void OpenRecentFile(int n);
     void newScenarioCommand();
@@ -189,6 +193,8 @@ private:
     CaptionDrag m_drag;
     bool m_unloaded = false;
     bool m_closing = false;
+    // Embedded, the host's archive did not load: the work of this run can only go to a copy.
+    bool m_hostProjectNotOpened = false;
 };
 
 // Installs the project window in the editor's start.

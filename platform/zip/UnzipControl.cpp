@@ -222,6 +222,16 @@ int readEntryTo(zip_file_t *entry, int fd, const zip_stat_t &st, ExtractContext 
     return ZipResult::Ok;
 }
 
+// Only entries stored in the clear or with the traditional zip encryption are opened: the
+// library's reader fails on the other methods (strong encryption among them) in ways that are
+// not cleaned up, so they are refused from the entry's header alone.
+bool readableEncryption(const zip_stat_t &st)
+{
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) == 0)
+        return false;
+    return st.encryption_method == ZIP_EM_NONE || st.encryption_method == ZIP_EM_TRAD_PKWARE;
+}
+
 int extractEntry(zip_uint64_t index, const QString &bare, ExtractContext &ctx)
 {
     zip_stat_t st;
@@ -230,6 +240,8 @@ int extractEntry(zip_uint64_t index, const QString &bare, ExtractContext &ctx)
         return ZipResult::DamagedEntry;
     if ((st.valid & ZIP_STAT_SIZE) == 0 || (st.valid & ZIP_STAT_CRC) == 0)
         return ZipResult::DamagedEntry;
+    if (!readableEncryption(st))
+        return ZipResult::Unsupported;
 
     EntryPtr entry(zip_fopen_index_encrypted(ctx.archive, index, 0, ctx.password));
     if (!entry)
@@ -255,6 +267,8 @@ int declaredSize(zip_t *archive, zip_uint64_t index, qint64 maxEntry, zip_uint64
     zip_stat_init(&st);
     if (zip_stat_index(archive, index, 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0)
         return ZipResult::DamagedEntry;
+    if (!readableEncryption(st))
+        return ZipResult::Unsupported;
     if (st.size > static_cast<zip_uint64_t>(maxEntry))
         return ZipResult::TooLarge;
     size = st.size;

@@ -17,7 +17,8 @@
 // "/" or "\"), replacing a file of that name; directory entries are skipped. Of entries whose
 // names differ only in letter case the later one is written, as on a file system that ignores
 // case. An entry whose bare name is empty, "." or "..", and a symbolic-link entry, fail the
-// operation. No
+// operation; so does an entry encrypted with another method than the traditional zip
+// encryption (Unsupported), found from the headers before any entry is opened. No
 // link is ever followed or created: files are written under temporary names and renamed into
 // place, which replaces a link of the same name instead of writing through it. Every entry is
 // read to its end and its CRC checked before any file of the operation is put in place; on any

@@ -2,6 +2,8 @@
 #include "Fixture.h"
 #include "editor/host/EditorSecrets.h"
 #include "editor/host/EditorState.h"
+#include "editor/host/HostJobs.h"
+#include "editor/host/Labels.h"
 #include "editor/host/ProjectArchive.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/base/Files.h"
@@ -9,6 +11,8 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QTest>
 #include <unistd.h>
 
@@ -53,6 +57,77 @@ private:
         if (!Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")))
             return QString();
         return rsj;
+    }
+
+    // Every file under the temporary home with its bytes, the work folder left out when asked.
+    QMap<QString, QByteArray> snapshot(bool withWorkFolder) const
+    {
+        QMap<QString, QByteArray> files;
+        const QString work = QDir(this->work()).absolutePath() + QLatin1Char('/');
+        QDirIterator it(m_home->path(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!withWorkFolder && path.startsWith(work))
+                continue;
+            files.insert(path, TestSupport::readFile(path));
+        }
+        return files;
+    }
+
+    // A zip without password, written by Python's zipfile: entries with any names.
+    static bool pythonZip(const QString &archive, const QList<QPair<QString, QByteArray>> &entries)
+    {
+        QString script = QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n");
+        QStringList args{QStringLiteral("-c"), QString(), archive};
+        for (const auto &[name, data] : entries) {
+            // sys.argv[k] is args[k + 1] ("-c" and the script come first, argv[0] is "-c").
+            script += QStringLiteral("z.writestr(sys.argv[%1], bytes.fromhex(sys.argv[%2]))\n")
+                          .arg(args.size() - 1)
+                          .arg(args.size());
+            args << name << QString::fromLatin1(data.toHex());
+        }
+        script += QStringLiteral("z.close()\n");
+        args[1] = script;
+        return runTool(QStringLiteral("/usr/bin/python3"), args).exitCode == 0;
+    }
+
+    // A project archive with the scenario S and one inner zip `innerName` (an outer entry name,
+    // folder parts included) that carries a replacement of the editor's INI file; with
+    // `innerName` "S.spt.zip" the scenario's own zip carries it under a name with separators.
+    QString makeHostile(const QString &innerName)
+    {
+        const QString src = m_home->file(QStringLiteral("hostile"));
+        QDir().mkpath(src);
+        Fixture::writeDescription(src + QStringLiteral("/h.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=H"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=S.spt\\S.rsx")});
+        const QByteArray payload = "[GENERALE]\r\nLINGUA=XXX\r\n[FileCfg]\r\nFile1=/tmp/evil.rsj\r\n";
+        QList<QPair<QString, QByteArray>> scenario{
+            {QStringLiteral("S.rsx"), Fixture::scenarioText(QStringLiteral("s"))}};
+        const bool ownZip = innerName == QLatin1String("S.spt.zip");
+        if (ownZip)
+            scenario << qMakePair(QStringLiteral("..\\..\\Velmar20.INI"), payload)
+                     << qMakePair(QStringLiteral("../../Velmar20.INI"), payload);
+        if (!pythonZip(src + QStringLiteral("/S.spt.zip"), scenario))
+            return QString();
+        QStringList entries{QStringLiteral("h.prj"), QStringLiteral("S.spt.zip")};
+        if (!ownZip) {
+            const QString inner = src + QLatin1Char('/') + innerName;
+            QDir().mkpath(QFileInfo(inner).path());
+            if (!pythonZip(inner,
+                           {{QStringLiteral("Velmar20.INI"), payload}, {QStringLiteral("S.rsx"), payload}}))
+                return QString();
+            entries << innerName;
+        }
+        // Info-ZIP from inside the folder, so entry names keep their folder parts.
+        const QString rsj = m_home->file(QStringLiteral("hostile.rsj"));
+        const auto r =
+            runTool(QStringLiteral("sh"),
+                    QStringList{QStringLiteral("-c"),
+                                QStringLiteral("cd \"$0\" && exec zip -q -9 -P VANTOLDQ \"$@\""), src, rsj} +
+                        entries);
+        return r.exitCode == 0 ? rsj : QString();
     }
 
 private slots:
@@ -122,7 +197,10 @@ private slots:
         QTest::newRow("dot dot only") << ".." << false;
         QTest::newRow("absolute") << "/etc/passwd" << false;
         QTest::newRow("drive") << "C:\\A.rsx" << false;
-        QTest::newRow("slash") << "A.spt/A.rsx" << false;
+        QTest::newRow("slash") << "A.spt/A.rsx" << true;
+        QTest::newRow("slash, parent") << "../A.spt/A.rsx" << false;
+        QTest::newRow("slash, deeper") << "A.spt/x/A.rsx" << false;
+        QTest::newRow("slash, nothing there") << "Z.spt/Z.rsx" << false;
         QTest::newRow("link") << "L.spt\\A.rsx" << false;
         QTest::newRow("deeper") << "A.spt\\x\\A.rsx" << false;
     }
@@ -358,6 +436,183 @@ private slots:
         descriptions << QStringLiteral("d");
         QVERIFY(!ProjectArchive::BuildInfoFile(dest, names, descriptions, err));
         QCOMPARE(err, QStringLiteral("----"));
+    }
+
+    // Inner zips whose base name would put their files beside or above the work folder, on
+    // each road that unpacks an archive: refused as an archive that cannot be unpacked, and
+    // no file outside the work folder changes.
+    void hostileArchives_data()
+    {
+        QTest::addColumn<QString>("inner");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("refused");
+        const QList<QPair<QString, bool>> inners{{QStringLiteral("...zip"), true},
+                                                 {QStringLiteral(".zip"), true},
+                                                 {QStringLiteral("a/..zip"), true},
+                                                 {QStringLiteral("a\\...zip"), true},
+                                                 {QStringLiteral("S.spt.zip"), false}};
+        for (const auto &[inner, refused] : inners)
+            for (const char *road : {"open", "import", "doinfoxml"})
+                QTest::addRow("%s, %s", qPrintable(inner), road)
+                    << inner << QString::fromLatin1(road) << refused;
+    }
+    void hostileArchives()
+    {
+        QFETCH(QString, inner);
+        QFETCH(QString, road);
+        QFETCH(bool, refused);
+        const QString rsj = makeHostile(inner);
+        QVERIFY(!rsj.isEmpty());
+        QVERIFY(TestSupport::writeFile(EditorPaths::iniFile(), "[GENERALE]\r\nLINGUA=ENG\r\n"));
+        QVERIFY(TestSupport::writeFile(work() + QStringLiteral("/open.prj"), "[generale]\r\nnome=Open\r\n"));
+        g().collezione->Nome = QStringLiteral("Open");
+        const auto before = snapshot(road == QLatin1String("import"));
+        QString err;
+        if (road == QLatin1String("open")) {
+            QCOMPARE(ProjectArchive::LoadFilePrj(rsj, err), !refused);
+            if (refused) {
+                QCOMPARE(err, Labels::message(31));
+                QVERIFY(QDir(work()).isEmpty());
+            } else {
+                // Entry names with separators land flat in the scenario's own folder.
+                QVERIFY(QFileInfo(work() + QStringLiteral("/S.spt/Velmar20.INI")).isFile());
+            }
+        } else if (road == QLatin1String("import")) {
+            QString dest;
+            QList<ProjectArchive::ImportRow> rows;
+            QCOMPARE(ProjectArchive::ImportFilePrj(rsj, err, dest, rows), !refused);
+            if (refused)
+                QCOMPARE(err, Labels::message(31));
+            else
+                QVERIFY(QFileInfo(dest + QStringLiteral("/S.spt/Velmar20.INI")).isFile());
+            if (!dest.isEmpty())
+                WorkFolder::removeTree(dest);
+            QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
+                     QStringList());
+            QCOMPARE(g().collezione->Nome, QStringLiteral("Open"));
+        } else {
+            QCOMPARE(HostJobs::doInfoXml(rsj), refused ? 2 : 0);
+            QVERIFY(QDir(work()).isEmpty());
+        }
+        auto after = snapshot(road == QLatin1String("import"));
+        if (!refused && road == QLatin1String("doinfoxml")) {
+            // Saved again by the job: the archive is the one file that changes.
+            QVERIFY(after.contains(rsj) && after.value(rsj) != before.value(rsj));
+            after.insert(rsj, before.value(rsj));
+        }
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Open, save, reopen: every file of every scenario folder comes back byte for byte.
+    void saveAndReopenKeepsEveryScenarioFile()
+    {
+        makeSource();
+        // Odd bytes and a file of the folder that no scenario command knows.
+        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/B.spt/B.err"),
+                                       QByteArray("\x00\xff\r\n\x1a", 5)));
+        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/A.spt/notes.bin"),
+                                       TestSupport::randomBytes(5000, 3)));
+        const QString rsj = m_home->file(QStringLiteral("t.rsj"));
+        QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
+        QString err;
+        QVERIFY(ProjectArchive::LoadFilePrj(rsj, err));
+        g().collezione->Nome = QStringLiteral("Citt\u00e0 \u20ac \u00ff");
+        const QString saved = m_home->file(QStringLiteral("saved.rsj"));
+        QVERIFY2(ProjectArchive::SaveFilePrj(saved, err), qPrintable(err));
+        WorkFolder::ClearWorkFolder();
+        QVERIFY(ProjectArchive::LoadFilePrj(saved, err));
+        QCOMPARE(g().collezione->Nome, QStringLiteral("Citt\u00e0 \u20ac \u00ff"));
+        QCOMPARE(g().collezione->scenari()->Count(), 2);
+        for (const QString &folder : {QStringLiteral("A.spt"), QStringLiteral("B.spt")}) {
+            const QString expected = m_src + QLatin1Char('/') + folder;
+            const QString actual = work() + QLatin1Char('/') + folder;
+            QCOMPARE(TestSupport::folderEntries(actual), TestSupport::folderEntries(expected));
+            for (const QString &name : TestSupport::folderEntries(expected))
+                QVERIFY2(TestSupport::readFile(actual + QLatin1Char('/') + name) ==
+                             TestSupport::readFile(expected + QLatin1Char('/') + name),
+                         qPrintable(folder + QLatin1Char('/') + name));
+        }
+    }
+
+    // A list entry without a folder: the file and its compiled results move into a folder of
+    // their own, so the project saves; a folder of that name already there makes it invalid.
+    void bareEntryGetsItsOwnFolder_data()
+    {
+        QTest::addColumn<bool>("folderTaken");
+        QTest::newRow("free") << false;
+        QTest::newRow("folder taken") << true;
+    }
+    void bareEntryGetsItsOwnFolder()
+    {
+        QFETCH(bool, folderTaken);
+        m_src = m_home->file(QStringLiteral("src"));
+        QDir().mkpath(m_src);
+        const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+        Fixture::addScenario(m_src, QStringLiteral("T"), QStringLiteral("Bare"), true, t);
+        // Moved up beside the description: T.rsx, T.spt (the script, named like its folder) and
+        // T.csv.
+        for (const QString &name : {QStringLiteral("T.rsx"), QStringLiteral("T.csv")})
+            QVERIFY(QFile::rename(m_src + QStringLiteral("/T.spt/") + name, m_src + QLatin1Char('/') + name));
+        QVERIFY(QFile::rename(m_src + QStringLiteral("/T.spt/T.spt"), m_src + QStringLiteral("/script")));
+        QVERIFY(QDir(m_src).rmdir(QStringLiteral("T.spt")));
+        QVERIFY(QFile::rename(m_src + QStringLiteral("/script"), m_src + QStringLiteral("/T.spt")));
+        QStringList lines{QStringLiteral("[generale]"), QStringLiteral("nome=Casa"), QStringLiteral("[file]"),
+                          QStringLiteral("file1=t.rsx")};
+        if (folderTaken) {
+            Fixture::addScenario(m_src, QStringLiteral("U"), QStringLiteral("u"), false);
+            QVERIFY(QFile::rename(m_src + QStringLiteral("/U.spt"), m_src + QStringLiteral("/t.SPT")));
+            lines << QStringLiteral("file2=t.SPT\\U.rsx");
+        }
+        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), lines);
+        QMap<QString, QByteArray> original;
+        for (const QString &name :
+             {QStringLiteral("T.rsx"), QStringLiteral("T.spt"), QStringLiteral("T.csv")})
+            original.insert(name, TestSupport::readFile(m_src + QLatin1Char('/') + name));
+        const QString rsj = m_home->file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
+        QString err;
+        if (folderTaken) {
+            QVERIFY(!ProjectArchive::LoadFilePrj(rsj, err));
+            QCOMPARE(err, Labels::message(53) + QStringLiteral("\rt.rsx - (") + Labels::message(27) +
+                              QStringLiteral(")\r"));
+            QVERIFY(QFileInfo(work() + QStringLiteral("/T.rsx")).isFile()); // left where it was
+            return;
+        }
+        QVERIFY2(ProjectArchive::LoadFilePrj(rsj, err), qPrintable(err));
+        const auto s = g().collezione->scenari()->Item(QStringLiteral("1"));
+        QCOMPARE(s->FilePath, QStringLiteral("T.spt\\T.rsx"));
+        QCOMPARE(s->Stato, qint32(stscrEnabled)); // the script came along with its time
+        QCOMPARE(TestSupport::folderEntries(work() + QStringLiteral("/T.spt")), original.keys());
+        for (auto it = original.cbegin(); it != original.cend(); ++it)
+            QCOMPARE(TestSupport::readFile(work() + QStringLiteral("/T.spt/") + it.key()), it.value());
+        QVERIFY2(ProjectArchive::SaveFilePrj(rsj, err), qPrintable(err));
+        QVERIFY(Files::readWhole(work() + QStringLiteral("/p.prj"))->contains("file1=T.spt\\T.rsx\r\n"));
+        WorkFolder::ClearWorkFolder();
+        QVERIFY(ProjectArchive::LoadFilePrj(rsj, err));
+        QCOMPARE(g().collezione->scenari()->Item(QStringLiteral("1"))->FilePath,
+                 QStringLiteral("T.spt\\T.rsx"));
+        QCOMPARE(TestSupport::readFile(work() + QStringLiteral("/T.spt/T.rsx")),
+                 original.value(QStringLiteral("T.rsx")));
+    }
+
+    // DOINFOXML over a list entry written with "/": the scenario stays in the re-saved archive.
+    void infoXmlKeepsSlashEntries()
+    {
+        const QString rsj =
+            makeArchive({QStringLiteral("file1=A.spt\\A.rsx"), QStringLiteral("file2=B.spt/B.rsx")});
+        QVERIFY(!rsj.isEmpty());
+        QCOMPARE(HostJobs::doInfoXml(rsj), 0);
+        auto list = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj});
+        QStringList names = QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        names.sort();
+        QCOMPARE(names, (QStringList{"A.spt.zip", "B.spt.zip", "info.xml", "project.prj"}));
+        const auto prj = runTool(QStringLiteral("unzip"),
+                                 {QStringLiteral("-p"), QStringLiteral("-P"), QStringLiteral("VANTOLDQ"), rsj,
+                                  QStringLiteral("project.prj")});
+        QVERIFY2(prj.out.contains("file1=A.spt\\A.rsx\r\nfile2=B.spt\\B.rsx\r\n"), prj.out.constData());
+        QVERIFY(QDir(work()).isEmpty());
     }
 
     void importListsValidScenarios()

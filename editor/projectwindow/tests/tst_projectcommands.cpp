@@ -444,6 +444,203 @@ private slots:
         QCOMPARE(g().collezione->scenari()->Count(), 2);
     }
 
+    // Characters the project description cannot hold (it is written in Windows-1252) are
+    // refused where they enter: the scenario file's name at import, the project's fields on
+    // commit.
+    void importRefusesNamesOutsideCp1252()
+    {
+        WindowFixture f;
+        f.newProject();
+        const QString outside = f.home().file(QStringLiteral("in"));
+        QDir().mkpath(outside);
+        const QString file =
+            Fixture::addScenario(outside, QStringLiteral("\u0141azienka"), QStringLiteral("x"), false);
+        QString err;
+        QString in = file;
+        QCOMPARE(f.window().ImportScript(in, QString(), err, false), 0);
+        QCOMPARE(err, Labels::GetLabel(1701).arg(QStringLiteral("\u0141")));
+        QVERIFY(err.contains(QStringLiteral("\u0141")));
+        QCOMPARE(g().collezione->scenari()->Count(), 0);
+        QVERIFY(QDir(EditorPaths::workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        // Through the menu: the refusal is shown.
+        MsgBox::clearShown();
+        EditorFileDialog::setHandler([file](QWidget *, const EditorFileDialog::Request &) { return file; });
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("importscript"));
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QCOMPARE(MsgBox::shown().front().text, err);
+        QCOMPARE(g().collezione->scenari()->Count(), 0);
+        // Western European letters and the euro sign pass.
+        const QString fine =
+            Fixture::addScenario(outside, QStringLiteral("Cucin\u00e0\u20ac"), QStringLiteral("x"), false);
+        in = fine;
+        QCOMPARE(f.window().ImportScript(in, QString(), err, false), -1);
+        QCOMPARE(g().collezione->scenari()->Count(), 1);
+    }
+
+    void projectFieldsRefuseCharactersOutsideCp1252_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("character"); // "" when the value is taken
+        for (const char *field : {"NOME", "DESCRIZIONE", "AUTORE"}) {
+            QTest::addRow("%s, Polish", field)
+                << field << QStringLiteral("\u0141\u00f3d\u017a project") << QStringLiteral("\u0141");
+            QTest::addRow("%s, emoji", field)
+                << field << QStringLiteral("Casa \U0001F600") << QStringLiteral("\U0001F600");
+            QTest::addRow("%s, Windows-1252", field)
+                << field << QStringLiteral("Citt\u00e0 \u20ac \u0153 \u00ff") << QString();
+        }
+    }
+    void projectFieldsRefuseCharactersOutsideCp1252()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, character);
+        WindowFixture f;
+        f.newProject();
+        Collezione &c = *g().collezione;
+        c.Nome = QStringLiteral("Villa");
+        c.Descrizione = QStringLiteral("Mare");
+        c.Autore = QStringLiteral("Anna");
+        f.window().nodeClick(QStringLiteral("COLLEZIONE"));
+        auto row = f.window().PRP1->item(QStringLiteral("COLLEZIONE$") + field);
+        QVERIFY(row);
+        const QString old = row->value().toString();
+        const auto fieldValue = [&c, &field] {
+            return field == QLatin1String("NOME")     ? c.Nome
+                   : field == QLatin1String("AUTORE") ? c.Autore
+                                                      : c.Descrizione;
+        };
+        MsgBox::clearShown();
+        f.window().PRP1->editItem(row.get(), value);
+        if (character.isEmpty()) {
+            QVERIFY(MsgBox::shown().empty());
+            QCOMPARE(fieldValue(), value);
+            return;
+        }
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QCOMPARE(MsgBox::shown().front().text, Labels::GetLabel(1700).arg(row->caption(), character));
+        QVERIFY(MsgBox::shown().front().text.contains(row->caption()));
+        QCOMPARE(fieldValue(), old);
+        QCOMPARE(row->value().toString(), old);
+    }
+
+    // A failed export leaves a file that was at the chosen path as it was; a good one
+    // replaces it.
+    void exportThroughATemporaryFile()
+    {
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        const QByteArray scenario = TestSupport::readFile(workFile(QStringLiteral("A.spt/A.rsx")));
+        f.window().selectNode(QStringLiteral("SCENARIO$1"));
+        const QString dir = f.home().file(QStringLiteral("export"));
+        QDir().mkpath(dir);
+        // A name at the system's length limit: no temporary name can be made beside it.
+        const QString blocked =
+            dir + QLatin1Char('/') + QString(250, QLatin1Char('x')) + QStringLiteral(".rsx");
+        const QString plain = dir + QStringLiteral("/A.rsx");
+        QVERIFY(TestSupport::writeFile(blocked, "installer's file"));
+        QVERIFY(TestSupport::writeFile(plain, "installer's file"));
+        QString chosen = blocked;
+        EditorFileDialog::setHandler(
+            [&chosen](QWidget *, const EditorFileDialog::Request &) { return chosen; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("exportscript"));
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        const QString text = MsgBox::shown().front().text;
+        QVERIFY2(text.startsWith(Labels::message(90) + QLatin1Char('\r')), qPrintable(text));
+        QVERIFY(text.size() > Labels::message(90).size() + 1); // the system's text follows
+        QCOMPARE(TestSupport::readFile(blocked), QByteArray("installer's file"));
+        QCOMPARE(TestSupport::folderEntries(dir).size(), 2); // nothing left beside it
+        QVERIFY(!g().projectModified);
+        chosen = plain;
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("exportscript"));
+        QVERIFY(MsgBox::shown().empty());
+        QCOMPARE(TestSupport::readFile(plain), scenario);
+        QCOMPARE(TestSupport::folderEntries(dir).size(), 2);
+        // The scenario file gone from the work folder: the copy fails, the target stays.
+        QVERIFY(TestSupport::writeFile(plain, "installer's file"));
+        QVERIFY(QFile::remove(workFile(QStringLiteral("A.spt/A.rsx"))));
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("exportscript"));
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QVERIFY(MsgBox::shown().front().text.startsWith(Labels::message(90) + QLatin1Char('\r')));
+        QCOMPARE(TestSupport::readFile(plain), QByteArray("installer's file"));
+        QCOMPARE(TestSupport::folderEntries(dir).size(), 2);
+    }
+
+    // Embedded, the host's archive does not load: the warning says the work stays out of the
+    // configurator's project; at exit "Yes" saves a copy, and only a written copy lets the
+    // exit go on. The host's archive is never written.
+    void embeddedFailedLoadExitsThroughACopy()
+    {
+        WindowFixture f;
+        g().parentExeName = QStringLiteral("HARVEK");
+        g().projectName = QStringLiteral("Villa");
+        const QString host = f.home().file(QStringLiteral("host/harvekscript.rsj"));
+        QDir().mkpath(QFileInfo(host).path());
+        QVERIFY(TestSupport::writeFile(host, "damaged archive"));
+        g().fileToOpen = host;
+        MsgBox::clearShown();
+        f.window().AutoStart();
+        const QString saveAs =
+            f.window().bar().tool(QStringLiteral("popmnufile"), QStringLiteral("mnusaveas"))->caption;
+        QCOMPARE(saveAs, Labels::GetLabel(1646));
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QCOMPARE(MsgBox::shown().front().text, Labels::message(9) + QLatin1Char('\r') + Labels::message(31) +
+                                                   QLatin1Char('\r') + Labels::GetLabel(1702).arg(saveAs));
+        QVERIFY(g().projectFile.isEmpty());
+        f.window().show();
+        WindowFixture::answerNameDialog(QStringLiteral("LUCI"));
+        f.window().actbAction_ToolClick(QStringLiteral("new"));
+        f.window().nodeClick(QStringLiteral("COLLEZIONE"));
+        f.window().PRP1->editItem(f.window().PRP1->item(QStringLiteral("COLLEZIONE$NOME")).get(),
+                                  QStringLiteral("Villa"));
+        QVERIFY(g().projectModified);
+
+        QString chosen;
+        int dialogs = 0;
+        EditorFileDialog::setHandler([&](QWidget *, const EditorFileDialog::Request &r) {
+            ++dialogs;
+            return r.save ? chosen : QString();
+        });
+        // Save-as cancelled: the window stays.
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        f.window().exitCommand();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(int(MsgBox::shown().size()), 1);
+        QCOMPARE(MsgBox::shown().front().text, Labels::GetLabel(1651));
+        QVERIFY(f.window().isVisible());
+        // Save-as that fails (a folder in the way): the window stays.
+        chosen = f.home().file(QStringLiteral("folder.rsj"));
+        QDir().mkpath(chosen);
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        f.window().exitCommand();
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(int(MsgBox::shown().size()), 2);
+        QVERIFY(MsgBox::shown().at(1).text.startsWith(Labels::message(20)));
+        QVERIFY(f.window().isVisible());
+        // A written copy: the exit goes on to its closing question.
+        chosen = f.home().file(QStringLiteral("copy.rsj"));
+        MsgBox::clearShown();
+        MsgBox::queueAnswer(MsgBox::Answer::Yes); // label 1651
+        MsgBox::queueAnswer(MsgBox::Answer::Yes); // message 95: scenarios not compiled
+        f.window().exitCommand();
+        QCOMPARE(dialogs, 3);
+        QCOMPARE(int(MsgBox::shown().size()), 2);
+        QCOMPARE(MsgBox::shown().at(1).text, Labels::message(95));
+        QVERIFY(!f.window().isVisible());
+        QVERIFY2(run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), chosen})
+                     .contains(QLatin1String("LUCI.spt.zip")),
+                 qPrintable(chosen));
+        QCOMPARE(TestSupport::readFile(host), QByteArray("damaged archive"));
+        QVERIFY(g().projectFile.isEmpty());
+    }
+
     void saveQuestionStopsOnFailedSave_data()
     {
         QTest::addColumn<QString>("tool");

@@ -258,6 +258,54 @@ private slots:
             QVERIFY(QFileInfo(target + QLatin1Char('/') + name).isFile());
     }
 
+    // An entry whose header announces strong encryption (general-purpose flags 0x0041) is
+    // refused from its header, before the library opens it; nothing of the archive is written.
+    void strongEncryptionRefusedBeforeOpening()
+    {
+        QTemporaryDir root;
+        const QString archive = root.filePath(QStringLiteral("strong.zip"));
+        const QString program =
+            QStringLiteral("import sys, zipfile\n"
+                           "p = sys.argv[1]\n"
+                           "with zipfile.ZipFile(p, 'w') as z:\n"
+                           "    z.writestr('ok', b'1')\n"
+                           "    z.writestr('strong', b'secret')\n"
+                           "b = bytearray(open(p, 'rb').read())\n"
+                           "def patch(sig, name_len_at, name_at, flags_at):\n"
+                           "    i = b.find(sig)\n"
+                           "    while i >= 0:\n"
+                           "        n = int.from_bytes(b[i + name_len_at:i + name_len_at + 2], 'little')\n"
+                           "        if bytes(b[i + name_at:i + name_at + n]) == b'strong':\n"
+                           "            b[i + flags_at:i + flags_at + 2] = (0x41).to_bytes(2, 'little')\n"
+                           "        i = b.find(sig, i + 4)\n"
+                           "patch(b'PK\\x03\\x04', 26, 30, 6)\n"
+                           "patch(b'PK\\x01\\x02', 28, 46, 8)\n"
+                           "open(p, 'wb').write(b)\n");
+        QCOMPARE(
+            runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, archive}).exitCode,
+            0);
+        const QString target = root.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(target));
+        for (const QString &password : {QString(), QStringLiteral("pw")}) {
+            for (int round = 0; round < 20; ++round)
+                QCOMPARE(ZipArchive::extractAll(archive, target, password), int(ZipResult::Unsupported));
+            QVERIFY(folderEntries(target).isEmpty());
+        }
+        // The entry alone, by its index, is refused the same way; the other one still reads.
+        UnzipControl unzip;
+        unzip.reset();
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = target;
+        unzip.props.UnZIPIndex = 1;
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Unsupported));
+        unzip.reset();
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = target;
+        unzip.props.UnZIPIndex = 0;
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
+        QCOMPARE(folderEntries(target), QStringList{QStringLiteral("ok")});
+    }
+
     // As on a file system that ignores letter case, a later entry replaces an earlier one whose
     // name differs only in case.
     void laterEntryReplacesOtherCase_data()
