@@ -11,6 +11,7 @@ class PropertyView : public QTableView
 public:
     explicit PropertyView(QWidget *parent = nullptr);
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    using QTableView::edit;
 
 signals:
     void editorClosed();
