@@ -436,6 +436,8 @@ private slots:
         QFETCH(QString, range);
         QFETCH(bool, modified);
         OpenProject p;
+        // This configurator's own project, so that the open asks nothing.
+        gProjectXml->setCreator(QStringLiteral("ZeKV510"));
         gProjectXml->setIPRange(QStringLiteral("range_2"), range);
         const QString archive = p.home.file(QStringLiteral("ranges.wwz"));
         p.answerFileDialogs(archive);
@@ -527,6 +529,8 @@ private slots:
             QTest::keyClick(view, Qt::Key_Return);
         } else {
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            // The button comes up after the double click, as it does under a real pointer.
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
         }
         closer.stop();
         QCOMPARE(shown, dialog.isEmpty() ? QStringList() : QStringList{dialog});

@@ -300,6 +300,8 @@ private slots:
         const QPoint at = view->visualRect(fx.grid.model()->index(row, 1)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        // The button comes up after the double click, as it does under a real pointer.
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(activate.count(), activated ? 1 : 0);
         if (activated)
             QCOMPARE(activate.last().at(0).value<PropertyItem *>(), fx.custom.get());
