@@ -26,9 +26,9 @@ if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then
   exit 1
 fi
 PROGRAM=$(cd "$BUILD_DIR/bin" && pwd)/ZeKV510
-# The scenario editor registers its class "Velmar20.Edit" in the user's component registry.
-/usr/bin/python3 -c 'import ctypes, sys; sys.exit(ctypes.CDLL(sys.argv[1]).DllRegisterServer())' \
-  "$(dirname "$PROGRAM")/Velmar20.so" || echo "run.sh: the scenario editor could not be registered." >&2
+# The scenario editor and the scenario compiler must be in the user's component registry; each
+# one that cannot be registered has been reported, and the program starts all the same.
+scripts/register-components "$(dirname "$PROGRAM")" || true
 # The program runs in the caller's directory ("/GETVER" writes its "ver.txt" there).
 cd "$CALLER_DIR"
 exec "$PROGRAM" "$@"

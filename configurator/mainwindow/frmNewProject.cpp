@@ -143,7 +143,6 @@ void frmNewProject::create()
     gConfigurator.reset();
     gProjectXml.reset();
     ClearTmpFolder(QStringLiteral("system"), false);
-    m_caller = nullptr;
 
     showWaitWindow(getText(62, QStringLiteral("Caricamento alberatura in corso . . . ")), &main, true);
     try {
@@ -189,6 +188,8 @@ void frmNewProject::create()
         main.show();
     writeLog(QStringLiteral("$$$ debug7"));
     gConfigurator->recalculatePrjValidity(&main, nullptr);
+    // Only a creation forgets the caller: after a failed one, Cancel shows it again.
+    m_caller = nullptr;
     m_created = true;
     m_closingByProgram = true;
     accept();

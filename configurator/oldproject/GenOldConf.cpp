@@ -246,12 +246,6 @@ void endOfReading()
 void GenOldConf::startConversion(const QString &wwsPath, const QString &folderName)
 {
     state().projectFile = wwsPath;
-    const QFileInfo info(wwsPath);
-    if (info.isFile() && info.size() > OldIni::kMaxBytes)
-        throw AppError(
-            AppError::Configurator,
-            getText(102, QStringLiteral("errore generico durante la conversione del file di progetto")),
-            QStringLiteral("GenOldConf::startConversion"));
     LoadClass();
     writeOldConfXml(folderName);
 }
@@ -259,6 +253,14 @@ void GenOldConf::startConversion(const QString &wwsPath, const QString &folderNa
 void GenOldConf::LoadClass()
 {
     State &s = state();
+    // A file that cannot be read is a failed load, not a project in which every key is absent
+    // (that would make it pass for another model).
+    const std::optional<QByteArray> bytes = OldIni::readFile(s.projectFile);
+    if (!bytes)
+        throw AppError(
+            AppError::Configurator,
+            getText(102, QStringLiteral("errore generico durante la conversione del file di progetto")),
+            QStringLiteral("GenOldConf::LoadClass"));
     s.webServer.reset();
     s.webServer = std::make_shared<WEBServer>();
     s.filtroOpen = {};
@@ -267,7 +269,7 @@ void GenOldConf::LoadClass()
     w.Lingua = oldLanguageIndex(QString());
 
     // Parsed once for the whole reading.
-    m_ini = OldIni::fromFile(s.projectFile);
+    m_ini = OldIni::fromBytes(*bytes);
     Reader r(m_ini);
     r.section(kSetup);
 

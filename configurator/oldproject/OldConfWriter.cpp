@@ -98,9 +98,40 @@ QString decimal(double v)
 {
     if (!std::isfinite(v))
         throw std::overflow_error("number");
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        return num(qint64(v));
+    if (v == std::floor(v)) {
+        if (std::fabs(v) < 1e15)
+            return num(qint64(v));
+        // Large whole numbers in plain digits too, never with an exponent.
+        return QString::number(v, 'f', 0);
+    }
     return QString::number(v, 'g', 15);
+}
+
+// The ID number: the digits the text starts with (blanks among them skipped, a sign allowed in
+// front, as a number is read), leading zeros dropped, "0" when there are none. Kept as text, so
+// a code of any length is written exactly.
+QString idNumberText(const QString &text)
+{
+    QString digits;
+    bool negative = false;
+    bool signSeen = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n'))
+            continue;
+        if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && !signSeen && digits.isEmpty()) {
+            signSeen = true;
+            negative = c == QLatin1Char('-');
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        if (!(digits.isEmpty() && c == QLatin1Char('0')))
+            digits += c;
+    }
+    if (digits.isEmpty())
+        return QStringLiteral("0");
+    return negative ? QLatin1Char('-') + digits : digits;
 }
 
 // The leading number of a text, in decimal.
@@ -285,7 +316,7 @@ void writePortalAndMail(Document &d, const WEBServer &w)
 {
     const NXE &nxe = *w.NXE;
     if (nxe.Abilitazione != 0) {
-        const auto idNumber = [&] { return leadingText(nxe.ID_CODE); };
+        const auto idNumber = [&] { return idNumberText(nxe.ID_CODE); };
         d.tag("<nxe>");
         d.leaf("type_ip_xdsl", [&] { return nxe.TipoIP == 0 ? QStringLiteral("1") : QStringLiteral("0"); });
         d.leaf("addr", [&] { return nxe.URL_NXE.isEmpty() ? dottedBlank(*nxe.IP_NXE) : nxe.URL_NXE; });

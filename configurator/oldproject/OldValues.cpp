@@ -5,8 +5,13 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace OldValues {
 
@@ -115,19 +120,44 @@ QByteArray keyBytes(const QString &key)
 
 } // namespace
 
-OldIni OldIni::fromFile(const QString &path)
+std::optional<QByteArray> OldIni::readFile(const QString &path)
 {
-    QFile f(path);
-    // Read only what the file holds: asking for the whole limit would allocate it every time.
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxBytes)
-        return {};
-    return fromBytes(f.readAll().left(kMaxBytes));
+    // Opened without blocking (a FIFO with no writer would wait for ever), then judged by what
+    // was opened rather than by the name, so a link cannot swap in something else afterwards.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    const struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    // Never more than the limit and one byte: the one byte tells that the file is too large.
+    QByteArray data;
+    char buffer[64 * 1024];
+    while (data.size() <= kMaxBytes) {
+        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), kMaxBytes + 1 - data.size());
+        const ssize_t n = ::read(fd, buffer, size_t(wanted));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return data;
+        data.append(buffer, qsizetype(n));
+    }
+    return std::nullopt;
 }
 
 OldIni OldIni::fromBytes(const QByteArray &data)
 {
     OldIni ini;
-    const QString text = Ansi::fromCp1252(data);
+    // A file saved with a UTF-8 signature would otherwise hide its first section behind it.
+    static const QByteArray kSignature("\xEF\xBB\xBF");
+    const QString text = Ansi::fromCp1252(data.startsWith(kSignature) ? data.mid(kSignature.size()) : data);
     QHash<QString, QString> *current = nullptr; // the section being read; null after a repeat
     qsizetype pos = 0;
     while (pos <= text.size()) {

@@ -16,14 +16,17 @@ class OldIni
 {
 public:
     OldIni() = default;
-    // A file that cannot be read reads as one without any key.
-    static OldIni fromFile(const QString &path);
+    // The bytes of a project file: nothing when the path, links followed, is not a regular file
+    // (a FIFO, a device, a folder), cannot be opened or read, or holds more than kMaxBytes.
+    // Never blocks on the open and never reads more than kMaxBytes + 1 bytes.
+    static std::optional<QByteArray> readFile(const QString &path);
+    // A leading UTF-8 signature (EF BB BF) is skipped.
     static OldIni fromBytes(const QByteArray &data);
 
     // The value, "" when the section or the key is missing.
     QString value(const QString &section, const QString &key) const;
 
-    // Files larger than this are refused before reading (see GenOldConf).
+    // Files larger than this are refused (see readFile).
     static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
 
 private:

@@ -231,13 +231,8 @@ bool IPAddressEnable::doCrossChecks(bool showErrors, const QString &)
         m_ranges[size_t(i)]->setErrorText(m_incomplete);
         emptied = true;
     }
-    if (emptied) {
+    if (emptied)
         setPrjModified();
-        // Opening a project clears the flag after its first check: mark it again once the
-        // operation under way has ended.
-        QMetaObject::invokeMethod(
-            qApp, [] { setPrjModified(); }, Qt::QueuedConnection);
-    }
     refreshTreeText();
     if (emptied && showErrors)
         showStatusText(m_incomplete);

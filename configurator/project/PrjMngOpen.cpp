@@ -224,9 +224,12 @@ bool loadProjectAndTree(QString &path, QWidget *owner, bool clearStaging)
         hooks.initNodes();
     if (hooks.buildTreeView)
         hooks.buildTreeView();
+    // The opened project has no unsaved changes, except those its first check makes: an
+    // incomplete IP range is emptied there, and that change must be saved knowingly. So the flag
+    // is cleared before the check, not after it.
+    clearPrjModified();
     if (hooks.recalculatePrjValidity)
         hooks.recalculatePrjValidity(owner);
-    clearPrjModified();
     return true;
 }
 

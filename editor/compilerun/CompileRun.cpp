@@ -28,7 +28,15 @@ QString besideScenario(const QString &scenarioFile, const char *extension)
 
 std::shared_ptr<IRCompiler> createRegisteredCompiler()
 {
-    return ComponentFactory::create<IRCompiler>(QStringLiteral("Tarsin20.RCompiler"));
+    std::shared_ptr<IRCompiler> compiler =
+        ComponentFactory::create<IRCompiler>(QStringLiteral("Tarsin20.RCompiler"));
+    if (!compiler) {
+        // The scenario then fails with an empty error text: the log says which component is
+        // missing.
+        qWarning("[CompileRun] the component \"Tarsin20.RCompiler\" cannot be created: Tarsin20.so is not "
+                 "registered (scripts/register-components) or not in the program folder");
+    }
+    return compiler;
 }
 
 CompileRun::CompileRun(ICompileView &view) : m_view(view) {}

@@ -23,6 +23,7 @@ class TestRunScript : public QObject
     TestSupport::TempHome m_home;
     QTemporaryDir m_dir;
     QString m_calls;
+    QByteArray m_err;
 
     QStringList start()
     {
@@ -34,6 +35,7 @@ class TestRunScript : public QObject
              QStringLiteral("KV_RUN_BUILD_DIR=") + m_dir.filePath(QStringLiteral("b")),
              QStringLiteral("CALLS=") + m_calls, m_dir.filePath(QStringLiteral("tree/scripts/run.sh")),
              QStringLiteral("/GETVER")});
+        m_err = r.err;
         if (r.exitCode != 0)
             qWarning("run.sh: %s", r.err.constData());
         if (!r.out.contains("started /GETVER"))
@@ -48,7 +50,7 @@ private slots:
         const QString tree = m_dir.filePath(QStringLiteral("tree/scripts"));
         QVERIFY(QDir().mkpath(tree));
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("shims"))));
-        for (const char *name : {"run.sh", "setup-deps"})
+        for (const char *name : {"run.sh", "setup-deps", "register-components"})
             QVERIFY(writeScript(
                 tree + QLatin1Char('/') + QLatin1String(name),
                 TestSupport::readFile(QStringLiteral(KV_SOURCE_DIR "/scripts/") + QLatin1String(name))));
@@ -71,6 +73,12 @@ private slots:
         QVERIFY2(first.contains(QStringLiteral("dpkg-query")), qPrintable(first.join(',')));
         QCOMPARE(first.filter(QStringLiteral("configure")).size(), 1);
         QCOMPARE(first.last(), QStringLiteral("build"));
+        // The build made no plug-ins: the registration reports each component, and the program
+        // starts all the same.
+        for (const char *component : {"Velmar20.so", "Tarsin20.so"})
+            QVERIFY2(
+                m_err.contains(QByteArray("register-components: ") + component + " could not be registered"),
+                m_err.constData());
 
         QCOMPARE(start(), QStringList{QStringLiteral("build")});
         QCOMPARE(start(), QStringList{QStringLiteral("build")});

@@ -7,6 +7,7 @@
 #include "configurator/core/ExitApp.h"
 #include "configurator/core/GeneralMod.h"
 #include "configurator/core/Globals.h"
+#include "configurator/core/LanguageBinding.h"
 #include "configurator/core/ProgramIni.h"
 #include "configurator/mainwindow/frmMain.h"
 #include "configurator/mainwindow/frmNewProject.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -379,6 +381,28 @@ private slots:
         QVERIFY(dialogShown);
         QCOMPARE(MsgBox::shown().size(), size_t(0));
         QVERIFY(menu.isVisible());
+        // A creation that fails (here: no project template) keeps the dialog open with a message;
+        // its Cancel then brings the start menu back, and the main window stays hidden.
+        const std::shared_ptr<IResource> templates = gXmlRes;
+        gXmlRes.reset();
+        bool failedCreationShown = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<frmNewProject *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->Text1->setText(QStringLiteral("casa"));
+            dialog->endButton->click();
+            failedCreationShown =
+                !dialog->created() && dialog->isVisible() && MsgBox::shown().size() == 1 && !menu.isVisible();
+            dialog->CancelButton->click();
+        });
+        menu.newPrjButton->click();
+        gXmlRes = templates;
+        QVERIFY(failedCreationShown);
+        QCOMPARE(MsgBox::shown().back().icon, MsgBox::Icon::Critical);
+        QVERIFY(menu.isVisible());
+        QVERIFY(!frmMain::instance().isVisible());
+        MsgBox::clearShown();
         // A wizard: the start menu hides while it is shown and comes back when it closes.
         menu.uploadButton->click();
         QVERIFY(!menu.isVisible());

@@ -24,10 +24,12 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
 #include "platform/ui/PropertyItem.h"
+#include "platform/ui/PropertyView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -420,6 +422,129 @@ private slots:
         QCOMPARE(p.w().validityPicture(), QStringLiteral("Cancel.ico"));
     }
 
+    // The open's first check empties an incomplete IP range: the project opens modified, so it
+    // cannot be closed without the question. A project without one opens unmodified.
+    void openEmptyingARangeMarksModified_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("incomplete range") << "192.168.1" << true;
+        QTest::newRow("complete range") << "192.168.1.1-254" << false;
+    }
+    void openEmptyingARangeMarksModified()
+    {
+        QFETCH(QString, range);
+        QFETCH(bool, modified);
+        OpenProject p;
+        // This configurator's own project, so that the open asks nothing.
+        gProjectXml->setCreator(QStringLiteral("ZeKV510"));
+        gProjectXml->setIPRange(QStringLiteral("range_2"), range);
+        const QString archive = p.home.file(QStringLiteral("ranges.wwz"));
+        p.answerFileDialogs(archive);
+        QCOMPARE(saveProjectAs(&p.w()), qint32(0));
+        QVERIFY(!isPrjModified());
+
+        p.w().toolClick(QStringLiteral("open"));
+        QCoreApplication::processEvents();
+        QVERIFY2(MsgBox::shown().empty(), qPrintable(shownTexts().join(QLatin1Char('|'))));
+        QCOMPARE(getCurrentFile(), archive);
+        QCOMPARE(isPrjModified(), modified);
+        const auto *pane = p.w().findChild<QLabel *>(QStringLiteral("currentFile"));
+        QVERIFY(pane);
+        QVERIFY(pane->text().contains(archive));
+        QCOMPARE(pane->text().endsWith(QStringLiteral(" *")), modified);
+        const auto stored = gProjectXml->getIPRange();
+        bool kept = false;
+        for (const auto &item : stored)
+            kept = kept || (item && item->getDesc() == QLatin1String("range_2"));
+        QCOMPARE(kept, !modified);
+    }
+
+    // A double click or Enter on a custom row runs its page's own edit at once, with no in-place
+    // box: the Ethernet addresses and the IP ranges open their dialogs, the scenario row asks
+    // before it starts the editor.
+    void customRowActivation_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("dialog"); // the modal dialog's class; "" for the question
+        QTest::addColumn<bool>("enter");
+        for (bool enter : {false, true}) {
+            const char *how = enter ? "Enter" : "double click";
+            QTest::newRow(qPrintable(QStringLiteral("Ethernet address, ") + QLatin1String(how)))
+                << "ethernet_node"
+                << "addressip"
+                << "frmIPAddress" << enter;
+            QTest::newRow(qPrintable(QStringLiteral("secondary DNS, ") + QLatin1String(how)))
+                << "ethernet_node"
+                << "dnssec"
+                << "frmIPAddress" << enter;
+            QTest::newRow(qPrintable(QStringLiteral("IP range, ") + QLatin1String(how)))
+                << "ipenable_node"
+                << "range_1"
+                << "frmIPAddressRange" << enter;
+            QTest::newRow(qPrintable(QStringLiteral("scenario row, ") + QLatin1String(how)))
+                << "scenarioconf_node"
+                << "pcs"
+                << "" << enter;
+        }
+    }
+    void customRowActivation()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, key);
+        QFETCH(QString, dialog);
+        QFETCH(bool, enter);
+        OpenProject p;
+        ITreeNode *page = gConfigurator->getClassFromNodeName(node);
+        QVERIFY(page);
+        gCurrentNode = page;
+        page->drawNode();
+        PropertiesList &grid = *p.w().PRP1;
+        const auto item = grid.item(key);
+        QVERIFY(item);
+        QVERIFY(item->kind() == PropertyKind::Custom && item->isEditable());
+        PropertyView *view = grid.view();
+        const QModelIndex index = view->model()->index(grid.rowOf(item.get()), 1);
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+
+        QStringList shown;
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown << QString::fromLatin1(d->metaObject()->className());
+                d->reject();
+            }
+        });
+        closer.start();
+        if (dialog.isEmpty())
+            MsgBox::queueAnswer(MsgBox::Answer::No);
+        // The first click selects the row, as a user's does.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(shown.isEmpty());
+        if (enter) {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            // The button comes up after the double click, as it does under a real pointer.
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        closer.stop();
+        QCOMPARE(shown, dialog.isEmpty() ? QStringList() : QStringList{dialog});
+        if (dialog.isEmpty()) {
+            QCOMPARE(MsgBox::shown().size(), size_t(1));
+            QCOMPARE(MsgBox::shown().back().icon, MsgBox::Icon::Question);
+        } else {
+            QVERIFY(MsgBox::shown().empty());
+        }
+        QVERIFY(!view->isEditing());
+        // Cancelled: nothing changed.
+        QVERIFY(!isPrjModified());
+    }
+
     // ---- New project ------------------------------------------------------------------------
 
     void newProject()
@@ -493,6 +618,46 @@ private slots:
         dialog.setParent(&caller);
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(caller.isVisible());
+    }
+
+    // A creation that fails keeps the dialog and its caller: Cancel then shows the caller again.
+    void failedNewProjectThenCancelShowsCaller_data()
+    {
+        QTest::addColumn<bool>("noTemplate");
+        QTest::newRow("no template") << true;
+        QTest::newRow("conf.xml not writable") << false;
+    }
+    void failedNewProjectThenCancelShowsCaller()
+    {
+        QFETCH(bool, noTemplate);
+        OpenProject p;
+        QString message;
+        QVERIFY2(instanceXMLRes(message), qPrintable(message));
+        const QString system = tmpFolderPath(QStringLiteral("system"));
+        if (noTemplate) {
+            gXmlRes.reset();
+        } else {
+            QVERIFY(QFile::setPermissions(system, QFile::ReadOwner | QFile::ExeOwner));
+            if (QFileInfo(system).isWritable()) {
+                QFile::setPermissions(system, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("the folder stays writable for this user");
+            }
+        }
+        QWidget caller;
+        frmNewProject dialog;
+        dialog.setParent(&caller);
+        dialog.show();
+        dialog.Text1->setText(QStringLiteral("abc"));
+        dialog.endButton->click();
+        QFile::setPermissions(system, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!dialog.created());
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QCOMPARE(MsgBox::shown().back().icon, MsgBox::Icon::Critical);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!caller.isVisible());
+        dialog.CancelButton->click();
         QVERIFY(!dialog.isVisible());
         QVERIFY(caller.isVisible());
     }

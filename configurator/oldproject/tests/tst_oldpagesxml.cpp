@@ -446,6 +446,19 @@ private slots:
                            "mail>\r\n"
                            "<id_code>7</id_code>\r\n<ev_spont></ev_spont>\r\n</nxe>\r\n<email_ethernet>"}
             << QStringList{};
+        // The ID number is written as the digits it starts with, exactly, at any length.
+        QTest::newRow("ID of 20 digits")
+            << "W610" << QStringList{"Abilitazione=1", "ID_CODE=99999999999999999999"}
+            << QStringList{"<email_mitt>KZ_99999999999999999999@portal.invalid</email_mitt>",
+                           "<id_code>99999999999999999999</id_code>"}
+            << QStringList{"e+1", "e+2"};
+        QTest::newRow("ID with leading zeros")
+            << "W610" << QStringList{"Abilitazione=1", "ID_CODE=0001234567890123456"}
+            << QStringList{"<email_mitt>KZ_1234567890123456@portal.invalid</email_mitt>",
+                           "<id_code>1234567890123456</id_code>"}
+            << QStringList{"e+1", "e+2"};
+        QTest::newRow("ID without digits") << "W610" << QStringList{"Abilitazione=1", "ID_CODE=x12"}
+                                           << QStringList{"<id_code>0</id_code>"} << QStringList{};
         QTest::newRow("dynamic address") << "W610" << QStringList{"Abilitazione=1",    "TipoIP=1", "UPD_IP=5",
                                                                   "URL_NXE=p.example", "IP_NXE=1", "Aux=1,9"}
                                          << QStringList{"<type_ip_xdsl>0</type_ip_xdsl>\r\n<addr>p.example</"

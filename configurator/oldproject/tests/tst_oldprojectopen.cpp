@@ -102,16 +102,26 @@ private slots:
     void otherModelRefused()
     {
         OldProjectTestEnv env;
+        const QString open = env.file(QStringLiteral("villa.wwz"));
+        QVERIFY(makeOldArchive(open, OldProjectTestEnv::fixture(QStringLiteral("harvek_full.xml"))));
+        openWith(open, true);
+        const auto opened = gProjectXml;
+        QVERIFY(opened);
+        const QByteArray conf = systemConf();
+        QVERIFY(!conf.isEmpty());
+        MsgBox::clearShown();
+
         const QString archive = env.file(QStringLiteral("w620.wwz"));
         QByteArray doc = OldProjectTestEnv::fixture(QStringLiteral("harvek_full.xml"));
         doc.replace("<modello>KV510</modello>", "<modello>W620</modello>");
         QVERIFY(makeOldArchive(archive, doc));
-        gProjectXml.reset();
         openWith(archive, false);
         QCOMPARE(MsgBox::shown().size(), size_t(1));
         QVERIFY(MsgBox::shown()[0].text.contains(QStringLiteral("Software richiesto: Quenmar/Harvek")));
         QVERIFY(!MsgBox::shown()[0].text.contains(QStringLiteral("54321")));
-        QVERIFY(!gProjectXml);
+        QVERIFY(gProjectXml == opened);
+        QCOMPARE(gProjectXml->getProjectName(), QStringLiteral("Villa Perù & Co"));
+        QCOMPARE(systemConf(), conf);
     }
 };
 

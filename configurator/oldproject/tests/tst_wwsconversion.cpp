@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <sys/stat.h>
 
 using TestSupport::readFile;
 using TestSupport::runTool;
@@ -151,6 +152,9 @@ private slots:
         QTest::newRow("W610V new, type 1")
             << QByteArray("[SETUP]\r\nMODELLO=W610V\r\nISNEWVER=1\r\nWHICHTYPE=1")
             << QStringList{"<modello>NXServer2</modello>"} << QStringList{};
+        QTest::newRow("UTF-8 signature")
+            << "\xEF\xBB\xBF" + kKv510 + "ROOT=Casa"
+            << QStringList{"<modello>KV510</modello>", "<nome>Casa</nome>"} << QStringList{};
         QTest::newRow("clock") << kKv510 + "GMT=-12\r\nGMTMASTER=1\r\nGMTFREQ=10"
                                << QStringList{"<fuso>112</fuso>", "<master>600</master>"} << QStringList{};
         QTest::newRow("fuso wide") << kKv510 + "GMT=123" << QStringList{"<fuso>0123</fuso>"} << QStringList{};
@@ -310,6 +314,64 @@ private slots:
         QVERIFY(!QFileInfo::exists(Paths::join(env.staging(), QStringLiteral("oldConf.xml"))));
     }
 
+    // A ".wws" that is not a regular file once links are followed, or that cannot be read, is a
+    // failed load through the open (999, text 102), refused before any read and without
+    // blocking; it never passes for a project of another model (text 99).
+    void unreadableRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind :
+             {"FIFO without writer", "link to /dev/zero", "folder", "missing", "unreadable", "too large"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void unreadableRefused()
+    {
+        QFETCH(QString, kind);
+        OldProjectTestEnv env;
+        const QString wws = env.file(QStringLiteral("hostile.wws"));
+        if (kind == QLatin1String("FIFO without writer")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(wws).constData(), 0600), 0);
+        } else if (kind == QLatin1String("link to /dev/zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), wws));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(wws));
+        } else if (kind == QLatin1String("unreadable")) {
+            QVERIFY(writeFile(wws, villa()));
+            QVERIFY(QFile::setPermissions(wws, QFileDevice::WriteOwner));
+            if (QFile(wws).open(QIODevice::ReadOnly))
+                QSKIP("this user reads every file");
+        } else if (kind == QLatin1String("too large")) {
+            QFile f(wws);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(OldValues::OldIni::kMaxBytes + 1));
+        }
+        QVERIFY(!OldValues::OldIni::readFile(wws));
+        openWith(wws, false);
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        const QString text = MsgBox::shown()[0].text;
+        QVERIFY2(text.contains(QStringLiteral("errore generico durante la conversione del file di progetto")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Software richiesto")), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(Paths::join(env.staging(), QStringLiteral("oldConf.xml"))));
+        QFile::setPermissions(wws, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A file of exactly the limit is still read.
+    void readUpToTheLimit()
+    {
+        OldProjectTestEnv env;
+        const QString wws = env.file(QStringLiteral("full.wws"));
+        QFile f(wws);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(kKv510) == kKv510.size());
+        QVERIFY(f.resize(OldValues::OldIni::kMaxBytes));
+        f.close();
+        const auto bytes = OldValues::OldIni::readFile(wws);
+        QVERIFY(bytes);
+        QCOMPARE(bytes->size(), OldValues::OldIni::kMaxBytes);
+        QVERIFY(bytes->startsWith(kKv510));
+    }
+
     // startConversion then old2new, as the upgrade runs them: the carried values.
     void carriedValues()
     {
@@ -330,22 +392,26 @@ private slots:
     {
         QTest::addColumn<bool>("zipped");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("bare") << false << QString();
-        QTest::newRow("harvekcfg.wws") << true << QStringLiteral("harvekcfg.wws");
-        QTest::newRow("HESTOR.WWS") << true << QStringLiteral("HESTOR.WWS");
-        QTest::newRow("named like the archive") << true << QStringLiteral("Villa.Wws");
+        QTest::addColumn<bool>("signature");
+        QTest::newRow("bare") << false << QString() << false;
+        QTest::newRow("bare, UTF-8 signature") << false << QString() << true;
+        QTest::newRow("harvekcfg.wws") << true << QStringLiteral("harvekcfg.wws") << false;
+        QTest::newRow("HESTOR.WWS") << true << QStringLiteral("HESTOR.WWS") << false;
+        QTest::newRow("named like the archive") << true << QStringLiteral("Villa.Wws") << false;
     }
     void openBareAndZipped()
     {
         QFETCH(bool, zipped);
         QFETCH(QString, entry);
+        QFETCH(bool, signature);
         OldProjectTestEnv env;
         QTemporaryDir src;
         QString project;
         QString wws;
+        const QByteArray bytes = signature ? "\xEF\xBB\xBF" + villa() : villa();
         if (zipped) {
             wws = src.filePath(entry);
-            QVERIFY(writeFile(wws, villa()));
+            QVERIFY(writeFile(wws, bytes));
             project = env.file(QStringLiteral("villa.wwz"));
             const auto r =
                 runTool(QStringLiteral("zip"),
@@ -355,7 +421,7 @@ private slots:
             QCOMPARE(r.exitCode, 0);
         } else {
             wws = env.file(QStringLiteral("Villa.WWS"));
-            QVERIFY(writeFile(wws, villa()));
+            QVERIFY(writeFile(wws, bytes));
             project = wws;
         }
         const QByteArray before = sha256(zipped ? project : wws);
@@ -443,8 +509,11 @@ private slots:
         QVERIFY2(MsgBox::shown()[0].text.contains(QStringLiteral("Software richiesto: ") + software),
                  qPrintable(MsgBox::shown()[0].text));
         QVERIFY(!MsgBox::shown()[0].text.contains(QStringLiteral("12345")));
-        QVERIFY(!QFileInfo::exists(Paths::join(env.staging(), QStringLiteral("oldConf.xml"))) ||
-                !env.log().contains("12345"));
+        QVERIFY(!QFileInfo::exists(Paths::join(env.staging(), QStringLiteral("oldConf.xml"))));
+        // The log is on and has followed the conversion, but never holds the password.
+        const QByteArray log = env.log();
+        QVERIFY(log.contains("wws -> xml"));
+        QVERIFY(!log.contains("12345"));
     }
 };
 

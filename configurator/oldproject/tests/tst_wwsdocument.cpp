@@ -165,7 +165,8 @@ private slots:
                    "1\r\n"
                    "DOVE=" +
                    QByteArray(250, '9')
-            << "<addpe1>1e+250</addpe1>";
+            // Whole numbers are written in plain digits, never with an exponent.
+            << "<addpe1>99999999999999992109683308321470265755404276937522223728665176967184126166393360";
     }
     void hostile()
     {

@@ -826,10 +826,6 @@ private slots:
         QVERIFY(!s.tip.isHidden());
         QCOMPARE(s.msg.text(), QStringLiteral("Range non valido"));
         QCOMPARE(s.ipEntry()->text(0), QStringLiteral("Abilitazione indirizzi IP"));
-        // Opening a project clears the flag after the check: it is set again afterwards.
-        clearPrjModified();
-        QCoreApplication::processEvents();
-        QVERIFY(isPrjModified());
         // A second check finds nothing to change.
         clearPrjModified();
         QVERIFY(page.doCrossChecks(true));

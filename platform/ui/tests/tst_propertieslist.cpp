@@ -281,6 +281,33 @@ private slots:
         QCOMPARE(afterEdit.count(), 0); // the dialog stores the value, not the grid
     }
 
+    // A double click on a custom row activates it and opens no in-place box; on a text row it
+    // opens the row's in-place editor as before.
+    void doubleClickOnCustomRowActivates_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("activated");
+        QTest::newRow("custom") << 5 << true;
+        QTest::newRow("text") << 3 << false;
+    }
+    void doubleClickOnCustomRowActivates()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, activated);
+        Fixture fx;
+        QSignalSpy activate(&fx.grid, &PropertiesList::itemActivate);
+        PropertyView *view = fx.grid.view();
+        const QPoint at = view->visualRect(fx.grid.model()->index(row, 1)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        // The button comes up after the double click, as it does under a real pointer.
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(activate.count(), activated ? 1 : 0);
+        if (activated)
+            QCOMPARE(activate.last().at(0).value<PropertyItem *>(), fx.custom.get());
+        QCOMPARE(view->isEditing(), !activated);
+    }
+
     void clicksActivationAndPointer()
     {
         Fixture fx;
