@@ -428,6 +428,7 @@ bool frmMain::LoadPrj(const QString &FileIn)
     clearActionFlags(chkRepeatACT, chkRestart);
     ScenarioDocument &doc = ScenarioDocument::instance();
     m_lastSaveWritten = false;
+    m_writtenSinceRead = false;
     const bool ok = doc.LoadPrj(FileIn);
     lblDescriScript->setText(doc.description());
     if (ok)
@@ -439,6 +440,7 @@ void frmMain::NewFile()
 {
     clearActionFlags(chkRepeatACT, chkRestart);
     m_lastSaveWritten = false;
+    m_writtenSinceRead = false;
     ScenarioDocument::instance().NewFile();
     lblDescriScript->setText(ScenarioDocument::instance().description());
 }
@@ -458,6 +460,9 @@ void frmMain::SaveAs(bool ForceAs)
     } else {
         m_lastSaveWritten = !g().scenarioModified;
     }
+    // A later cancelled or failed save leaves this file as it was written.
+    if (m_lastSaveWritten)
+        m_writtenSinceRead = true;
 }
 
 QString frmMain::askSaveFileName()
