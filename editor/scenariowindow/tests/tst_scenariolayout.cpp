@@ -24,6 +24,20 @@ QHash<QString, QStringList> dumpByName(const frmMain *w)
     }
     return out;
 }
+
+// The names ("name(index)") that more than one line of a geometry dump starts with.
+QStringList duplicateNames(const QStringList &lines)
+{
+    QSet<QString> names;
+    QStringList twice;
+    for (const QString &l : lines) {
+        const QString name = l.section(QLatin1Char(' '), 0, 0);
+        if (names.contains(name))
+            twice << name;
+        names.insert(name);
+    }
+    return twice;
+}
 } // namespace
 
 class TestScenarioLayout : public QObject
@@ -166,9 +180,10 @@ void TestScenarioLayout::everyControlOnce()
 {
     WindowFixture f;
     const QStringList lines = f.w->geometryDump();
-    QSet<QString> names;
-    for (const QString &l : lines)
-        QVERIFY2(!names.contains(l.section(' ', 0, 0)), qPrintable(l));
+    QVERIFY(lines.size() > 100);
+    QCOMPARE(duplicateNames(lines), QStringList());
+    // The check finds a control that the dump names twice.
+    QCOMPARE(duplicateNames(lines + QStringList{lines.at(7)}), QStringList{lines.at(7).section(' ', 0, 0)});
     // Ten family and action slots, eight object slots: no ninth object slot exists.
     QVERIFY(f.w->imgFam(10) && f.w->lblStepACT(10) && f.w->imgObj(8));
     QVERIFY(!f.w->imgObj(9) && !f.w->lblObj(9) && !f.w->imgTrigger(4));
