@@ -4,6 +4,7 @@
 
 #include "editor/host/Twips.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
