@@ -158,6 +158,10 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
     g().parentExeName = embedded ? QStringLiteral("HARVEK") : QString();
     QString err;
     qint32 keyB = 0;
+    whenModal<frmNewName>([](frmNewName *d) {
+        d->txtNome->setText(QStringLiteral("MORNING"));
+        d->cmdOK->pressByKey();
+    });
     QCOMPARE(prj->NewScenario(err, keyB), -1);
     const QString rsxA = started.rsx;
     const QString rsxB = g().collezione->scenari()->Item(QString::number(keyB))->FullPath;
@@ -176,6 +180,7 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
     exec(
         QStringLiteral("INSERT INTO ANA_DOVE (ID_DOVE, DESCRI_DOVE, OPEN_DOVE) VALUES (9201, 'Room', '21')"));
 
+    g().collezione->Nome = QStringLiteral("EVENING");
     const auto collection = g().collezione;
     const QStringList nodes = prj->nodeKeys();
     IProjectWindow *running = EditorWindows::runningProjectWindow();
@@ -229,7 +234,7 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
         QVERIFY2(!b.text.startsWith(Labels::message(14)), qPrintable(b.text));
 
     // A later project save keeps both scenarios.
-    QVERIFY(prj->saveCommand());
+    QVERIFY2(prj->saveCommand(), qPrintable(MsgBox::shown().empty() ? QString() : MsgBox::shown().back().text));
     QVERIFY(ProjectArchive::LoadFilePrj(projectFile, err));
     QCOMPARE(g().collezione->scenari()->Count(), 2);
     QVERIFY(TestSupport::readFile(rsxA).contains("recordsetTMP_STEP_ACT"));

@@ -2,6 +2,8 @@
 // arrow.
 #include "WindowFixture.h"
 
+#include "editor/scenariowindow/ControlDrag.h"
+
 #include <QTest>
 #include <QTimer>
 
@@ -236,7 +238,7 @@ void TestScenarioScroll::deleteAfterHoverScroll_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("rows");
-    QTest::addColumn<QString>("slots");  // the slot images of the area
+    QTest::addColumn<QString>("images"); // the slot images of the area
     QTest::addColumn<QString>("arrow");  // hovered until the area has scrolled
     QTest::addColumn<QString>("target"); // where the element is dropped
     QTest::addColumn<QString>("shownBefore"); // the image Tags when the drop comes
@@ -258,7 +260,7 @@ void TestScenarioScroll::deleteAfterHoverScroll()
 {
     QFETCH(QString, table);
     QFETCH(int, rows);
-    QFETCH(QString, slots);
+    QFETCH(QString, images);
     QFETCH(QString, arrow);
     QFETCH(QString, target);
     QFETCH(QString, shownBefore);
@@ -271,15 +273,15 @@ void TestScenarioScroll::deleteAfterHoverScroll()
         f.w->PresetApp();
     }
     f.w->show();
-    const ImageArray &images = *(slots == QLatin1String("imgCondOK") ? &f.w->imgCondOK : &f.w->imgICOStepACT);
-    QTest::mousePress(images(1), Qt::LeftButton);
+    const ImageArray &slotImages = *(images == QLatin1String("imgCondOK") ? &f.w->imgCondOK : &f.w->imgICOStepACT);
+    QTest::mousePress(slotImages(1), Qt::LeftButton);
     QVERIFY(f.w->drag->isActive());
     f.w->drag->moveTo(f.w->control(arrow));
     QVERIFY(f.w->hoverRunning(arrow));
     // The area scrolls under the dragged element until the one in its slot 1 is another row.
-    while (tags(images) != shownBefore && f.w->hoverRunning(arrow))
+    while (tags(slotImages) != shownBefore && f.w->hoverRunning(arrow))
         f.w->hoverTick(arrow);
-    QCOMPARE(tags(images), shownBefore);
+    QCOMPARE(tags(slotImages), shownBefore);
     f.w->drag->moveTo(f.w->control(target));
     f.w->drag->release();
     QVERIFY(!f.w->hoverRunning(arrow));
@@ -293,7 +295,7 @@ void TestScenarioScroll::deleteAfterHoverScroll()
                  (QStringList{"2-3", "3-4", "4-5"}));
     }
     // Redrawn from the first element.
-    QCOMPARE(images(1)->Tag, QStringLiteral("1"));
+    QCOMPARE(slotImages(1)->Tag, QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestScenarioScroll)
