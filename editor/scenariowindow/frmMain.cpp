@@ -6,6 +6,7 @@
 #include "editor/host/Labels.h"
 #include "editor/host/Twips.h"
 #include "editor/stepdialogs/ScenarioMarkers.h"
+#include "editor/stepdialogs/StepLook.h"
 #include "editor/stepdialogs/StepTwips.h"
 
 #include <QCloseEvent>
@@ -113,6 +114,9 @@ frmMain::frmMain(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // Every caption of the window draws with the one caption font (the desktop's default font
+    // cuts them at their design widths).
+    setFont(StepLook::captionFont());
     buildControls();
     drawChrome();
     buildBar();
