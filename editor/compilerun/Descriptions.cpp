@@ -7,6 +7,7 @@
 #include "platform/text/VbNumber.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <optional>
 
 namespace Descriptions {
@@ -49,9 +50,24 @@ int numberAt(const QString &text, int start, int length)
     return int(VbNumber::val(text.mid(start - 1, length)));
 }
 
+// The locale's time separator: what its short time format writes between the hour and the
+// minute (":" in most, "." in Finnish); ":" when the format shows none. QLocale() is the
+// system's locale unless the program sets another default.
+QString timeSeparator()
+{
+    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    const qsizetype hour = format.lastIndexOf(QRegularExpression(QStringLiteral("[hH]")));
+    const qsizetype minute = hour < 0 ? -1 : format.indexOf(QLatin1Char('m'), hour);
+    if (minute <= hour + 1)
+        return QStringLiteral(":");
+    QString sep = format.mid(hour + 1, minute - hour - 1);
+    sep.remove(QLatin1Char('\''));
+    return sep.isEmpty() ? QStringLiteral(":") : sep;
+}
+
 QString hhmm(int h, int m)
 {
-    return twoDigits(h) + QLatin1Char(':') + twoDigits(m);
+    return twoDigits(h) + timeSeparator() + twoDigits(m);
 }
 
 QString ddmmyy(int d, int m, int y)

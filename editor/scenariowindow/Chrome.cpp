@@ -71,7 +71,8 @@ void frameStyle(FormControl *c, const char *fill, const char *border)
 
 void captionStyle(FormControl *c)
 {
-    c->setStyleSheet(QStringLiteral("color: #1f3350; font-weight: bold; background: transparent;"));
+    // The caption font as it is: a bold face would not fit the narrowest boxes.
+    c->setStyleSheet(QStringLiteral("color: #1f3350; background: transparent;"));
 }
 } // namespace
 

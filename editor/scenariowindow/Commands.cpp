@@ -134,16 +134,6 @@ void frmMain::notProjectMessage()
                  this);
 }
 
-void frmMain::showProjectWindow(const QString &projectFile)
-{
-    std::unique_ptr<IProjectWindow> prj = EditorWindows::makeProjectWindow();
-    QApplication::processEvents();
-    QApplication::restoreOverrideCursor();
-    prj->showWindow(true);
-    if (!projectFile.isEmpty())
-        g().projectFile = projectFile;
-}
-
 void frmMain::compileScenario(bool silent)
 {
     std::unique_ptr<ICompileWindow> log = EditorWindows::makeCompileWindow();
@@ -174,17 +164,19 @@ void frmMain::ActiveBar21_ToolClick(const QString &toolName)
         if (askSave())
             NewFile();
     } else if (n == QLatin1String("mnunewprj")) {
-        showProjectWindow(QString());
+        // The editor's one project window already lies beneath this window: a second one would
+        // replace the open project and, when it goes, empty the work folder and close the
+        // database under the scenario being edited. The project commands therefore open none.
     } else if (n == QLatin1String("mnuapri")) {
         if (askSave())
             LoadFile();
     } else if (n == QLatin1String("mnuapriprj")) {
         QString path;
         const qint32 r = OpenPrj(path);
+        // A project description is recognised and nothing more: the open project, its file and
+        // its work folder stay as they are (see mnunewprj).
         if (r == 0)
             notProjectMessage();
-        else if (r == -1)
-            showProjectWindow(path);
     } else if (n == QLatin1String("mnusave")) {
         SaveAs(false);
     } else if (n == QLatin1String("mnusaveas")) {
@@ -198,8 +190,6 @@ void frmMain::ActiveBar21_ToolClick(const QString &toolName)
         const qint32 r = OpenPrj(path);
         if (r == 0)
             notProjectMessage();
-        else if (r == -1)
-            showProjectWindow(QString());
     } else if (n == QLatin1String("mnunomescript")) {
         editDescription();
     } else if (n == QLatin1String("mnucompila")) {
@@ -276,15 +266,12 @@ bool frmMain::AutoStart()
         return true;
     const QString ext = QFileInfo(file).suffix().toUpper();
     if (ext == QLatin1String("RSJ")) {
-        g().projectFile = file;
+        // As for mnuapriprj: the file is checked, the open project and its file are kept.
         QString path = file;
-        const qint32 r = OpenPrj(path);
-        if (r == 0) {
+        if (OpenPrj(path) == 0) {
             notProjectMessage();
             return false;
         }
-        if (r == -1)
-            showProjectWindow(QString());
         return true;
     }
     if (ext == QLatin1String("RSX"))
@@ -300,7 +287,7 @@ bool frmMain::unloadWindow()
         return true;
     ScenarioDocument &doc = ScenarioDocument::instance();
     bool markModified = false;
-    // Only a scenario written by a save of this session is compiled.
+    // Only a scenario written by a save since it was read in is compiled.
     bool compile = false;
     if (g().scenarioModified) {
         const MsgBox::Answer a = MsgBox::show(Labels::message(15), MsgBox::Icon::Question,
@@ -321,7 +308,9 @@ bool frmMain::unloadWindow()
         markModified = true;
         g().scenarioModified = true;
     }
-    if (doc.saveAttempted() && m_lastSaveWritten && !doc.scenarioFile().isEmpty())
+    // A save that wrote the file counts even when a later one was cancelled or failed: the file
+    // stays as that save wrote it (a failed write keeps the current path).
+    if (doc.saveAttempted() && m_writtenSinceRead && !doc.scenarioFile().isEmpty())
         compile = true;
     if (compile) {
         hide();

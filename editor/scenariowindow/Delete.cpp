@@ -70,24 +70,27 @@ void frmMain::imgfraOBJ_DragDrop(const DragSource &Source, double, double)
         const char *kind;
         const char *table;
         const char *links;
-        const ImageArray *captions;
         void (frmMain::*loader)(qint32);
     };
     const Kind kinds[] = {
-        {"IMGCONDOK", "TMP_COND_OK", "TMP_OPE_OK", &lblCondOK, &frmMain::LoadCondOK},
-        {"IMGCONDKO", "TMP_COND_KO", "TMP_OPE_KO", &lblCondKO, &frmMain::LoadCondKO},
-        {"IMGTRIGGER", "TMP_TRIGGER", "", &lblTrigger, &frmMain::LoadTrigger},
-        {"IMGTRIGGERSTOP", "TMP_TRIGGERSTOP", "", &lblTriggerSTOP, &frmMain::LoadTriggerSTOP},
-        {"IMGICOSTEPACT", "TMP_STEP_ACT", "", &lblStepACT, &frmMain::LoadStepACT},
-        {"IMGICOSTEPACTELSE", "TMP_STEP_ACT_ELSE", "", &lblStepACTElse, &frmMain::LoadStepACTELSE},
+        {"IMGCONDOK", "TMP_COND_OK", "TMP_OPE_OK", &frmMain::LoadCondOK},
+        {"IMGCONDKO", "TMP_COND_KO", "TMP_OPE_KO", &frmMain::LoadCondKO},
+        {"IMGTRIGGER", "TMP_TRIGGER", "", &frmMain::LoadTrigger},
+        {"IMGTRIGGERSTOP", "TMP_TRIGGERSTOP", "", &frmMain::LoadTriggerSTOP},
+        {"IMGICOSTEPACT", "TMP_STEP_ACT", "", &frmMain::LoadStepACT},
+        {"IMGICOSTEPACTELSE", "TMP_STEP_ACT_ELSE", "", &frmMain::LoadStepACTELSE},
     };
     for (const Kind &k : kinds) {
         if (!Source.is(k.kind))
             continue;
-        const FormControl *caption = (*k.captions)(Source.index);
-        if (!caption)
+        // The row taken when the drag started: the if and action areas scroll while a drag
+        // rests on their arrows, so the source's slot may show another row by now.
+        const qint32 id = Source.is("IMGCONDOK")       ? DragIDCondOK
+                          : Source.is("IMGICOSTEPACT") ? DragIDStepACT
+                                                       : DragRowID;
+        if (id < 1)
             return;
-        DeletePRJ(QString::fromLatin1(k.table), tagValue(caption), QString::fromLatin1(k.links));
+        DeletePRJ(QString::fromLatin1(k.table), id, QString::fromLatin1(k.links));
         // The area closes the gap from its first element, wherever it was scrolled.
         (this->*k.loader)(1);
         return;

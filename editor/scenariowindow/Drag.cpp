@@ -103,6 +103,9 @@ bool frmMain::holdsElement(const FormControl *slot)
 void frmMain::setupDrag()
 {
     drag = new ControlDrag(this);
+    // The row of a dragged element is kept when its drag starts: a hover scroll during the drag
+    // moves other rows into the source's slot.
+    connect(drag, &ControlDrag::started, this, [this] { keepDragRow(drag->source()); });
 
     if (imgDrag->pixmap().isNull())
         imgDrag->setPixmap(welcomePicture());
@@ -200,12 +203,29 @@ void frmMain::slotMouseDown(FormControl *slot)
 {
     if (!holdsElement(slot) || drag->isActive())
         return;
-    const QString kind = slot->objectName().toUpper();
-    if (kind == QLatin1String("IMGCONDOK"))
-        DragIDCondOK = tagValue(lblCondOK(slot->Index));
-    else if (kind == QLatin1String("IMGICOSTEPACT"))
-        DragIDStepACT = tagValue(lblStepACT(slot->Index));
-    drag->begin(slot, kind, slot->Index, imgDrag);
+    // The drag's start keeps the row ID (keepDragRow).
+    drag->begin(slot, slot->objectName().toUpper(), slot->Index, imgDrag);
+}
+
+void frmMain::keepDragRow(const DragSource &Source)
+{
+    const struct
+    {
+        const char *kind;
+        const ImageArray *captions;
+    } areas[] = {{"IMGTRIGGER", &lblTrigger},       {"IMGTRIGGERSTOP", &lblTriggerSTOP},
+                 {"IMGCONDOK", &lblCondOK},         {"IMGCONDKO", &lblCondKO},
+                 {"IMGICOSTEPACT", &lblStepACT},    {"IMGICOSTEPACTELSE", &lblStepACTElse}};
+    DragRowID = 0;
+    for (const auto &a : areas) {
+        if (!Source.is(a.kind))
+            continue;
+        DragRowID = tagValue((*a.captions)(Source.index));
+        if (Source.is("IMGCONDOK"))
+            DragIDCondOK = DragRowID;
+        else if (Source.is("IMGICOSTEPACT"))
+            DragIDStepACT = DragRowID;
+    }
 }
 
 void frmMain::slotMouseMove(FormControl *slot)

@@ -6,6 +6,7 @@
 #include "editor/host/Labels.h"
 #include "editor/host/Twips.h"
 #include "editor/stepdialogs/ScenarioMarkers.h"
+#include "editor/stepdialogs/StepLook.h"
 #include "editor/stepdialogs/StepTwips.h"
 
 #include <QCloseEvent>
@@ -113,6 +114,9 @@ frmMain::frmMain(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // Every caption of the window draws with the one caption font (the desktop's default font
+    // cuts them at their design widths).
+    setFont(StepLook::captionFont());
     buildControls();
     drawChrome();
     buildBar();
@@ -428,6 +432,7 @@ bool frmMain::LoadPrj(const QString &FileIn)
     clearActionFlags(chkRepeatACT, chkRestart);
     ScenarioDocument &doc = ScenarioDocument::instance();
     m_lastSaveWritten = false;
+    m_writtenSinceRead = false;
     const bool ok = doc.LoadPrj(FileIn);
     lblDescriScript->setText(doc.description());
     if (ok)
@@ -439,6 +444,7 @@ void frmMain::NewFile()
 {
     clearActionFlags(chkRepeatACT, chkRestart);
     m_lastSaveWritten = false;
+    m_writtenSinceRead = false;
     ScenarioDocument::instance().NewFile();
     lblDescriScript->setText(ScenarioDocument::instance().description());
 }
@@ -458,6 +464,9 @@ void frmMain::SaveAs(bool ForceAs)
     } else {
         m_lastSaveWritten = !g().scenarioModified;
     }
+    // A later cancelled or failed save leaves this file as it was written.
+    if (m_lastSaveWritten)
+        m_writtenSinceRead = true;
 }
 
 QString frmMain::askSaveFileName()

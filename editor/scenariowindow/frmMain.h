@@ -66,6 +66,9 @@ public:
     bool SaveAttempted() const;
     // Whether the last save since the scenario was read in wrote its file.
     bool lastSaveWritten() const { return m_lastSaveWritten; }
+    // Whether any save since the scenario was read in (LoadPrj) or started (NewFile) wrote its
+    // file: the closing compiles the file then.
+    bool writtenSinceRead() const { return m_writtenSinceRead; }
     bool WindowMoving = false;
     double MoveStartX = 0;
     double MoveStartY = 0;
@@ -73,6 +76,9 @@ public:
     double HalfGapCondOK = 0;
     qint32 DragIDCondOK = 0;
     qint32 DragIDStepACT = 0;
+    // The row ID of the element of any area whose drag started last (0 for a palette item);
+    // the deleting drops take it, since the source's slot may show another row by then.
+    qint32 DragRowID = 0;
     // Hover scrolling: true while that arrow's stepping runs.
     bool AutoScrollDWNCondOK = false;
     bool AutoScrollUpCondOK = false;
@@ -233,6 +239,9 @@ public:
     // Mouse on a slot: any button on a filled slot starts a drag; the pick-up pointer.
     void slotMouseDown(FormControl *slot);
     void slotMouseMove(FormControl *slot);
+    // At every drag start: keeps the dragged element's row ID (DragRowID, and DragIDCondOK or
+    // DragIDStepACT for the if and action areas).
+    void keepDragRow(const DragSource &Source);
     // Drag-over of the areas, of the condition and action slots and captions (x, y in the
     // receiving control's twips; state 0 enter, 1 leave, 2 over).
     void areaDragOver(DragArea area, const DragSource &Source, double X, double Y, int State);
@@ -325,7 +334,6 @@ private:
     // Commands.
     bool askSave(); // false only when a save dialog after Yes was cancelled
     void compileScenario(bool silent);
-    void showProjectWindow(const QString &projectFile);
     void notProjectMessage();
     QString chooseFile(qint32 titleMessage, const QString &filter);
     QString askSaveFileName();
@@ -342,6 +350,7 @@ private:
     bool m_unloaded = false;
     bool m_closing = false;
     bool m_lastSaveWritten = false;
+    bool m_writtenSinceRead = false;
     bool m_saveCancelled = false;
 };
 

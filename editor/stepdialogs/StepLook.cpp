@@ -1,9 +1,32 @@
 #include "editor/stepdialogs/StepLook.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QWidget>
 
+// The font files are compiled into this library.
+static void registerCaptionFonts()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(captionfonts);
+        for (const char *file : {":/kv/stepdialogs/fonts/DejaVuSansCondensed.ttf",
+                                 ":/kv/stepdialogs/fonts/DejaVuSansCondensed-Bold.ttf"})
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return true;
+    }();
+    (void)done;
+}
+
 namespace StepLook {
+
+QFont captionFont(bool bold)
+{
+    registerCaptionFonts();
+    QFont f(kCaptionFamily);
+    f.setPixelSize(kCaptionPixels);
+    f.setBold(bold);
+    return f;
+}
 
 QColor dialogBack()
 {
@@ -31,6 +54,12 @@ void styleCaption(QLabel *label)
     QFont f = label->font();
     f.setBold(true);
     label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+}
+
+void styleRowCaption(QLabel *label)
+{
+    label->setFont(captionFont(true));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 }
 

@@ -255,7 +255,7 @@ QLabel *frmProp::rowPicture(double top)
 QLabel *frmProp::caption(double top, int labelId)
 {
     auto *l = new QLabel(this);
-    StepLook::styleCaption(l);
+    StepLook::styleRowCaption(l);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (labelId > 0)
         l->setProperty("tag", labelId);

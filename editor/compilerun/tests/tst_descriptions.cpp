@@ -86,7 +86,35 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(GetTimeRangeDescription(text), expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
+        const QString got = GetTimeRangeDescription(text);
+        QLocale::setDefault(before);
+        QCOMPARE(got, expected);
+    }
+
+    void timeRangeFollowsTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("Finnish") << QLocale(QLocale::Finnish, QLocale::Finland) << ".";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ":";
+        QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy) << ":";
+    }
+    void timeRangeFollowsTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, separator);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const QString band = GetTimeRangeDescription(QStringLiteral("ORAFROM=0800|ORATO=1230|SETT=7F|DATAFROM=-1|DATATO=-1"));
+        const QString single = GetTimeRangeDescription(QStringLiteral("ORAFROM=0715|ORATO=-1"));
+        QLocale::setDefault(before);
+        QCOMPARE(band.section(QLatin1Char('\r'), 0, 0),
+                 L(1622) + "08" + separator + "00 - " + L(1623) + "12" + separator + "30");
+        QCOMPARE(single, L(1623) + "07" + separator + "15");
+        // The separator is the locale's own.
+        QVERIFY(locale.timeFormat(QLocale::ShortFormat).contains(separator));
     }
 
     void what()

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "editor/compilerun/ScenarioDocument.h"
+#include "editor/host/Collection.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "platform/ui/MsgBox.h"
@@ -32,7 +33,9 @@ private slots:
     void yesSavesAndCompiles();
     void yesWithCancelledSaveDialogStays();
     void yesWithFailedWriteStays();
-    void noAfterFailedSave();
+    void writtenSaveThenUnwrittenOne_data();
+    void writtenSaveThenUnwrittenOne();
+    void unwrittenSavesAfterReadCompileNothing();
     void failedReadBackCompilesNothing();
     void closeByControls();
 };
@@ -182,35 +185,91 @@ void TestScenarioClose::yesWithFailedWriteStays()
     QVERIFY(!f.w->isUnloaded());
 }
 
-void TestScenarioClose::noAfterFailedSave()
+void TestScenarioClose::writtenSaveThenUnwrittenOne_data()
 {
+    QTest::addColumn<QString>("later"); // the save after the written one
+    QTest::addColumn<bool>("changed");  // unsaved changes when the window closes (answer No)
+    QTest::newRow("failed save as") << "failed save as" << true;
+    QTest::newRow("failed save") << "failed save" << true;
+    QTest::newRow("cancelled save as") << "cancelled save as" << false;
+}
+
+void TestScenarioClose::writtenSaveThenUnwrittenOne()
+{
+    QFETCH(QString, later);
+    QFETCH(bool, changed);
     WindowFixture f;
     CompileRecorder rec;
     f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
-    f.writeScenario(QStringLiteral("First"), QStringLiteral("first"));
+    const QString rsx = f.writeScenario(QStringLiteral("First"), QStringLiteral("first"));
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
     g().scenarioModified = true;
     f.w->SaveAs(false); // written
-    // Save as a file outside the project: the write fails.
-    f.nextFile = f.db.file(QStringLiteral("Elsewhere.rsx"));
-    f.w->SaveAs(true);
+    QVERIFY(f.w->lastSaveWritten());
+    const QByteArray saved = TestSupport::readFile(rsx);
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+    if (later == QLatin1String("failed save as")) {
+        // A file outside the project cannot be written.
+        g().scenarioModified = true;
+        f.nextFile = f.db.file(QStringLiteral("Elsewhere.rsx"));
+        MsgBox::queueAnswer(A::Ok);
+        f.w->SaveAs(true);
+        QVERIFY(MsgBox::shown().back().text.startsWith(Labels::message(14)));
+    } else if (later == QLatin1String("failed save")) {
+        // The scenario has left the project meanwhile: its file cannot be written.
+        g().scenarioModified = true;
+        const auto s = g().collezione->scenari()->Item(1);
+        s->FullPath = f.db.file(QStringLiteral("Moved.rsx"));
+        MsgBox::queueAnswer(A::Ok);
+        f.w->SaveAs(false);
+        s->FullPath = rsx;
+        QVERIFY(MsgBox::shown().back().text.startsWith(Labels::message(14)));
+    } else {
+        g().scenarioModified = false;
+        f.nextFile.clear();
+        f.w->SaveAs(true);
+    }
     QVERIFY(!f.w->lastSaveWritten());
-    QVERIFY(g().scenarioModified);
-    MsgBox::queueAnswer(A::No);
+    QCOMPARE(g().scenarioModified, changed);
+    QCOMPARE(ScenarioDocument::instance().scenarioFile(), rsx);
+    QCOMPARE(TestSupport::readFile(rsx), saved);
+    if (changed)
+        MsgBox::queueAnswer(A::No);
     QVERIFY(f.w->unloadWindow());
-    QVERIFY(rec.runs.isEmpty());
+    // The file as the written save left it is read back and compiled.
+    QCOMPARE(rec.runs.size(), 1);
+    QCOMPARE(rec.runs[0].file, rsx);
+    QVERIFY(rec.runs[0].silent);
+    QCOMPARE(rec.runs[0].fileBytes, saved);
+    QCOMPARE(rows(QStringLiteral("TMP_STEP_ACT")), 2);
     QVERIFY(g().scenarioModified);
+}
 
-    // A cancelled "save as" after a written save is no written save either.
-    WindowFixture f2;
-    CompileRecorder rec2;
-    f2.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
-    f2.writeScenario(QStringLiteral("Second"), QStringLiteral("second"));
-    f2.w->SaveAs(false);
-    f2.nextFile.clear();
-    f2.w->SaveAs(true);
-    QVERIFY(!g().scenarioModified); // a cancelled dialog changes nothing
-    QVERIFY(f2.w->unloadWindow());
-    QVERIFY(rec2.runs.isEmpty());
+void TestScenarioClose::unwrittenSavesAfterReadCompileNothing()
+{
+    // A save written before the scenario was read in again, or before a new one was started,
+    // is not this scenario's save.
+    for (const bool newFile : {false, true}) {
+        WindowFixture f;
+        CompileRecorder rec;
+        f.db.addPlain(QStringLiteral("TMP_STEP_ACT"));
+        const QString rsx = f.writeScenario(QStringLiteral("Read"), QStringLiteral("read"));
+        f.w->SaveAs(false);
+        QVERIFY(f.w->writtenSinceRead());
+        if (newFile)
+            f.w->NewFile();
+        else
+            QVERIFY(f.w->LoadPrj(rsx));
+        QVERIFY(!f.w->writtenSinceRead());
+        // A cancelled save dialog since then.
+        f.nextFile.clear();
+        f.w->SaveAs(true);
+        QVERIFY(!f.w->writtenSinceRead());
+        if (g().scenarioModified)
+            MsgBox::queueAnswer(A::No);
+        QVERIFY(f.w->unloadWindow());
+        QVERIFY(rec.runs.isEmpty());
+    }
 }
 
 void TestScenarioClose::failedReadBackCompilesNothing()

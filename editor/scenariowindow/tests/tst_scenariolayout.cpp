@@ -3,7 +3,13 @@
 #include "WindowFixture.h"
 
 #include "editor/host/Twips.h"
+#include "editor/stepdialogs/StepLook.h"
+#include "platform/db/DbConnection.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -24,6 +30,41 @@ QHash<QString, QStringList> dumpByName(const frmMain *w)
     }
     return out;
 }
+
+// The names ("name(index)") that more than one line of a geometry dump starts with.
+QStringList duplicateNames(const QStringList &lines)
+{
+    QSet<QString> names;
+    QStringList twice;
+    for (const QString &l : lines) {
+        const QString name = l.section(QLatin1Char(' '), 0, 0);
+        if (names.contains(name))
+            twice << name;
+        names.insert(name);
+    }
+    return twice;
+}
+
+const QStringList kLanguages{"ITA", "ENG", "FRA", "GER", "SPA", "POR", "FIA"};
+
+// The texts of one column of a language's editor database, by the query's first column.
+QList<std::pair<QString, QString>> textsOf(const QString &language, const QString &sql)
+{
+    DbConnection c;
+    c.open(QStringLiteral(KV_DAT_DIR "/VELMAR") + language + QStringLiteral(".db"), DbConnection::Mode::ReadOnly);
+    QList<std::pair<QString, QString>> out;
+    for (const DbRow &r : c.query(sql).rows)
+        out.append({r.value(0).toString(), r.value(1).toString()});
+    return out;
+}
+
+// The label drawn with the caption font, as its family resolves (no stand-in face).
+bool drawsWithCaptionFont(const QLabel *l, bool bold)
+{
+    const QFontInfo info(l->font());
+    return info.family() == StepLook::kCaptionFamily && info.exactMatch() && info.bold() == bold &&
+           l->font().pixelSize() == StepLook::kCaptionPixels;
+}
 } // namespace
 
 class TestScenarioLayout : public QObject
@@ -39,6 +80,10 @@ private slots:
     void halfGaps();
     void otherScreenRatio();
     void outOfSight();
+    void areaCaptionsFit_data();
+    void areaCaptionsFit();
+    void slotCaptionsFit_data();
+    void slotCaptionsFit();
 
 private:
     // The dump at 15 twips per pixel, made once.
@@ -166,9 +211,10 @@ void TestScenarioLayout::everyControlOnce()
 {
     WindowFixture f;
     const QStringList lines = f.w->geometryDump();
-    QSet<QString> names;
-    for (const QString &l : lines)
-        QVERIFY2(!names.contains(l.section(' ', 0, 0)), qPrintable(l));
+    QVERIFY(lines.size() > 100);
+    QCOMPARE(duplicateNames(lines), QStringList());
+    // The check finds a control that the dump names twice.
+    QCOMPARE(duplicateNames(lines + QStringList{lines.at(7)}), QStringList{lines.at(7).section(' ', 0, 0)});
     // Ten family and action slots, eight object slots: no ninth object slot exists.
     QVERIFY(f.w->imgFam(10) && f.w->lblStepACT(10) && f.w->imgObj(8));
     QVERIFY(!f.w->imgObj(9) && !f.w->lblObj(9) && !f.w->imgTrigger(4));
@@ -218,6 +264,105 @@ void TestScenarioLayout::outOfSight()
     // The action arrows start visible, the three-slot areas' arrows hidden.
     QVERIFY(!f.w->imgLeftACT->isHidden() && !f.w->imgRightACT->isHidden());
     QVERIFY(f.w->imgUpTrigger->isHidden() && f.w->imgDWNCondOK->isHidden());
+}
+
+void TestScenarioLayout::areaCaptionsFit_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const QString &l : kLanguages)
+        QTest::newRow(qPrintable(l)) << l;
+}
+
+void TestScenarioLayout::areaCaptionsFit()
+{
+    // Each area caption of the language, in the caption font, on one line within its box.
+    QFETCH(QString, language);
+    WindowFixture f;
+    QHash<int, QString> text;
+    for (const auto &[id, t] : textsOf(language, QStringLiteral("SELECT Id, TESTO FROM ANA_LABELS")))
+        text.insert(id.toInt(), t);
+    const std::pair<FormControl *, int> captions[] = {
+        {f.w->Label6, 1631}, {f.w->Label8, 1632}, {f.w->Label1, 1633}, {f.w->Label5, 1634},
+        {f.w->Label9, 1635}, {f.w->Label4, 1636}, {f.w->Label3, 1637}, {f.w->Label7, 1638},
+        {f.w->Label2, 1639}, {f.w->Label11, 1642}, {f.w->Label12, 1643}};
+    for (const auto &[label, id] : captions) {
+        const QString t = text.value(id);
+        QVERIFY2(!t.isEmpty(), qPrintable(QString::number(id)));
+        QVERIFY2(drawsWithCaptionFont(label, false), qPrintable(label->Name()));
+        const QFontMetricsF fm(label->font());
+        const QString what = QStringLiteral("%1 %2 \"%3\": %4 x %5 in %6 x %7")
+                                 .arg(label->Name())
+                                 .arg(id)
+                                 .arg(t)
+                                 .arg(fm.horizontalAdvance(t))
+                                 .arg(fm.height())
+                                 .arg(label->width())
+                                 .arg(label->height());
+        QVERIFY2(!t.contains(QLatin1Char('\n')), qPrintable(what));
+        QVERIFY2(fm.horizontalAdvance(t) <= label->width(), qPrintable(what));
+        QVERIFY2(fm.height() <= label->height(), qPrintable(what));
+    }
+}
+
+void TestScenarioLayout::slotCaptionsFit_data()
+{
+    // The family and object names of the catalogue that do not fit their slot even in the
+    // caption font (word-wrapped): too long a word, or more than two lines.
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("tooLong");
+    QTest::newRow("ITA") << "ITA" << QStringList{"Dimmer ambiente 100 livelli"};
+    QTest::newRow("ENG") << "ENG" << QStringList{};
+    QTest::newRow("FRA") << "FRA"
+                         << QStringList{"Automatismes", "Groupe d'automatismes", "Programme hebdomadaire",
+                                        "Variateur de pièce 100 niveaux"};
+    QTest::newRow("GER") << "GER"
+                         << QStringList{"Lastmanagement",   "Szenariomodul",         "Automationsgruppe",
+                                        "Lastmanagement",   "Einbruchmeldeanlage",   "Wochenprogramm",
+                                        "Zonentemperatur",  "Temperaturfühler",      "Zeitgesteuertes Licht",
+                                        "Nummeriertes Szenario"};
+    QTest::newRow("SPA") << "SPA"
+                         << QStringList{"Automatismos", "Regulador de ambiente de 100 niveles"};
+    QTest::newRow("POR") << "POR"
+                         << QStringList{"Ponto de regulação da central", "Regulador de divisão de 100 níveis"};
+    QTest::newRow("FIA") << "FIA"
+                         << QStringList{"Automatisering",     "Belastingsbeheer",   "Scenariomodule",
+                                        "Automatiseringsgroep", "Belastingsbeheer", "Weekprogramma",
+                                        "Zonetemperatuur",    "Temperatuurvoeler",  "Geluidsinstallatie",
+                                        "Status van het alarmsysteem", "Ruimtedimmer 100 niveaus",
+                                        "Algemene automatisering"};
+}
+
+void TestScenarioLayout::slotCaptionsFit()
+{
+    // Every family and object caption of the language, word-wrapped in its slot as the label
+    // draws it: within the box but for the names listed.
+    QFETCH(QString, language);
+    QFETCH(QStringList, tooLong);
+    WindowFixture f;
+    QStringList misfits;
+    const auto measure = [&misfits](const FormControl *slot, const QString &t) {
+        QVERIFY2(drawsWithCaptionFont(slot, false), qPrintable(slot->Name()));
+        const QRectF box(0, 0, slot->width(), slot->height());
+        const QRectF used = QFontMetricsF(slot->font()).boundingRect(box, int(slot->alignment()) | Qt::TextWordWrap, t);
+        QVERIFY(slot->wordWrap());
+        if (used.width() > box.width() || used.height() > box.height())
+            misfits << t;
+    };
+    int names = 0;
+    for (const auto &[id, t] :
+         textsOf(language, QStringLiteral("SELECT ID_FAMIGLIA, DESCRI_FAM FROM ANA_FAMIGLIA ORDER BY ID_FAMIGLIA"))) {
+        measure(f.w->lblFam(1), t);
+        ++names;
+    }
+    for (const auto &[id, t] :
+         textsOf(language, QStringLiteral("SELECT ID_OBJ, DESCRI_OBJ FROM ANA_OGGETTI ORDER BY ID_OBJ"))) {
+        measure(f.w->lblObj(1), t);
+        ++names;
+    }
+    QVERIFY(names > 30);
+    misfits.sort();
+    tooLong.sort();
+    QCOMPARE(misfits, tooLong);
 }
 
 QTEST_MAIN(TestScenarioLayout)

@@ -9,6 +9,7 @@
 #include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "editor/host/ProjectArchive.h"
 #include "editor/host/StartUp.h"
 #include "editor/host/WorkFolder.h"
 #include "editor/projectwindow/frmPrj.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 using EditorRoad::whenModal;
@@ -37,6 +39,8 @@ class TestScenarioRoad : public QObject
 private slots:
     void editSaveCloseCompiles();
     void compileRunRedrawsTheWindow();
+    void projectCommandsKeepTheProject_data();
+    void projectCommandsKeepTheProject();
 };
 
 void TestScenarioRoad::editSaveCloseCompiles()
@@ -128,6 +132,115 @@ void TestScenarioRoad::compileRunRedrawsTheWindow()
     QCOMPARE(w->imgTrigger(1)->Tag, QStringLiteral("1"));
     QCOMPARE(w->lblDescriScript->text(), QStringLiteral("r"));
     ScenarioWindowHost::unload();
+    prj.reset();
+    g().cnn.reset();
+}
+
+void TestScenarioRoad::projectCommandsKeepTheProject_data()
+{
+    QTest::addColumn<bool>("embedded");
+    QTest::addColumn<QString>("command"); // a tool, or "AutoStart"
+    for (const bool embedded : {false, true}) {
+        for (const char *c : {"mnunewprj", "mnuapriprj", "mnuviewprj", "AutoStart"}) {
+            QTest::addRow("%s %s", embedded ? "embedded" : "standalone", c) << embedded << QString::fromLatin1(c);
+        }
+    }
+}
+
+void TestScenarioRoad::projectCommandsKeepTheProject()
+{
+    QFETCH(bool, embedded);
+    QFETCH(QString, command);
+    TestSupport::TempHome home;
+    EditorRoad::Started started = EditorRoad::start(home.path(), QStringLiteral("EVENING"));
+    QVERIFY2(started.prj, qPrintable(started.why));
+    auto prj = std::move(started.prj);
+    g().parentExeName = embedded ? QStringLiteral("HARVEK") : QString();
+    QString err;
+    qint32 keyB = 0;
+    whenModal<frmNewName>([](frmNewName *d) {
+        d->txtNome->setText(QStringLiteral("MORNING"));
+        d->cmdOK->pressByKey();
+    });
+    QCOMPARE(prj->NewScenario(err, keyB), -1);
+    const QString rsxA = started.rsx;
+    const QString rsxB = g().collezione->scenari()->Item(QString::number(keyB))->FullPath;
+    // The project's own file, and a project description elsewhere; both plain descriptions, so
+    // that every command finds a project.
+    const QByteArray description("[generale]\r\nkeyfile=RillaScript\r\n");
+    const QString projectFile = home.file(QStringLiteral("Evening.rsj"));
+    const QString other = home.file(QStringLiteral("Other.rsj"));
+    QVERIFY(TestSupport::writeFile(projectFile, description));
+    QVERIFY(TestSupport::writeFile(other, description));
+    g().projectFile = projectFile;
+    g().fileToOpen = other;
+    EditorFileDialog::setHandler([other](QWidget *, const EditorFileDialog::Request &) { return other; });
+    exec(QStringLiteral("INSERT INTO ANA_CHI (ID_CHI, DESCRI_CHI, OPEN_CHI) VALUES (9001, 'Light', '1')"));
+    exec(QStringLiteral("INSERT INTO ANA_COSA (ID_COSA, DESCRI_COSA, OPEN_COSA) VALUES (9102, 'Off', '0')"));
+    exec(
+        QStringLiteral("INSERT INTO ANA_DOVE (ID_DOVE, DESCRI_DOVE, OPEN_DOVE) VALUES (9201, 'Room', '21')"));
+
+    g().collezione->Nome = QStringLiteral("EVENING");
+    const auto collection = g().collezione;
+    const QStringList nodes = prj->nodeKeys();
+    IProjectWindow *running = EditorWindows::runningProjectWindow();
+    // A second project window would come up modally over the scenario window: it is recorded
+    // and closed, so that a failing run ends.
+    bool secondWindow = false;
+    QTimer guard;
+    guard.setInterval(5);
+    QObject::connect(&guard, &QTimer::timeout, [&secondWindow, &prj] {
+        auto *p = qobject_cast<frmPrj *>(QApplication::activeModalWidget());
+        if (p && p != prj.get() && p->isVisible()) {
+            secondWindow = true;
+            p->close();
+        }
+    });
+    guard.start();
+
+    bool stillThere = false;
+    whenModal<frmMain>([&](frmMain *sw) {
+        // Unsaved work: an action not yet in the file.
+        exec(QStringLiteral("INSERT INTO TMP_STEP_ACT (ID, ORDINE, ID_OBJ, CHI_KEY, COSA_KEY, DOVE_KEY, DESCRI) "
+                            "VALUES (1, 1, 1, '9001', '9102', '9201', 'unsaved')"));
+        g().scenarioModified = true;
+        if (command == QLatin1String("AutoStart"))
+            QVERIFY(sw->AutoStart());
+        else
+            sw->ActiveBar21_ToolClick(command);
+        stillThere = sw->isVisible() && g().cnn && g().cnn->isOpen() && g().scenarioModified &&
+                     WorkingTables::CountRows(QStringLiteral("TMP_STEP_ACT")) == 1 &&
+                     ScenarioDocument::instance().scenarioFile() == rsxA;
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        sw->ActiveBar21_ToolClick(QStringLiteral("mnuesci"));
+    });
+    prj->selectNode(QStringLiteral("SCENARIO$%1").arg(started.key));
+    prj->actbAction_ToolClick(QStringLiteral("edit"));
+    guard.stop();
+    EditorFileDialog::setHandler(nullptr);
+    g().fileToOpen.clear();
+
+    QVERIFY(!secondWindow);
+    QVERIFY(stillThere);
+    QCOMPARE(EditorWindows::runningProjectWindow(), running);
+    QVERIFY(g().collezione == collection);
+    QCOMPARE(g().collezione->scenari()->Count(), 2);
+    QCOMPARE(prj->nodeKeys(), nodes);
+    QCOMPARE(g().projectFile, projectFile);
+    QVERIFY(QFile::exists(rsxB));
+    // The unsaved action reached the scenario's file, and no write failed.
+    QVERIFY(TestSupport::readFile(rsxA).contains("recordsetTMP_STEP_ACT"));
+    for (const auto &b : MsgBox::shown())
+        QVERIFY2(!b.text.startsWith(Labels::message(14)), qPrintable(b.text));
+
+    // A later project save keeps both scenarios.
+    QVERIFY2(prj->saveCommand(), qPrintable(MsgBox::shown().empty() ? QString() : MsgBox::shown().back().text));
+    QVERIFY(ProjectArchive::LoadFilePrj(projectFile, err));
+    QCOMPARE(g().collezione->scenari()->Count(), 2);
+    QVERIFY(TestSupport::readFile(rsxA).contains("recordsetTMP_STEP_ACT"));
+    QVERIFY(QFile::exists(rsxB));
+    g().parentExeName.clear();
+    g().projectFile.clear();
     prj.reset();
     g().cnn.reset();
 }

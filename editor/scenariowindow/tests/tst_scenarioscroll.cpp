@@ -2,6 +2,8 @@
 // arrow.
 #include "WindowFixture.h"
 
+#include "editor/scenariowindow/ControlDrag.h"
+
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +37,8 @@ private slots:
     void hoverUpAtTheStart();
     void hoverRepeatAndLeave();
     void hoverActionsAndRelease();
+    void deleteAfterHoverScroll_data();
+    void deleteAfterHoverScroll();
 };
 
 void TestScenarioScroll::clicks_data()
@@ -228,6 +232,70 @@ void TestScenarioScroll::hoverActionsAndRelease()
     QVERIFY(!f.w->AutoScrollLeftACT);
     f.w->hoverTick(left);
     QCOMPARE(f.w->imgICOStepACT(1)->Tag, QStringLiteral("10"));
+}
+
+void TestScenarioScroll::deleteAfterHoverScroll_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("images"); // the slot images of the area
+    QTest::addColumn<QString>("arrow");  // hovered until the area has scrolled
+    QTest::addColumn<QString>("target"); // where the element is dropped
+    QTest::addColumn<QString>("shownBefore"); // the image Tags when the drop comes
+    QTest::newRow("action 1 on the bin") << "TMP_STEP_ACT" << 25 << "imgICOStepACT"
+                                         << "imgRightACT" << "imgfraCestino"
+                                         << "10,11,12,13,14,15,16,17,18,19";
+    QTest::newRow("action 1 on the object palette") << "TMP_STEP_ACT" << 25 << "imgICOStepACT"
+                                                    << "imgRightACT" << "imgfraOBJ"
+                                                    << "10,11,12,13,14,15,16,17,18,19";
+    QTest::newRow("condition 1 on the bin") << "TMP_COND_OK" << 5 << "imgCondOK"
+                                            << "imgDWNCondOK" << "imgfraCestino"
+                                            << "3,4,5";
+    QTest::newRow("condition 1 on the object palette") << "TMP_COND_OK" << 5 << "imgCondOK"
+                                                       << "imgDWNCondOK" << "imgfraOBJ"
+                                                       << "3,4,5";
+}
+
+void TestScenarioScroll::deleteAfterHoverScroll()
+{
+    QFETCH(QString, table);
+    QFETCH(int, rows);
+    QFETCH(QString, images);
+    QFETCH(QString, arrow);
+    QFETCH(QString, target);
+    QFETCH(QString, shownBefore);
+    WindowFixture f;
+    const bool conditions = table == QLatin1String("TMP_COND_OK");
+    fill(f, table, rows);
+    if (conditions) {
+        for (int i = 1; i < rows; ++i)
+            f.db.link(i, i + 1, 1);
+        f.w->PresetApp();
+    }
+    f.w->show();
+    const ImageArray &slotImages = *(images == QLatin1String("imgCondOK") ? &f.w->imgCondOK : &f.w->imgICOStepACT);
+    QTest::mousePress(slotImages(1), Qt::LeftButton);
+    QVERIFY(f.w->drag->isActive());
+    f.w->drag->moveTo(f.w->control(arrow));
+    QVERIFY(f.w->hoverRunning(arrow));
+    // The area scrolls under the dragged element until the one in its slot 1 is another row.
+    while (tags(slotImages) != shownBefore && f.w->hoverRunning(arrow))
+        f.w->hoverTick(arrow);
+    QCOMPARE(tags(slotImages), shownBefore);
+    f.w->drag->moveTo(f.w->control(target));
+    f.w->drag->release();
+    QVERIFY(!f.w->hoverRunning(arrow));
+    // The dragged element went, and it alone.
+    QStringList left;
+    for (int i = 2; i <= rows; ++i)
+        left << QString::number(i);
+    QCOMPARE(rowsOf(QStringLiteral("SELECT ID FROM ") + table + QStringLiteral(" ORDER BY ID")), left);
+    if (conditions) {
+        QCOMPARE(rowsOf(QStringLiteral("SELECT ID1 || '-' || ID2 FROM TMP_OPE_OK ORDER BY ID1")),
+                 (QStringList{"2-3", "3-4", "4-5"}));
+    }
+    // Redrawn from the first element.
+    QCOMPARE(slotImages(1)->Tag, QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestScenarioScroll)

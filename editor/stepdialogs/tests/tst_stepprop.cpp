@@ -12,10 +12,13 @@
 #include "platform/db/DbConnection.h"
 
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 #include <QTimeEdit>
 #include <algorithm>
@@ -619,6 +622,53 @@ private slots:
 
     // The frame: the buttons ignore the mouse right after the dialog opens, Enter confirms at
     // once (and never reaches the description), Esc cancels.
+    void rowCaptionsFit_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *l : {"ITA", "ENG", "FRA", "GER", "SPA", "POR", "FIA"})
+            QTest::newRow(l) << QString::fromLatin1(l);
+    }
+
+    // Every row caption the dialog shows, for the objects with captions of their own, in the
+    // caption font (bold) on one line within its box, in each language.
+    void rowCaptionsFit()
+    {
+        QFETCH(QString, language);
+        m_fx.reset();
+        m_fx = std::make_unique<StepFixture>(language);
+        const std::pair<int, int> objects[] = {{1, 5},  {8, 3},  {9, 5},  {45, 5}, {26, 5}, {30, 5}, {34, 5},
+                                               {37, 5}, {38, 4}, {43, 4}, {44, 4}, {48, 5}, {49, 5}};
+        QSet<QString> measured;
+        for (const auto &[obj, area] : objects) {
+            const Opened o = open(obj, area);
+            const frmProp &d = *o.dialog;
+            for (const QLabel *c : {d.Label3, d.Label8, d.lblCosa, d.lblDove, d.lblLevel, d.lblADDINT, d.lblTemp,
+                                    d.lblSonda}) {
+                if (c->isHidden())
+                    continue;
+                const QFontInfo info(c->font());
+                QVERIFY2(info.family() == StepLook::kCaptionFamily && info.exactMatch() && info.bold() &&
+                             c->font().pixelSize() == StepLook::kCaptionPixels,
+                         qPrintable(info.family()));
+                const QFontMetricsF fm(c->font());
+                const QString what = QStringLiteral("object %1: \"%2\" %3 x %4 in %5 x %6")
+                                         .arg(obj)
+                                         .arg(c->text())
+                                         .arg(fm.horizontalAdvance(c->text()))
+                                         .arg(fm.height())
+                                         .arg(c->width())
+                                         .arg(c->height());
+                QVERIFY2(!c->text().isEmpty() && !c->text().contains(QLatin1Char('\n')), qPrintable(what));
+                QVERIFY2(fm.horizontalAdvance(c->text()) <= c->width(), qPrintable(what));
+                QVERIFY2(fm.height() <= c->height(), qPrintable(what));
+                measured.insert(c->text());
+            }
+        }
+        // The captions of the temperature row, the double delay and the scenario number among them.
+        for (const int id : {1535, 1536, 1541, 1562, 1551, 1552, 1555, 1540, 1652, 1653})
+            QVERIFY2(measured.contains(StepFixture::label(id)), qPrintable(QString::number(id)));
+    }
+
     void frameKeysAndGuard()
     {
         {
