@@ -306,6 +306,7 @@ void mfillRam(ModemManager &manager)
     const QString fill = replaceRam(QStringLiteral("mfill -b <VAL_OFFSET_RAM> -l 0x300000 -p 0xff -1\r"));
     if (!manager.sendCommandByModem(fill.toLatin1(), kPrompt, s.bootBuffer, kCommandTimeoutSec))
         raise(13, 5003, QStringLiteral("Impossibile comunicare con il dispositivo"));
+    s.flashErased = true;
     for (int i = 0; i < 4; ++i) {
         Clock::pause(100);
         if (!manager.sendCommandByModem(s.fisEraseCommands[i].toLatin1(), kPrompt, s.bootBuffer,
@@ -603,6 +604,7 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
 {
     State &s = state();
     writeLog(QStringLiteral("[updateFRWFull]"));
+    s.flashErased = false;
     s.manualReboot = manualReset;
     if (manualReset)
         infoBox(5011, QStringLiteral("Riavviare il dispositivo connesso su COM {0}"), port);
@@ -704,6 +706,7 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
         }
         hideUpdateProgress();
     }
+    s.flashErased = false;
     writeLog(QStringLiteral("[updateFRWFull] Invio reset..."));
     QByteArray unused;
     manager.sendCommandByModem(QByteArrayLiteral("reset\r"), QByteArray(), unused, kCommandTimeoutSec);
