@@ -473,6 +473,11 @@ bool sendFileYmodem(ModemManager &manager, const QString &path)
                 lastProgress = Clock::nowMs();
                 updateXferProgress(manager.getXferTransferred(), manager.getXferFileSize());
             } else if (s.xferStatus == 3) {
+                // The last progress report may come before the last block: done is the end.
+                if (s.xferProgressBar && s.xferProgressBar->isVisible()) {
+                    s.xferProgressBar->setMaximum(manager.getXferFileSize());
+                    s.xferProgressBar->setValue(manager.getXferFileSize());
+                }
                 hideXferProgress();
                 return true;
             } else if (s.xferStatus == 6) {
@@ -591,6 +596,7 @@ void writeAndCount(ModemManager &manager, IStatusDisplay *status, int step, int 
         raise(31, 5019, QStringLiteral("errore durante la memorizzazione del file inviato"));
     }
     writeLog(QStringLiteral("[updateFRWFull] bp ricevuti correttamente"));
+    completeUpdateProgress();
     show(status, getText(5018, QStringLiteral("file correttamente memorizzato")));
     writeLog(QStringLiteral("[updateFRWFull] Invio CR, e attesa prompt..."));
     if (!manager.sendCommandByModem(QByteArrayLiteral("\r"), kPrompt, s.bootBuffer, kCommandTimeoutSec)) {
@@ -702,6 +708,8 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
             writeAndCount(manager, status, step, step - 1, 1, 1, length);
         } else {
             writeAndCount(manager, status, step, 2, 1, 2, length);
+            // The copy is a write of its own: its indicator runs from the start again.
+            showUpdateProgress();
             writeAndCount(manager, status, step, 3, 2, 2, length);
         }
         hideUpdateProgress();

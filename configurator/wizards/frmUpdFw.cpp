@@ -68,6 +68,8 @@ frmUpdFw::frmUpdFw() : WizardFrame(QStringLiteral("frmUpdFw"), 5)
     ProgressBarXPWait->setTextVisible(false);
     ProgressBarXPWait->hide();
     transfer->addStretch(1);
+    // Both bars of the transfer page stand inside its frame, the file transfer above the wait.
+    transfer->addWidget(ProgressBarXP);
     transfer->addWidget(ProgressBarXPWait);
 
     TimerProgressBar = new QTimer(this);
@@ -224,6 +226,8 @@ void frmUpdFw::showResult()
         for (int i = 0; i < list.size(); ++i)
             text += QString::number(i + 1) + QStringLiteral(". ") + list[i] + QStringLiteral("\n\n");
     }
+    // The transfer page's last status text is the outcome, not the last step's progress text.
+    DescriptionBox1[4]->setText(text.trimmed());
     MsgBox::show(text, MsgBox::Icon::Information, MsgBox::Buttons::Ok, QString(),
                  isVisible() ? this : nullptr);
 }

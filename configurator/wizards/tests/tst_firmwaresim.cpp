@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -156,6 +157,8 @@ private slots:
             QSKIP("kv510-sim is not built");
         gTextIdMode = true;
         MsgBox::setTestMode(true);
+        // The wait indicator and the project upgrade's warnings reach the wizard as in the program.
+        registerUpdateWizardAccess();
     }
 
     void init()
@@ -276,6 +279,12 @@ private slots:
         for (const QString &line : sim.frames(QStringLiteral("boot"), QStringLiteral("in")))
             reset = reset || line == QLatin1String("reset");
         QVERIFY(reset);
+        // The load's bar stands inside the transfer frame; the last write's wait bar ended full;
+        // the page's last text is the outcome.
+        QVERIFY(w.frameWiz[4]->isAncestorOf(w.ProgressBarXP));
+        QCOMPARE(w.ProgressBarXPWait->value(), w.ProgressBarXPWait->maximum());
+        QVERIFY2(w.DescriptionBox1[4]->text().startsWith(QStringLiteral("4076")),
+                 qPrintable(w.DescriptionBox1[4]->text()));
     }
     // Incremental over the serial cable with no controller answering the probe: the forced
     // full update is offered, and No goes back to the connection-mode page.
