@@ -387,6 +387,45 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
+    // Cancel while the date-and-time page's configuration download streams: text 82 once, the
+    // first page, and no second attempt (the date frame went out once, no file header at all).
+    void cancelDuringDownloadConf()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.7.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage")});
+        createTmpFolder(QStringLiteral("~tmp"));
+        QVERIFY(WizardTestSupport::templateProject()->saveToFile(
+            workFile(QStringLiteral("~tmp"), QStringLiteral("conf.xml"))));
+        // Packed into the archive too: enough that the stream is still running at the press.
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("~tmp"), QStringLiteral("padding.bin")),
+                                       TestSupport::randomBytes(160 * 1024, 3)));
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        for (int n = 1; n <= 16; ++n)
+            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)), sim.serial().toLocal8Bit());
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        w.currentPage = 3;
+        w.showPage();
+        Trigger cancel(
+            [&] {
+                return w.statusBoxText().startsWith(QStringLiteral("4023")) && w.ProgressBarXP->value() > 0;
+            },
+            [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(shownCount(82) == 1 && !shown(4080) && !shown(4076), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.currentPage, qint16(2));
+        int dateFrames = 0;
+        for (const QString &f : sim.frames(QStringLiteral("serial"), QStringLiteral("in"))) {
+            dateFrames += f.startsWith(QStringLiteral(":31*"));
+            QVERIFY2(!f.startsWith(QStringLiteral(":50*")), qPrintable(f));
+        }
+        QCOMPARE(dateFrames, 1);
+    }
+
     // Cancel (button, Escape or close box) while the configuration is uploaded before a full
     // update: the run stops there - nothing more reaches the controller, no reboot, no boot
     // loader - text 82 shows once, the wizard stays open on its first page with "tmpFW" kept, and
