@@ -366,10 +366,11 @@ void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank
         writeLog(QStringLiteral("[frmUpdFw][%1] firmware del dispositivo cancellato, il dispositivo resta "
                                 "nel boot loader")
                      .arg(QLatin1String(where)));
-        erased = QLatin1Char('\n') +
-                 getText(7310, QStringLiteral("Il firmware del dispositivo è stato cancellato: il dispositivo "
-                                              "resta in attesa nel suo boot loader e non funzionerà finché "
-                                              "l'aggiornamento completo non verrà eseguito di nuovo."));
+        erased =
+            QLatin1Char('\n') +
+            getText(7310, QStringLiteral("Il firmware del dispositivo è stato cancellato: il dispositivo "
+                                         "resta in attesa nel suo boot loader e non funzionerà finché "
+                                         "l'aggiornamento completo non verrà eseguito di nuovo."));
     }
     if (gCancelTransfer) {
         gCancelTransfer = false;
@@ -381,10 +382,10 @@ void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank
     }
     writeLog(QStringLiteral("[frmUpdFw][%1] Err.Number = %2").arg(QLatin1String(where)).arg(e.number()));
     writeLog(QStringLiteral("[frmUpdFw][%1] Err.Description = ").arg(QLatin1String(where)) + e.description());
-    QString text = withBlank ? getText(4080, QStringLiteral("Errore durante l'update del firmware:")) +
-                                   QLatin1Char(' ') + e.description()
-                             : getText(4080, QStringLiteral("Errore durante l'update del firmware: ")) +
-                                   e.description();
+    QString text =
+        withBlank ? getText(4080, QStringLiteral("Errore durante l'update del firmware:")) +
+                        QLatin1Char(' ') + e.description()
+                  : getText(4080, QStringLiteral("Errore durante l'update del firmware: ")) + e.description();
     showFailure(text + erased);
 }
 

@@ -133,7 +133,8 @@ private slots:
         mapPort(1, device.path());
         SerialLink link;
         QVERIFY(link.manager.openPort(1));
-        QVERIFY_THROWS_EXCEPTION(AppError, downloadFile(link.manager, m_archive, nullptr, kDateFrame, nullptr));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 downloadFile(link.manager, m_archive, nullptr, kDateFrame, nullptr));
         const QByteArray log = logText();
         const qsizetype at =
             log.indexOf("[downloadFile] esito sconosciuto: risposta = 0, codice errore = 7, ricevuto ->");
@@ -369,7 +370,8 @@ private slots:
             QCOMPARE(refused.last(), QStringLiteral("errore generico"));
         }
         QVERIFY(!refusing.received().endsWith(kAckR));
-        QVERIFY(logText().contains("[updateFRWIncremental] esito sconosciuto: risposta = 0, codice errore = 9"));
+        QVERIFY(
+            logText().contains("[updateFRWIncremental] esito sconosciuto: risposta = 0, codice errore = 9"));
         QCOMPARE(link.manager.getOpenPort(), qint16(-1));
         PtyPeer corrupt({{"\r\nend\r\n:50*", ""}, {"\r", buildFrame(":51*0*1")}});
         mapPort(6, corrupt.path());

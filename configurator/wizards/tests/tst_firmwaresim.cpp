@@ -480,7 +480,8 @@ private slots:
         QVERIFY(w.serialManager() == nullptr && w.modemManager() == nullptr);
         QCOMPARE(framesIn(sim), sentBeforeCancel);
         QVERIFY(sim.frames(QStringLiteral("boot"), QStringLiteral("in")).isEmpty());
-        QVERIFY(!sim.frames(QStringLiteral("serial"), QStringLiteral("in")).contains(QStringLiteral("reboot")));
+        QVERIFY(
+            !sim.frames(QStringLiteral("serial"), QStringLiteral("in")).contains(QStringLiteral("reboot")));
         if (!again)
             return;
         MsgBox::clearShown();
@@ -523,7 +524,8 @@ private slots:
         QVERIFY2(shown(4080) && MsgBox::shown().back().text.contains(QStringLiteral(": 37")),
                  qPrintable(shownTexts().join('\n')));
         QVERIFY(!shown(4150) && !shown(82));
-        QVERIFY(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).contains(QStringLiteral("uname -s")));
+        QVERIFY(
+            sim.frames(QStringLiteral("serial"), QStringLiteral("in")).contains(QStringLiteral("uname -s")));
         QCOMPARE(w.currentPage, qint16(2));
     }
 
@@ -558,7 +560,8 @@ private slots:
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(2));
         for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in"))) {
-            QVERIFY2(!f.startsWith(QStringLiteral("fis write")) && f != QLatin1String("reset"), qPrintable(f));
+            QVERIFY2(!f.startsWith(QStringLiteral("fis write")) && f != QLatin1String("reset"),
+                     qPrintable(f));
         }
         bool erased = false;
         for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in")))
