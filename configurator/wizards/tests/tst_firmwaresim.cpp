@@ -568,6 +568,29 @@ private slots:
             erased = erased || f.startsWith(QStringLiteral("fis erase"));
         QVERIFY(erased);
     }
+
+    // A full update that fails after the erase (the boot loader's checksum of the first load
+    // differs): text 4080 with the error 5021 and the line on the erased firmware.
+    void failureAfterErase()
+    {
+        setFirmwareVersionSP(QStringLiteral("3.2.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage"), QStringLiteral("zImage_KZPXA"),
+                                         QStringLiteral("kzweb_only.gz"), QStringLiteral("kzweb_app.img")});
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--firmware"), QStringLiteral("3.1.0"),
+                        QStringLiteral("--boot-seconds"), QStringLiteral("2"), QStringLiteral("--fault"),
+                        QStringLiteral("bad-checksum")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        chooseSerialPort(w, sim);
+        w.clickEnd();
+        QVERIFY2(shownCount(4080) == 1, qPrintable(shownTexts().join('\n')));
+        const QString text = MsgBox::shown().back().text;
+        QVERIFY2(text.contains(QStringLiteral("5021")) && text.contains(QStringLiteral("\n7310")),
+                 qPrintable(text));
+        QCOMPARE(w.currentPage, qint16(2));
+    }
 };
 
 QTEST_MAIN(TestFirmwareSim)
