@@ -35,6 +35,15 @@ void showUpdateProgress()
         c.TimerProgressBar->start();
 }
 
+void completeUpdateProgress()
+{
+    const CoreWindows::UpdateWizardControls c = CoreWindows::updateWizard();
+    if (c.TimerProgressBar)
+        c.TimerProgressBar->stop();
+    if (c.ProgressBarXPWait)
+        c.ProgressBarXPWait->setValue(c.ProgressBarXPWait->maximum());
+}
+
 void hideUpdateProgress()
 {
     const CoreWindows::UpdateWizardControls c = CoreWindows::updateWizard();

@@ -10,3 +10,5 @@ void clearStatusText();
 // the bar starts at 0 and its timer makes it run round.
 void showUpdateProgress();
 void hideUpdateProgress();
+// The step the indicator stood for reported done: the bar stops at its end.
+void completeUpdateProgress();

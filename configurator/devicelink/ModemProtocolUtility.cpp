@@ -306,6 +306,7 @@ void mfillRam(ModemManager &manager)
     const QString fill = replaceRam(QStringLiteral("mfill -b <VAL_OFFSET_RAM> -l 0x300000 -p 0xff -1\r"));
     if (!manager.sendCommandByModem(fill.toLatin1(), kPrompt, s.bootBuffer, kCommandTimeoutSec))
         raise(13, 5003, QStringLiteral("Impossibile comunicare con il dispositivo"));
+    s.flashErased = true;
     for (int i = 0; i < 4; ++i) {
         Clock::pause(100);
         if (!manager.sendCommandByModem(s.fisEraseCommands[i].toLatin1(), kPrompt, s.bootBuffer,
@@ -472,6 +473,11 @@ bool sendFileYmodem(ModemManager &manager, const QString &path)
                 lastProgress = Clock::nowMs();
                 updateXferProgress(manager.getXferTransferred(), manager.getXferFileSize());
             } else if (s.xferStatus == 3) {
+                // The last progress report may come before the last block: done is the end.
+                if (s.xferProgressBar && s.xferProgressBar->isVisible()) {
+                    s.xferProgressBar->setMaximum(manager.getXferFileSize());
+                    s.xferProgressBar->setValue(manager.getXferFileSize());
+                }
                 hideXferProgress();
                 return true;
             } else if (s.xferStatus == 6) {
@@ -591,6 +597,7 @@ void writeAndCount(ModemManager &manager, IStatusDisplay *status, int step, int 
         raise(31, 5019, QStringLiteral("errore durante la memorizzazione del file inviato"));
     }
     writeLog(QStringLiteral("[updateFRWFull] bp ricevuti correttamente"));
+    completeUpdateProgress();
     show(status, getText(5018, QStringLiteral("file correttamente memorizzato")));
     writeLog(QStringLiteral("[updateFRWFull] Invio CR, e attesa prompt..."));
     if (!manager.sendCommandByModem(QByteArrayLiteral("\r"), kPrompt, s.bootBuffer, kCommandTimeoutSec)) {
@@ -604,6 +611,7 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
 {
     State &s = state();
     writeLog(QStringLiteral("[updateFRWFull]"));
+    s.flashErased = false;
     s.manualReboot = manualReset;
     if (manualReset)
         infoBox(5011, QStringLiteral("Riavviare il dispositivo connesso su COM {0}"), port);
@@ -701,10 +709,13 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
             writeAndCount(manager, status, step, step - 1, 1, 1, length);
         } else {
             writeAndCount(manager, status, step, 2, 1, 2, length);
+            // The copy is a write of its own: its indicator runs from the start again.
+            showUpdateProgress();
             writeAndCount(manager, status, step, 3, 2, 2, length);
         }
         hideUpdateProgress();
     }
+    s.flashErased = false;
     writeLog(QStringLiteral("[updateFRWFull] Invio reset..."));
     QByteArray unused;
     manager.sendCommandByModem(QByteArrayLiteral("reset\r"), QByteArray(), unused, kCommandTimeoutSec);

@@ -35,6 +35,9 @@ struct State
     // YMODEM send
     qint32 xferStatus = 0;
     IProgressIndicator *xferProgressBar = nullptr;
+    // From the first erase command of an update until its last image is written the controller
+    // holds no working firmware: an update that stops in between leaves it in its boot loader.
+    bool flashErased = false;
 };
 State &state();
 

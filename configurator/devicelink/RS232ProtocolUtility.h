@@ -63,6 +63,8 @@ qint32 checkConnectedDevice(RS232Manager &manager, IStatusDisplay *status, qint3
 bool verifyKernelVersions(RS232Manager &manager, IStatusDisplay *status);
 
 // --- transfers
+// Download and incremental update give true once the controller confirmed the file; every other
+// verdict is raised, an unknown error code as error 49 (text 4096) like a missing verdict.
 bool downloadFile(RS232Manager &manager, const QString &archivePath, IStatusDisplay *status,
                   const QByteArray &dateTimeCommand, IProgressIndicator *progress);
 bool uploadFile(RS232Manager &manager, const QString &archivePath, IStatusDisplay *status,

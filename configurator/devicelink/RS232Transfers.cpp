@@ -52,6 +52,20 @@ QByteArray resultPattern(const QByteArray &first)
     return first + RS232Manager::kTokenSeparator + '\r';
 }
 
+// A verdict that is neither success nor a known error code must not pass for success: it is
+// the generic failure, with what the controller said kept in the log.
+[[noreturn]] void raiseUnknownVerdict(const char *procedure, const QByteArray &received)
+{
+    ParseRS232Frame parser;
+    parser.setData(received);
+    writeLog(QStringLiteral("[%1] esito sconosciuto: risposta = %2, codice errore = %3, ricevuto ->")
+                 .arg(QLatin1String(procedure))
+                 .arg(parser.getResponse())
+                 .arg(parser.getErrorCode()) +
+             QString::fromLatin1(received) + QStringLiteral("<-"));
+    raise(49, 4096, "errore generico");
+}
+
 } // namespace
 
 namespace RS232ProtocolUtility {
@@ -103,7 +117,7 @@ bool downloadFile(RS232Manager &manager, const QString &archivePath, IStatusDisp
         const QByteArray received = manager.readData(wait, resultPattern(kAck));
         writeLog(QStringLiteral("ricevuto ->") + QString::fromLatin1(received) + QStringLiteral("<-"));
         if (!checkDeviceResponse(received))
-            return false;
+            raiseUnknownVerdict("downloadFile", received);
         sendAck(manager);
         show(status, text(4027, "File correttamente scaricato"));
         return true;
@@ -244,8 +258,7 @@ bool updateFRWIncremental(RS232Manager &manager, qint16 port, const QString &pac
             show(status, text(4136, "file correttamente trasferito"));
             return true;
         }
-        manager.ClosePort();
-        return false;
+        raiseUnknownVerdict("updateFRWIncremental", received);
     } catch (const AppError &e) {
         writeLog(QStringLiteral("[updateFRWIncremental] Err.Number = %1").arg(e.number()));
         writeLog(QStringLiteral("[updateFRWIncremental] Err.Description = ") + e.description());

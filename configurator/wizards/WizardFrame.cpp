@@ -282,7 +282,9 @@ void WizardFrame::layoutWindow(int widthTwips, int heightTwips)
     const int buttonsTop = heightTwips - 846;
     const int inner = widthTwips - 2 * 143;
     m_pages->setGeometry(px(143), px(143), px(inner), px(buttonsTop - 143 - 420));
-    ProgressBarXP->setGeometry(px(143), px(buttonsTop - 400), px(inner), px(260));
+    // A wizard that lays the bar out inside a page frame keeps it there.
+    if (ProgressBarXP->parentWidget() == this)
+        ProgressBarXP->setGeometry(px(143), px(buttonsTop - 400), px(inner), px(260));
     const int buttonWidth = 1400;
     const int gap = 100;
     int left = widthTwips - 143 - 4 * buttonWidth - 3 * gap;

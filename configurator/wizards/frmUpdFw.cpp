@@ -68,6 +68,8 @@ frmUpdFw::frmUpdFw() : WizardFrame(QStringLiteral("frmUpdFw"), 5)
     ProgressBarXPWait->setTextVisible(false);
     ProgressBarXPWait->hide();
     transfer->addStretch(1);
+    // Both bars of the transfer page stand inside its frame, the file transfer above the wait.
+    transfer->addWidget(ProgressBarXP);
     transfer->addWidget(ProgressBarXPWait);
 
     TimerProgressBar = new QTimer(this);
@@ -224,6 +226,8 @@ void frmUpdFw::showResult()
         for (int i = 0; i < list.size(); ++i)
             text += QString::number(i + 1) + QStringLiteral(". ") + list[i] + QStringLiteral("\n\n");
     }
+    // The transfer page's last status text is the outcome, not the last step's progress text.
+    DescriptionBox1[4]->setText(text.trimmed());
     MsgBox::show(text, MsgBox::Icon::Information, MsgBox::Buttons::Ok, QString(),
                  isVisible() ? this : nullptr);
 }
@@ -297,7 +301,9 @@ void frmUpdFw::cancelClick()
 
 bool frmUpdFw::isLinkBusyNow() const
 {
-    return isLinkBusy(serialManager(), m_modem.get(), tcpManager());
+    // A run also works through the upload and download wizards' own links, and between two
+    // transfers no link is open at all: while a run lasts the window must not be torn down.
+    return m_runs > 0 || isLinkBusy(serialManager(), m_modem.get(), tcpManager());
 }
 
 void frmUpdFw::afterClose()
@@ -336,9 +342,58 @@ void frmUpdFw::closeProtocolResources()
 
 // ---- update runs ------------------------------------------------------------------------------
 
+frmUpdFw::RunScope::~RunScope()
+{
+    if (--m_w.m_runs == 0 && gCancelTransfer) {
+        // Cancel pressed where no wait looked at it: it must not stop the next run at once.
+        writeLog(QStringLiteral("[frmUpdFw] annullamento non rilevato durante la procedura: azzerato"));
+        gCancelTransfer = false;
+    }
+}
+
+void frmUpdFw::stopIfCancelled()
+{
+    if (gCancelTransfer)
+        throw AppError(999, getText(82, QStringLiteral("Operazione interrotta dal'utente")));
+}
+
+void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank)
+{
+    QString erased;
+    if (ModemProtocolUtility::state().flashErased) {
+        // The boot loader erased the flash and not every image was written back: the installer
+        // must know the controller will not start until the full update has been run again.
+        writeLog(QStringLiteral("[frmUpdFw][%1] firmware del dispositivo cancellato, il dispositivo resta "
+                                "nel boot loader")
+                     .arg(QLatin1String(where)));
+        erased =
+            QLatin1Char('\n') +
+            getText(7310, QStringLiteral("Il firmware del dispositivo è stato cancellato: il dispositivo "
+                                         "resta in attesa nel suo boot loader e non funzionerà finché "
+                                         "l'aggiornamento completo non verrà eseguito di nuovo."));
+    }
+    if (gCancelTransfer) {
+        gCancelTransfer = false;
+        if (!m_cancelReported || !erased.isEmpty())
+            MsgBox::show(getText(82, QStringLiteral("Operazione interrotta dal'utente")) + erased,
+                         MsgBox::Icon::Information, MsgBox::Buttons::Ok,
+                         getText(15, QStringLiteral("Attenzione")), isVisible() ? this : nullptr);
+        return;
+    }
+    writeLog(QStringLiteral("[frmUpdFw][%1] Err.Number = %2").arg(QLatin1String(where)).arg(e.number()));
+    writeLog(QStringLiteral("[frmUpdFw][%1] Err.Description = ").arg(QLatin1String(where)) + e.description());
+    QString text =
+        withBlank ? getText(4080, QStringLiteral("Errore durante l'update del firmware:")) +
+                        QLatin1Char(' ') + e.description()
+                  : getText(4080, QStringLiteral("Errore durante l'update del firmware: ")) + e.description();
+    showFailure(text + erased);
+}
+
 void frmUpdFw::firmwareUpdate()
 {
+    RunScope run(*this);
     m_cancelReported = false;
+    ModemProtocolUtility::state().flashErased = false;
     try {
         writeLog(
             QStringLiteral("------------------------ start firmware update -----------------------------"));
@@ -354,16 +409,7 @@ void frmUpdFw::firmwareUpdate()
     } catch (...) {
         const AppError e = currentAppError();
         closeProtocolResources();
-        if (gCancelTransfer) {
-            gCancelTransfer = false;
-            if (!m_cancelReported)
-                showCancelled();
-        } else {
-            writeLog(QStringLiteral("[frmUpdFw][firmwareUpdate] Err.Number = %1").arg(e.number()));
-            writeLog(QStringLiteral("[frmUpdFw][firmwareUpdate] Err.Description = ") + e.description());
-            showFailure(getText(4080, QStringLiteral("Errore durante l'update del firmware:")) +
-                        QLatin1Char(' ') + e.description());
-        }
+        reportRunEnd(e, "firmwareUpdate", true);
         currentPage = qint16(firstPage());
         showPage();
     }
@@ -406,6 +452,8 @@ void frmUpdFw::updateFrwFullBase()
     initProtocolResources();
     LabelStatus status(statusBox());
     if (!connectLinuxDevice(*serialManager(), &status, m_comPort, m_comPort, true)) {
+        // A search the installer cancelled says nothing about the controller: no question.
+        stopIfCancelled();
         if (askForcedUpdate()) {
             updateFrwFullForced();
             return;
@@ -415,12 +463,14 @@ void frmUpdFw::updateFrwFullBase()
         showPage();
         return;
     }
+    stopIfCancelled();
     if (gNoCheck) {
         writeLog(QStringLiteral("*** NOCHECK param enabled! ***"));
         updateFrwFullNewerVersion();
         return;
     }
     const qint32 r = checkConnectedDevice_dbFilesXML(*serialManager(), &status, m_comPort, 1);
+    stopIfCancelled();
     if (r == 0 || r == 1)
         throw AppError(10004,
                        getText(37, QStringLiteral("la versione di firmware dell'articolo collegato non è "
@@ -429,6 +479,7 @@ void frmUpdFw::updateFrwFullBase()
         declineDowngrade();
         return;
     }
+    stopIfCancelled();
     updateFrwFullNewerVersion();
 }
 
@@ -449,8 +500,11 @@ void frmUpdFw::updateFrwFullNewerVersion()
     }
     if (r != 1) {
         writeLog(QStringLiteral("[updateFrwFullNewerVersion] versione fw >= 3.x"));
+        stopIfCancelled();
         reboot(*serialManager(), m_comPort, false, &status, false);
+        stopIfCancelled();
         ModemProtocolUtility::updateFRWFull(*m_modem, &status, selectedPort(), false);
+        stopIfCancelled();
         reboot(*serialManager(), m_comPort, true, &status, true);
         closeProtocolResources();
         currentPage = 5;
@@ -463,14 +517,18 @@ void frmUpdFw::updateFrwFullNewerVersion()
     UploadConf(m_workFolder, false, attempts, uploaded);
     writeLog(QStringLiteral("[updateFrwFullNewerVersion] eseguiti nr %1tentativi di uplaod").arg(attempts));
     setFrameCaption(4021, "Update firmware");
+    stopIfCancelled();
     reboot(*serialManager(), m_comPort, false, &status, false);
     writeLog(QStringLiteral("[updateFrwFullNewerVersion] eseguito reboot (senza attesa prompt)"));
+    stopIfCancelled();
     ModemProtocolUtility::updateFRWFull(*m_modem, &status, selectedPort(), false);
     writeLog(QStringLiteral("[updateFrwFullNewerVersion] eseguito aggiornamento fw"));
+    stopIfCancelled();
     reboot(*serialManager(), m_comPort, true, &status, true);
     writeLog(QStringLiteral("[updateFrwFullNewerVersion] eseguito reboot (con attesa prompt)"));
     if (!uploaded)
         throw configurationNotRestored();
+    stopIfCancelled();
     writeLog(QStringLiteral("[updateFrwFullNewerVersion] verifica file di progetto uploadato..."));
     QString archive = Paths::join(tmpFolderPath(m_workFolder), QStringLiteral("conf.zip"));
     const qint32 t = upgradeProject(m_workFolder, archive, nullptr, true);
@@ -493,12 +551,15 @@ void frmUpdFw::updateFrwFullForced()
 {
     writeLog(QStringLiteral("-> routine forzatura aggiornamento"));
     LabelStatus status(statusBox());
+    stopIfCancelled();
     ModemProtocolUtility::updateFRWFull(*m_modem, &status, selectedPort(), true);
+    stopIfCancelled();
     reboot(*serialManager(), m_comPort, true, &status, true);
     qint16 attempts = 0;
     bool uploaded = false;
     UploadConf(m_workFolder, true, attempts, uploaded);
     setFrameCaption(4021, "Update firmware");
+    stopIfCancelled();
     QString archive = Paths::join(tmpFolderPath(m_workFolder), QStringLiteral("conf.zip"));
     if (upgradeProject(m_workFolder, archive, nullptr, true) == LayoutOldXml) {
         currentPage = 3;
@@ -527,10 +588,12 @@ void frmUpdFw::updateFrwIncrementalBase()
         showPage();
         return;
     }
+    stopIfCancelled();
     if (gNoCheck) {
         writeLog(QStringLiteral("*** NOCHECK param enabled! ***"));
     } else {
         const qint32 r = checkConnectedDevice(*serialManager(), &status, 1);
+        stopIfCancelled();
         if (r == 1) {
             updateFrwFullNewerVersion();
             return;
@@ -539,11 +602,14 @@ void frmUpdFw::updateFrwIncrementalBase()
             declineDowngrade();
             return;
         }
+        stopIfCancelled();
         if (!verifyKernelVersions(*serialManager(), &status)) {
+            stopIfCancelled();
             updateFrwFullNewerVersion();
             return;
         }
     }
+    stopIfCancelled();
     BarProgress bar(ProgressBarXP);
     updateFRWIncremental(*serialManager(), m_comPort,
                          Paths::join(tmpFolderPath(QStringLiteral("tmpFW")), QStringLiteral("kzweb_app.zip")),
@@ -560,14 +626,17 @@ void frmUpdFw::updateFrwIncrementalEth()
     const StatusDisplay display = statusFunction(statusBox());
     EthernetManager &manager = *tcpManager();
     connectAndAuthenticateEth(manager, deviceAddress, LinkSettings::openPort(), display);
+    stopIfCancelled();
     if (!queryDevice(manager, ModeIncrementalFirmware, QStringLiteral("4"), display)) {
         closeProtocolResources();
         currentPage = 0;
         showPage();
         return;
     }
+    stopIfCancelled();
     manager.resetBuffer();
     ftpRequest(manager, ModeIncrementalFirmware, display);
+    stopIfCancelled();
     const QString package =
         Paths::join(tmpFolderPath(QStringLiteral("tmpFW")), QStringLiteral("kzweb_app.zip"));
     doFTPTransfer(ModeIncrementalFirmware, package, QStringLiteral("kzweb_app.zip"), manager.hostIPAddress(),
@@ -585,6 +654,7 @@ void frmUpdFw::UploadConf(const QString &folder, bool mustSucceed, qint16 &attem
     success = false;
     frmUplCon &upload = frmUplCon::instance();
     while (!success && attempts < 3) {
+        stopIfCancelled();
         upload.UploadConfiguration(statusBox(), m_comPort, m_comPort, serialMode, ProgressBarXP, true, folder,
                                    false, success);
         ++attempts;
@@ -601,11 +671,15 @@ void frmUpdFw::UploadConf(const QString &folder, bool mustSucceed, qint16 &attem
 
 void frmUpdFw::DownloadConf(const QString &folder, bool mustSucceed)
 {
+    RunScope run(*this);
+    m_cancelReported = false;
+    ModemProtocolUtility::state().flashErased = false;
     try {
         setFrameCaption(4020, "Download Configurazione");
         bool result = false;
         frmDowConf &download = frmDowConf::instance();
         for (int attempt = 0; attempt < 3 && !result; ++attempt) {
+            stopIfCancelled();
             download.DownloadConfiguration(folder, statusBox(), m_comPort, m_comPort, true, true,
                                            ProgressBarXP, false, result, m_dateTime);
             if (download.lastCancelled()) {
@@ -625,15 +699,7 @@ void frmUpdFw::DownloadConf(const QString &folder, bool mustSucceed)
         showPage();
     } catch (...) {
         const AppError e = currentAppError();
-        if (gCancelTransfer) {
-            gCancelTransfer = false;
-            showCancelled();
-        } else {
-            writeLog(QStringLiteral("[frmUpdFw][downloadConf] Err.Number = %1").arg(e.number()));
-            writeLog(QStringLiteral("[frmUpdFw][downloadConf] Err.Description = ") + e.description());
-            showFailure(getText(4080, QStringLiteral("Errore durante l'update del firmware: ")) +
-                        e.description());
-        }
+        reportRunEnd(e, "downloadConf", false);
         currentPage = qint16(firstPage());
         showPage();
     }

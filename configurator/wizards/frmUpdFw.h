@@ -77,6 +77,26 @@ private:
     bool askDowngrade();
     void declineDowngrade();
     void showResult();
+    // From the start of a run until its handler has ended the wizard counts as busy: Cancel,
+    // Escape and the close box then only ask the run to stop. A run that ends with the flag
+    // still set (Cancel where no wait looked at it) clears it.
+    class RunScope
+    {
+    public:
+        explicit RunScope(frmUpdFw &w) : m_w(w) { ++m_w.m_runs; }
+        ~RunScope();
+        RunScope(const RunScope &) = delete;
+        RunScope &operator=(const RunScope &) = delete;
+
+    private:
+        frmUpdFw &m_w;
+    };
+    // Raises the cancellation when the installer has asked the run to stop: no later step of a
+    // run starts after a Cancel.
+    static void stopIfCancelled();
+    // The run's end message: cancellation or failure, with the line on the erased firmware when
+    // the boot loader had already erased the flash.
+    void reportRunEnd(const AppError &e, const char *where, bool withBlank);
     void setFrameCaption(int id, const char *defaultText);
     QLabel *statusBox() const;
     int firstPage() const { return isFullUpgrade() ? 2 : 0; }
@@ -84,6 +104,7 @@ private:
     QStringList m_warnings{QString()};
     bool m_pwdWarningOPEN = false;
     bool m_cancelReported = false;
+    int m_runs = 0;
     qint16 m_comPort = 1;
     QString m_workFolder = QStringLiteral("~tmp");
     DateTimePage *m_dateTime = nullptr;

@@ -146,6 +146,8 @@ private slots:
         QTest::addColumn<int>("error");
         for (int code = 0; code <= 4; ++code)
             QTest::addRow("code %d", code) << code << 49 + code;
+        // An unknown code is the generic failure, not a success.
+        QTest::newRow("code 7") << 7 << 49;
     }
 
     void resultCodes()

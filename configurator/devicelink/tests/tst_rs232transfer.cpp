@@ -94,10 +94,12 @@ private slots:
     void downloadResults_data()
     {
         QTest::addColumn<QByteArray>("result");
-        QTest::addColumn<int>("error"); // 0 false, else the error number
+        QTest::addColumn<int>("error");
         QTest::addColumn<QString>("text");
         addFailedResultRows();
-        QTest::newRow("code 7") << buildFrame(":51*0*7") << 0 << QString();
+        // An unknown code is a failure, never a success: the generic error.
+        QTest::newRow("code 7") << buildFrame(":51*0*7") << 49 << "errore generico";
+        QTest::newRow("response 2, code 12") << buildFrame(":51*2*12") << 49 << "errore generico";
         QTest::newRow("garbage instead of a result") << QByteArray("\x01\xfe?!\r") << 49 << "errore generico";
     }
 
@@ -111,22 +113,33 @@ private slots:
         SerialLink link;
         QVERIFY(link.manager.openPort(1));
         RecordingStatus status;
-        if (error == 0) {
-            QVERIFY(!downloadFile(link.manager, m_archive, &status, kDateFrame, nullptr));
-            QCOMPARE(link.manager.getOpenPort(), qint16(1));
-        } else {
-            try {
-                downloadFile(link.manager, m_archive, &status, kDateFrame, nullptr);
-                QFAIL("no error");
-            } catch (const AppError &e) {
-                QCOMPARE(e.number(), error);
-                QCOMPARE(e.description(), text);
-                QCOMPARE(status.last(), text);
-            }
-            QCOMPARE(link.manager.getOpenPort(), qint16(-1));
+        try {
+            downloadFile(link.manager, m_archive, &status, kDateFrame, nullptr);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), error);
+            QCOMPARE(e.description(), text);
+            QCOMPARE(status.last(), text);
         }
+        QCOMPARE(link.manager.getOpenPort(), qint16(-1));
         // No acknowledgement after a failed result.
         QVERIFY(!device.received().endsWith(kAckR));
+    }
+
+    // An unknown verdict leaves the controller's answer and code in the log.
+    void unknownVerdictLogged()
+    {
+        PtyPeer device({{kDateFrame, kAckR}, {"\r\nend\r\n:50*", ""}, {"\r", kAckR + buildFrame(":51*0*7")}});
+        mapPort(1, device.path());
+        SerialLink link;
+        QVERIFY(link.manager.openPort(1));
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 downloadFile(link.manager, m_archive, nullptr, kDateFrame, nullptr));
+        const QByteArray log = logText();
+        const qsizetype at =
+            log.indexOf("[downloadFile] esito sconosciuto: risposta = 0, codice errore = 7, ricevuto ->");
+        QVERIFY(at >= 0);
+        QVERIFY(log.indexOf(":51*0*7^", at) > at);
     }
 
     void downloadFaults_data()
@@ -344,11 +357,21 @@ private slots:
                  (QStringList{QStringLiteral("kzweb_app.zip"), QStringLiteral("peer-copy")}));
         QCOMPARE(link.manager.getOpenPort(), qint16(6));
 
-        // An unknown verdict closes the port and gives false; a known one raises.
+        // An unknown verdict is the generic error, like a known failure; both close the port.
         PtyPeer refusing({{"\r\nend\r\n:50*", ""}, {"\r", buildFrame(":51*0*9")}});
         mapPort(6, refusing.path());
         link.manager.ClosePort();
-        QVERIFY(!updateFRWIncremental(link.manager, 6, package, nullptr, nullptr));
+        RecordingStatus refused;
+        try {
+            updateFRWIncremental(link.manager, 6, package, &refused, nullptr);
+            QFAIL("an unknown verdict passed");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), 49);
+            QCOMPARE(refused.last(), QStringLiteral("errore generico"));
+        }
+        QVERIFY(!refusing.received().endsWith(kAckR));
+        QVERIFY(
+            logText().contains("[updateFRWIncremental] esito sconosciuto: risposta = 0, codice errore = 9"));
         QCOMPARE(link.manager.getOpenPort(), qint16(-1));
         PtyPeer corrupt({{"\r\nend\r\n:50*", ""}, {"\r", buildFrame(":51*0*1")}});
         mapPort(6, corrupt.path());

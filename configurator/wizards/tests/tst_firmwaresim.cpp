@@ -14,12 +14,14 @@
 #include "configurator/wizards/frmUpdFw.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/testsupport/PtyPeer.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace WizardTestSupport;
 
@@ -60,7 +63,70 @@ QByteArray fullRelease()
     return t;
 }
 
+// Acts once, from inside the run's own waits, as soon as a condition holds (as an installer who
+// presses a key on seeing a text).
+class Trigger
+{
+public:
+    Trigger(std::function<bool()> when, std::function<void()> act)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, when, act] {
+            if (m_fired || !when())
+                return;
+            m_fired = true;
+            m_timer.stop();
+            act();
+        });
+        m_timer.start();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    bool m_fired = false;
+};
+
+// Everything the PC sent the simulator so far, on every face.
+int framesIn(const SimProcess &sim)
+{
+    int n = 0;
+    for (const QJsonObject &o : sim.log())
+        n += o.value(QStringLiteral("dir")) == QLatin1String("in");
+    return n;
+}
+
+// Message boxes whose text is that of the id.
+int shownCount(int id)
+{
+    int n = 0;
+    const QString prefix = QString::number(id);
+    for (const MsgBox::Shown &b : MsgBox::shown())
+        n += b.text.startsWith(prefix + QLatin1Char('-')) || b.text.startsWith(prefix + QLatin1Char('('));
+    return n;
+}
+
+// The three ways an installer stops a run.
+enum class Stop { Button, Escape, CloseBox };
+
+void pressStop(frmUpdFw &w, Stop how)
+{
+    switch (how) {
+    case Stop::Button:
+        w.CancelButton->click();
+        break;
+    case Stop::Escape:
+        QTest::keyClick(&w, Qt::Key_Escape);
+        break;
+    case Stop::CloseBox:
+        w.close();
+        break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Stop)
 
 class TestFirmwareSim : public QObject
 {
@@ -91,6 +157,8 @@ private slots:
             QSKIP("kv510-sim is not built");
         gTextIdMode = true;
         MsgBox::setTestMode(true);
+        // The wait indicator and the project upgrade's warnings reach the wizard as in the program.
+        registerUpdateWizardAccess();
     }
 
     void init()
@@ -211,6 +279,12 @@ private slots:
         for (const QString &line : sim.frames(QStringLiteral("boot"), QStringLiteral("in")))
             reset = reset || line == QLatin1String("reset");
         QVERIFY(reset);
+        // The load's bar stands inside the transfer frame; the last write's wait bar ended full;
+        // the page's last text is the outcome.
+        QVERIFY(w.frameWiz[4]->isAncestorOf(w.ProgressBarXP));
+        QCOMPARE(w.ProgressBarXPWait->value(), w.ProgressBarXPWait->maximum());
+        QVERIFY2(w.DescriptionBox1[4]->text().startsWith(QStringLiteral("4076")),
+                 qPrintable(w.DescriptionBox1[4]->text()));
     }
     // Incremental over the serial cable with no controller answering the probe: the forced
     // full update is offered, and No goes back to the connection-mode page.
@@ -261,6 +335,261 @@ private slots:
         QVERIFY(w.statusBoxText().startsWith(QStringLiteral("82")));
         QVERIFY(w.serialManager() == nullptr && w.modemManager() == nullptr);
         QVERIFY(MsgBox::shown().empty());
+    }
+    // Incremental over the serial cable, the controller answering the package with an unknown
+    // result code: a failure (text 4080 with the generic error 4096), never the result page.
+    void incrementalUnknownVerdict()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--result-code"), QStringLiteral("7")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        w.modeOpt[1]->click();
+        w.clickNext();
+        chooseSerialPort(w, sim);
+        w.clickEnd();
+        QVERIFY2(shown(4080) && !shown(4076), qPrintable(shownTexts().join('\n')));
+        QVERIFY(MsgBox::shown().back().text.contains(QStringLiteral("4096")));
+        QCOMPARE(w.currentPage, qint16(0));
+        QVERIFY(w.serialManager() == nullptr);
+    }
+
+    // The configuration download of the date-and-time page, every attempt answered with an
+    // unknown result code: three attempts, then text 4080 with 4154, and the first page.
+    void downloadConfUnknownVerdict()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.7.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage")});
+        createTmpFolder(QStringLiteral("~tmp"));
+        QVERIFY(WizardTestSupport::templateProject()->saveToFile(
+            workFile(QStringLiteral("~tmp"), QStringLiteral("conf.xml"))));
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--result-code"), QStringLiteral("7")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        // The port of the run that led to the page, whichever it was.
+        for (int n = 1; n <= 16; ++n)
+            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)), sim.serial().toLocal8Bit());
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        w.currentPage = 3;
+        w.showPage();
+        w.clickEnd();
+        QVERIFY2(shownCount(4080) == 1 && !shown(4076), qPrintable(shownTexts().join('\n')));
+        QVERIFY(MsgBox::shown().back().text.contains(QStringLiteral("4154")));
+        int verdicts = 0;
+        for (const QJsonObject &o : sim.log())
+            verdicts += o.value(QStringLiteral("event")) == QLatin1String("file-received");
+        QCOMPARE(verdicts, 3);
+        QCOMPARE(w.currentPage, qint16(2));
+        QVERIFY(w.isVisible());
+    }
+
+    // Cancel while the date-and-time page's configuration download streams: text 82 once, the
+    // first page, and no second attempt (the date frame went out once, no file header at all).
+    void cancelDuringDownloadConf()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.7.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage")});
+        createTmpFolder(QStringLiteral("~tmp"));
+        QVERIFY(WizardTestSupport::templateProject()->saveToFile(
+            workFile(QStringLiteral("~tmp"), QStringLiteral("conf.xml"))));
+        // Packed into the archive too: enough that the stream is still running at the press.
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("~tmp"), QStringLiteral("padding.bin")),
+                                       TestSupport::randomBytes(160 * 1024, 3)));
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        for (int n = 1; n <= 16; ++n)
+            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)), sim.serial().toLocal8Bit());
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        w.currentPage = 3;
+        w.showPage();
+        Trigger cancel(
+            [&] {
+                return w.statusBoxText().startsWith(QStringLiteral("4023")) && w.ProgressBarXP->value() > 0;
+            },
+            [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(shownCount(82) == 1 && !shown(4080) && !shown(4076), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.currentPage, qint16(2));
+        int dateFrames = 0;
+        for (const QString &f : sim.frames(QStringLiteral("serial"), QStringLiteral("in"))) {
+            dateFrames += f.startsWith(QStringLiteral(":31*"));
+            QVERIFY2(!f.startsWith(QStringLiteral(":50*")), qPrintable(f));
+        }
+        QCOMPARE(dateFrames, 1);
+    }
+
+    // Cancel (button, Escape or close box) while the configuration is uploaded before a full
+    // update: the run stops there - nothing more reaches the controller, no reboot, no boot
+    // loader - text 82 shows once, the wizard stays open on its first page with "tmpFW" kept, and
+    // a second Start runs the whole update.
+    void cancelDuringUpload_data()
+    {
+        QTest::addColumn<Stop>("how");
+        QTest::addColumn<bool>("again");
+        QTest::newRow("Cancel, then a second Start") << Stop::Button << true;
+        QTest::newRow("Escape") << Stop::Escape << false;
+        QTest::newRow("close box") << Stop::CloseBox << false;
+    }
+
+    void cancelDuringUpload()
+    {
+        QFETCH(Stop, how);
+        QFETCH(bool, again);
+        setFirmwareVersionSP(QStringLiteral("2.7.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage"), QStringLiteral("zImage_KZPXA"),
+                                         QStringLiteral("kzweb_only.gz"), QStringLiteral("kzweb_app.img")});
+        createTmpFolder(QStringLiteral("system"));
+        auto doc = WizardTestSupport::templateProject();
+        QVERIFY(doc->saveToFile(workFile(QStringLiteral("system"), QStringLiteral("conf.xml"))));
+        const QByteArray archive = TestSupport::readFile(buildConfZip(QStringLiteral("system"), true));
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--firmware"), QStringLiteral("2.5.1"),
+                        QStringLiteral("--boot-seconds"), QStringLiteral("2")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        // Large enough that the upload is still streaming when the key is pressed.
+        QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("conf.zip")),
+                                       archive + TestSupport::randomBytes(96 * 1024, 5)));
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        chooseSerialPort(w, sim);
+        int sentBeforeCancel = -1;
+        Trigger cancel(
+            [&] {
+                return w.statusBoxText().startsWith(QStringLiteral("4022")) && w.ProgressBarXP->value() > 0;
+            },
+            [&] {
+                sentBeforeCancel = framesIn(sim);
+                pressStop(w, how);
+                QVERIFY(gCancelTransfer);
+            });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(shownCount(82) == 1 && !shown(4080) && !shown(4076), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.currentPage, qint16(2));
+        QVERIFY(QFile::exists(workFile(QStringLiteral("tmpFW"), QStringLiteral("zImage"))));
+        QVERIFY(w.serialManager() == nullptr && w.modemManager() == nullptr);
+        QCOMPARE(framesIn(sim), sentBeforeCancel);
+        QVERIFY(sim.frames(QStringLiteral("boot"), QStringLiteral("in")).isEmpty());
+        QVERIFY(
+            !sim.frames(QStringLiteral("serial"), QStringLiteral("in")).contains(QStringLiteral("reboot")));
+        if (!again)
+            return;
+        MsgBox::clearShown();
+        QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("conf.zip")), archive));
+        w.clickEnd();
+        QVERIFY2(shown(4076), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(5));
+        QCOMPARE(TestSupport::readFile(workFile(QStringLiteral("~tmp"), QStringLiteral("conf.zip"))),
+                 archive);
+    }
+
+    // Cancel while the full road looks for the controller's shell: no question 4150, text 82
+    // once, the flag cleared, the COM page; a second Start reaches the controller.
+    void cancelDuringSearch()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.9.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage")});
+        TestSupport::PtyPeer silent({});
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(kPort)), silent.path().toLocal8Bit());
+        w.cmbPort->setCurrentIndex(kPort - 1);
+        // Pressed once the shell probe went out on the port.
+        Trigger cancel([&] { return silent.received().contains("uname -s"); }, [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(shownCount(82) == 1 && !shown(4150), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(2));
+        QVERIFY(w.isVisible());
+
+        // Again, on a controller whose major version differs: the run reaches it and stops
+        // with error 10004 (text 37).
+        MsgBox::clearShown();
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--firmware"), QStringLiteral("3.0.1")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        chooseSerialPort(w, sim);
+        w.clickEnd();
+        QVERIFY2(shown(4080) && MsgBox::shown().back().text.contains(QStringLiteral(": 37")),
+                 qPrintable(shownTexts().join('\n')));
+        QVERIFY(!shown(4150) && !shown(82));
+        QVERIFY(
+            sim.frames(QStringLiteral("serial"), QStringLiteral("in")).contains(QStringLiteral("uname -s")));
+        QCOMPARE(w.currentPage, qint16(2));
+    }
+
+    // Cancel during the first YMODEM load, after the boot loader erased the flash: text 82 with
+    // the line saying the firmware is erased and the full update must be run again; nothing is
+    // written to the flash or reset after the cancel.
+    void cancelAfterErase()
+    {
+        setFirmwareVersionSP(QStringLiteral("3.2.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage"), QStringLiteral("zImage_KZPXA"),
+                                         QStringLiteral("kzweb_only.gz"), QStringLiteral("kzweb_app.img")});
+        // A kernel image that takes a while to load.
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("zImage")),
+                                       TestSupport::randomBytes(100 * 1024, 9)));
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--firmware"), QStringLiteral("3.1.0"),
+                        QStringLiteral("--boot-seconds"), QStringLiteral("2")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        chooseSerialPort(w, sim);
+        Trigger cancel(
+            [&] {
+                return w.statusBoxText().startsWith(QStringLiteral("5027")) && w.ProgressBarXP->value() > 0;
+            },
+            [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(shownCount(82) == 1, qPrintable(shownTexts().join('\n')));
+        const QString text = MsgBox::shown().back().text;
+        QVERIFY2(text.contains(QStringLiteral("\n7310")), qPrintable(text));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(2));
+        for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in"))) {
+            QVERIFY2(!f.startsWith(QStringLiteral("fis write")) && f != QLatin1String("reset"),
+                     qPrintable(f));
+        }
+        bool erased = false;
+        for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in")))
+            erased = erased || f.startsWith(QStringLiteral("fis erase"));
+        QVERIFY(erased);
+    }
+
+    // A full update that fails after the erase (the boot loader's checksum of the first load
+    // differs): text 4080 with the error 5021 and the line on the erased firmware.
+    void failureAfterErase()
+    {
+        setFirmwareVersionSP(QStringLiteral("3.2.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage"), QStringLiteral("zImage_KZPXA"),
+                                         QStringLiteral("kzweb_only.gz"), QStringLiteral("kzweb_app.img")});
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--firmware"), QStringLiteral("3.1.0"),
+                        QStringLiteral("--boot-seconds"), QStringLiteral("2"), QStringLiteral("--fault"),
+                        QStringLiteral("bad-checksum")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        chooseSerialPort(w, sim);
+        w.clickEnd();
+        QVERIFY2(shownCount(4080) == 1, qPrintable(shownTexts().join('\n')));
+        const QString text = MsgBox::shown().back().text;
+        QVERIFY2(text.contains(QStringLiteral("5021")) && text.contains(QStringLiteral("\n7310")),
+                 qPrintable(text));
+        QCOMPARE(w.currentPage, qint16(2));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/core/ProgramIni.h"
+#include "configurator/core/StatusDisplay.h"
 #include "configurator/core/WorkFolders.h"
 #include "configurator/project/ProjectXml.h"
 #include "configurator/project/ServicePack.h"
@@ -97,10 +98,20 @@ private slots:
         pages(w, QStringLiteral("firmware"), {0, 1, 2, 3});
         w.currentPage = 4;
         w.showPage();
-        w.ProgressBarXPWait->show();
-        w.ProgressBarXPWait->setValue(60);
-        w.DescriptionBox1[4]->setText(QStringLiteral("..."));
-        grab(w, QStringLiteral("firmware-page4"));
+        // A YMODEM load under way, then a flash write that reported done.
+        w.ProgressBarXP->show();
+        w.ProgressBarXP->setMaximum(100);
+        w.ProgressBarXP->setValue(40);
+        w.DescriptionBox1[4]->setText(getText(5027, QStringLiteral("Invio file (1/3): ")) +
+                                      QStringLiteral("zImage"));
+        grab(w, QStringLiteral("firmware-page4-ymodem"));
+        w.ProgressBarXP->hide();
+        registerUpdateWizardAccess();
+        showUpdateProgress();
+        completeUpdateProgress();
+        w.DescriptionBox1[4]->setText(getText(5018, QStringLiteral("file correttamente memorizzato")));
+        grab(w, QStringLiteral("firmware-page4-stored"));
+        hideUpdateProgress();
         w.AddWarning(QStringLiteral("one"));
         w.currentPage = 5;
         w.showPage();

@@ -233,6 +233,31 @@ private slots:
         QVERIFY(dateFrame);
     }
 
+    // The controller answers the archive with an unknown result code: the download failed (text
+    // 68 with the generic error 4096), not "download done"; the archive is gone and the wizard
+    // is back on its first page.
+    void serialDownloadUnknownVerdict()
+    {
+        Clock::setScale(0.25);
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--result-code"), QStringLiteral("7")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(kPort)), sim.serial().toLocal8Bit());
+        frmDowConf &w = frmDowConf::instance();
+        w.projectAlreadyOpen = true;
+        w.showModeless();
+        w.modeOpt[1]->click();
+        w.clickNext();
+        chooseSerialPort(w);
+        w.clickNext();
+        w.clickEnd();
+        QVERIFY2(shown(68) && !shown(4109), qPrintable(shownTexts().join('\n')));
+        QVERIFY(MsgBox::shown().back().text.contains(QStringLiteral("4096")));
+        QVERIFY(MsgBox::shown().back().title.startsWith(QStringLiteral("16")));
+        QCOMPARE(w.currentPage, qint16(0));
+        QVERIFY(!QFile::exists(workFile(QStringLiteral("system"), QStringLiteral("conf.zip"))));
+    }
+
     // An upload from the start menu becomes the open project: no file name, marked modified,
     // the start menu released, nothing left in "system" but the project's files.
     void uploadOpensTheProject()
