@@ -148,9 +148,33 @@ bool ScenarioDocument::LoadPrj(const QString &FileIn)
     {
         BusyCursor busy;
         pumpCompileEvents();
+        // Emptying the tables and every block go into one transaction: one disk sync for the
+        // whole file instead of one for each table. Each block still lands whole or not at
+        // all (its own inner level), and what was read before a failure is kept, as before.
+        DbConnection *cnn = WorkingTables::connection();
+        bool inTransaction = false;
+        if (cnn) {
+            try {
+                cnn->beginTransaction();
+                inTransaction = true;
+            } catch (const AppError &) {
+                // Then each table commits on its own.
+            }
+        }
         NewFile();
         redraw();
         ok = readFile(FileIn, err);
+        if (inTransaction) {
+            try {
+                cnn->commit();
+            } catch (const AppError &e) {
+                cnn->rollback();
+                if (ok) {
+                    ok = false;
+                    err = e.description();
+                }
+            }
+        }
         pumpCompileEvents();
     }
     if (ok)

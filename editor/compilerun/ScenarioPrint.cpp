@@ -368,6 +368,40 @@ void repeatRestartLines(Writer &w)
     w.plain({w.rowId(), label(1643), yesNo("RESTART")});
 }
 
+// Holds one read transaction while the print file is put together: the many look-ups (labels,
+// catalogue rows, links) then do not each lock the database file and check it again.
+class PrintReadTransaction
+{
+public:
+    PrintReadTransaction() : m_cnn(WorkingTables::connection())
+    {
+        if (!m_cnn)
+            return;
+        try {
+            m_cnn->beginTransaction();
+            m_open = true;
+        } catch (const AppError &) {
+            // Without it every look-up locks on its own; the file is the same.
+        }
+    }
+    ~PrintReadTransaction()
+    {
+        if (!m_open)
+            return;
+        try {
+            m_cnn->commit();
+        } catch (const AppError &) {
+            m_cnn->rollback();
+        }
+    }
+    PrintReadTransaction(const PrintReadTransaction &) = delete;
+    PrintReadTransaction &operator=(const PrintReadTransaction &) = delete;
+
+private:
+    DbConnection *m_cnn;
+    bool m_open = false;
+};
+
 } // namespace
 
 bool removeForced(const QString &path)
@@ -407,6 +441,7 @@ void MakeCSVSingleS(const QString &FileName, const QString &ERRScript)
     if (path.isEmpty() || !removeForced(path))
         return;
 
+    std::optional<PrintReadTransaction> reading(std::in_place);
     Writer w(label(1613) + QLatin1Char('_') + scenario->FileName);
     QStringList identity = {w.rowId(), scenario->FileName, scenario->Descrizione};
     switch (WorkFolder::GetScriptStatus(scenario->FullPath)) {
@@ -429,6 +464,7 @@ void MakeCSVSingleS(const QString &FileName, const QString &ERRScript)
     triggerSection(w, QStringLiteral("TMP_TRIGGERSTOP"), 1620, true);
     conditionSection(w);
     actionSection(w);
+    reading.reset();
     Files::replaceAtomically(path, w.bytes());
 }
 

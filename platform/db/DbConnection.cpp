@@ -13,6 +13,7 @@
 namespace {
 
 QAtomicInt g_connectionCounter;
+constexpr qsizetype kMaxStatements = 256;
 
 DbType typeOfDeclaration(const QString &declared)
 {
@@ -154,6 +155,7 @@ void DbConnection::open(const QString &path, Mode mode)
 
 void DbConnection::close()
 {
+    m_statements.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -162,6 +164,7 @@ void DbConnection::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_path.clear();
+    m_depth = 0;
 }
 
 bool DbConnection::isOpen() const
@@ -169,20 +172,41 @@ bool DbConnection::isOpen() const
     return QSqlDatabase::contains(m_name) && database().isOpen();
 }
 
+QSqlQuery &DbConnection::prepared(const QString &sql, bool forwardOnly, qsizetype params) const
+{
+    // Kept apart by the number of values as well: every use of a statement then binds every
+    // value it bound before, so none is left over from the previous run.
+    const QString key = (forwardOnly ? QLatin1Char('f') : QLatin1Char('s')) + QString::number(params) +
+                        QLatin1Char(':') + sql;
+    const auto found = m_statements.find(key);
+    if (found != m_statements.end())
+        return *found;
+    // A bound on what is kept: statement texts are few, but a caller could build many.
+    if (m_statements.size() >= kMaxStatements)
+        m_statements.clear();
+    QSqlQuery q(database());
+    q.setForwardOnly(forwardOnly);
+    if (!q.prepare(sql))
+        fail(QStringLiteral("Invalid statement"), q.lastError().text());
+    return *m_statements.insert(key, std::move(q));
+}
+
 RowSet DbConnection::query(const QString &sql, const QVariantList &params) const
 {
     if (!isOpen())
         fail(QStringLiteral("No database is open"), QString());
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(QStringLiteral("Invalid statement"), q.lastError().text());
+    QSqlQuery &q = prepared(sql, true, params.size());
     bindAll(q, params);
-    if (!q.exec())
-        fail(QStringLiteral("Statement failed"), q.lastError().text());
+    if (!q.exec()) {
+        const QString detail = q.lastError().text();
+        q.finish();
+        fail(QStringLiteral("Statement failed"), detail);
+    }
     RowSet result;
     const QSqlRecord record = q.record();
     result.rows = fetchRows(q, record.count());
+    // Reset at once: a kept statement left running would hold the database's read lock.
+    q.finish();
     for (int c = 0; c < record.count(); ++c) {
         const QSqlField f = record.field(c);
         DbType type = typeOfField(f);
@@ -198,13 +222,16 @@ qint64 DbConnection::execute(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
         fail(QStringLiteral("No database is open"), QString());
-    QSqlQuery q(database());
-    if (!q.prepare(sql))
-        fail(QStringLiteral("Invalid statement"), q.lastError().text());
+    QSqlQuery &q = prepared(sql, false, params.size());
     bindAll(q, params);
-    if (!q.exec())
-        fail(QStringLiteral("Statement failed"), q.lastError().text());
-    return q.numRowsAffected();
+    if (!q.exec()) {
+        const QString detail = q.lastError().text();
+        q.finish();
+        fail(QStringLiteral("Statement failed"), detail);
+    }
+    const qint64 changed = q.numRowsAffected();
+    q.finish();
+    return changed;
 }
 
 QList<DbColumn> DbConnection::tableColumns(const QString &table) const
@@ -277,21 +304,61 @@ int DbConnection::appendRows(const QString &table, const RowSet &rows)
 
 void DbConnection::beginTransaction()
 {
-    if (!isOpen() || !database().transaction())
-        fail(QStringLiteral("Cannot start a transaction"),
-             isOpen() ? database().lastError().text() : QString());
+    if (!isOpen())
+        fail(QStringLiteral("Cannot start a transaction"), QString());
+    if (m_depth > 0) {
+        try {
+            execute(QStringLiteral("SAVEPOINT kv_level%1").arg(m_depth));
+        } catch (const AppError &e) {
+            fail(QStringLiteral("Cannot start a transaction"), e.description());
+        }
+    } else if (!database().transaction()) {
+        fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
+    }
+    ++m_depth;
 }
 
 void DbConnection::commit()
 {
-    if (!isOpen() || !database().commit())
-        fail(QStringLiteral("Cannot commit"), isOpen() ? database().lastError().text() : QString());
+    if (!isOpen()) {
+        m_depth = 0;
+        fail(QStringLiteral("Cannot commit"), QString());
+    }
+    if (m_depth > 1) {
+        --m_depth;
+        try {
+            execute(QStringLiteral("RELEASE SAVEPOINT kv_level%1").arg(m_depth));
+        } catch (const AppError &e) {
+            // The level stays counted so that the caller's rollback() undoes it.
+            ++m_depth;
+            fail(QStringLiteral("Cannot commit"), e.description());
+        }
+        return;
+    }
+    m_depth = 0;
+    if (!database().commit())
+        fail(QStringLiteral("Cannot commit"), database().lastError().text());
 }
 
 void DbConnection::rollback()
 {
-    if (isOpen())
-        database().rollback();
+    if (!isOpen()) {
+        m_depth = 0;
+        return;
+    }
+    if (m_depth > 1) {
+        --m_depth;
+        try {
+            execute(QStringLiteral("ROLLBACK TO SAVEPOINT kv_level%1").arg(m_depth));
+            execute(QStringLiteral("RELEASE SAVEPOINT kv_level%1").arg(m_depth));
+        } catch (const AppError &) {
+            // The outer transaction is gone already (the database ended it on an error); its
+            // own commit or rollback reports that.
+        }
+        return;
+    }
+    m_depth = 0;
+    database().rollback();
 }
 
 bool DbConnection::isIdentifier(const QString &name)

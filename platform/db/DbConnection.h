@@ -2,7 +2,9 @@
 
 #include "platform/db/RowSet.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -41,6 +43,9 @@ public:
     // transaction: either every row is added or none. Returns the number of rows added.
     int appendRows(const QString &table, const RowSet &rows);
 
+    // Transactions nest: the outermost is a real transaction, each inner one a savepoint in
+    // it, so an inner unit (appendRows, say) still succeeds or fails whole while the outer one
+    // pays for a single commit. rollback() undoes the innermost open level only.
     void beginTransaction();
     void commit();
     void rollback();
@@ -52,8 +57,13 @@ public:
 
 private:
     QSqlDatabase database() const;
+    // The prepared statement for the text, made once and kept: the same look-ups run hundreds
+    // of times while a scenario is read, printed or compiled.
+    QSqlQuery &prepared(const QString &sql, bool forwardOnly, qsizetype params) const;
     [[noreturn]] void fail(const QString &what, const QString &detail) const;
 
     QString m_name;
     QString m_path;
+    int m_depth = 0; // open transaction levels
+    mutable QHash<QString, QSqlQuery> m_statements;
 };
