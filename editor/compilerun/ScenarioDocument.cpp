@@ -52,6 +52,21 @@ QString lowerLine(const QByteArray &line)
     return Ansi::fromCp1252(line).toLower();
 }
 
+// Whether lowerLine(line) equals `lowered`, an ASCII text in lower case, without decoding the
+// line: every byte above 0x7F decodes to a character that stays above 0x7F when lower-cased,
+// so only an all-ASCII line can match, and ASCII lowers byte by byte.
+bool lowersTo(const QByteArray &line, const QByteArray &lowered)
+{
+    if (line.size() != lowered.size())
+        return false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line.at(i));
+        if (b >= 0x80 || char((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b) != lowered.at(i))
+            return false;
+    }
+    return true;
+}
+
 QString stripTag(QString line, const QString &tag)
 {
     line.remove(QLatin1Char('<') + tag + QLatin1Char('>'));
@@ -272,11 +287,11 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
 bool ScenarioDocument::CopyRecordsetBlock(const QList<QByteArray> &lines, int &index, const QString &table,
                                           QString &errOut, QString &tempPath)
 {
-    const QString end = QStringLiteral("</recordset") + table.toLower() + QLatin1Char('>');
+    const QByteArray end = "</recordset" + table.toLower().toLatin1() + '>';
     QByteArray block;
     int i = index + 1;
     for (; i < lines.size(); ++i) {
-        if (lowerLine(lines.at(i)) == end)
+        if (lowersTo(lines.at(i), end))
             break;
         block += lines.at(i) + kCrLf;
     }

@@ -267,6 +267,9 @@ int DbConnection::appendRows(const QString &table, const RowSet &rows)
     QList<int> source;
     for (const DbColumn &c : columns)
         source.append(rows.columnIndex(c.name));
+    // Each name is checked and quoted when first used, not once a row.
+    QStringList quoted(columns.size());
+    const QString table_ = quoteIdentifier(table);
     beginTransaction();
     try {
         for (const DbRow &row : rows.rows) {
@@ -279,10 +282,11 @@ int DbConnection::appendRows(const QString &table, const RowSet &rows)
                 const auto v = DbValue::convert(row.at(s), columns.at(c).type);
                 if (!v)
                     continue;
-                names.append(quoteIdentifier(columns.at(c).name));
+                if (quoted.at(c).isEmpty())
+                    quoted[c] = quoteIdentifier(columns.at(c).name);
+                names.append(quoted.at(c));
                 values.append(*v);
             }
-            const QString table_ = quoteIdentifier(table);
             if (names.isEmpty()) {
                 execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_));
                 continue;
