@@ -140,17 +140,36 @@ std::optional<RowSet> sectionRows(const QString &table, bool inner)
     DbConnection *cnn = WorkingTables::connection();
     if (!cnn || !WorkingTables::isElementTable(table))
         return std::nullopt;
-    const QString j = inner ? QStringLiteral("INNER JOIN") : QStringLiteral("RIGHT JOIN");
     // The element's own description and the level rule's share the name DESCRI: each is
     // also given under its qualified name.
-    QString sql = QStringLiteral(
+    const QString columns = QStringLiteral(
         "SELECT ANA_CHI.DESCRI_CHI, ANA_OGGETTI.DESCRI_OBJ, ANA_COSA.DESCRI_COSA, ANA_DOVE.DESCRI_DOVE, "
         "ANA_RULE_OPEN_EXT.DESCRI AS \"ANA_RULE_OPEN_EXT.DESCRI\", ANA_RULE_OPEN_EXT.LEVEL_OPEN, "
-        "{T}.DESCRI AS \"{T}.DESCRI\", {T}.* FROM (ANA_DOVE {J} (ANA_COSA {J} ((ANA_CHI INNER JOIN {T} ON "
-        "ANA_CHI.ID_CHI = {T}.CHI_KEY) INNER JOIN ANA_OGGETTI ON {T}.ID_OBJ = ANA_OGGETTI.ID_OBJ) ON "
-        "ANA_COSA.ID_COSA = {T}.COSA_KEY) ON ANA_DOVE.ID_DOVE = {T}.DOVE_KEY) LEFT JOIN ANA_RULE_OPEN_EXT ON "
-        "{T}.LEVEL_KEY = ANA_RULE_OPEN_EXT.ID_OPEN_EXT ORDER BY {T}.ORDINE ASC");
-    sql.replace(QStringLiteral("{T}"), table).replace(QStringLiteral("{J}"), j);
+        "{T}.DESCRI AS \"{T}.DESCRI\", {T}.* FROM ");
+    QString sql;
+    if (inner) {
+        sql = columns + QStringLiteral(
+                            "(ANA_DOVE INNER JOIN (ANA_COSA INNER JOIN ((ANA_CHI INNER JOIN {T} ON "
+                            "ANA_CHI.ID_CHI = {T}.CHI_KEY) INNER JOIN ANA_OGGETTI ON {T}.ID_OBJ = "
+                            "ANA_OGGETTI.ID_OBJ) ON ANA_COSA.ID_COSA = {T}.COSA_KEY) ON ANA_DOVE.ID_DOVE = "
+                            "{T}.DOVE_KEY) LEFT JOIN ANA_RULE_OPEN_EXT ON {T}.LEVEL_KEY = "
+                            "ANA_RULE_OPEN_EXT.ID_OPEN_EXT ORDER BY {T}.ORDINE ASC");
+    } else {
+        // Every element with its WHAT and WHERE texts where the catalogue has them. Written as
+        // "ANA_DOVE RIGHT JOIN (ANA_COSA RIGHT JOIN ...)" the database scans both catalogue
+        // tables for every element; as left joins each look-up goes by key. The further sort
+        // keys give elements of equal ORDINE the order the right-join form delivered them in:
+        // by WHERE key, then by WHAT key (elements without either after those with it), then
+        // as stored.
+        sql = columns + QStringLiteral(
+                            "(((ANA_CHI INNER JOIN {T} ON ANA_CHI.ID_CHI = {T}.CHI_KEY) INNER JOIN "
+                            "ANA_OGGETTI ON {T}.ID_OBJ = ANA_OGGETTI.ID_OBJ) LEFT JOIN ANA_COSA ON "
+                            "ANA_COSA.ID_COSA = {T}.COSA_KEY) LEFT JOIN ANA_DOVE ON ANA_DOVE.ID_DOVE = "
+                            "{T}.DOVE_KEY LEFT JOIN ANA_RULE_OPEN_EXT ON {T}.LEVEL_KEY = "
+                            "ANA_RULE_OPEN_EXT.ID_OPEN_EXT ORDER BY {T}.ORDINE ASC, ANA_DOVE.ID_DOVE IS NULL, "
+                            "ANA_DOVE.ID_DOVE, ANA_COSA.ID_COSA IS NULL, ANA_COSA.ID_COSA, {T}.rowid");
+    }
+    sql.replace(QStringLiteral("{T}"), table);
     try {
         return cnn->query(sql);
     } catch (const AppError &) {
