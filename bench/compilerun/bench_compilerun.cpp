@@ -23,8 +23,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+// Processor time of the process: on a machine shared with other work the wall-clock figure
+// also carries the waits for the disk and for the processor.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 class NullView : public ICompileView
 {
 public:
@@ -124,8 +134,10 @@ int main(int argc, char **argv)
     run.factory = [] { return std::make_shared<RCompiler>(); };
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     run.run();
     const double ms = t.nsecsElapsed() / 1e6;
+    const double cpu = cpuMs() - cpu0;
     // The parts on their own: reading every file into the tables, and every print file.
     t.restart();
     for (int n = 1; n <= scenarios; ++n)
@@ -149,6 +161,7 @@ int main(int argc, char **argv)
     }
     std::printf("compile-all of %d scenarios: %.1f ms (%.2f ms each), %d compiler lines, %d failed\n",
                 scenarios, ms, ms / scenarios, view.messages, failed);
+    std::printf("processor time of the run: %.1f ms (%.2f ms each)\n", cpu, cpu / scenarios);
     std::printf("of which, measured alone: reading the files %.2f ms each, print files %.2f ms each\n",
                 loadMs / scenarios, printMs / scenarios);
     g().cnn.reset();

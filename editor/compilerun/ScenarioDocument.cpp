@@ -344,9 +344,14 @@ bool ScenarioDocument::AppendRecordset(const RowSet &rows, const QString &table,
         WorkingTables::isLinkTable(table)
             ? QStringList{QStringLiteral("ID_OPE"), QStringLiteral("ID1"), QStringLiteral("ID2")}
             : QStringList{QStringLiteral("ID")};
+    QList<int> keyColumns;
+    for (const QString &key : keys)
+        keyColumns.append(rows.columnIndex(key));
     for (int r = 0; r < rows.rows.size(); ++r) {
-        for (const QString &key : keys) {
-            const QVariant v = rows.value(r, key);
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const QString &key = keys.at(k);
+            const int c = keyColumns.at(k);
+            const QVariant v = c >= 0 && c < rows.rows.at(r).size() ? rows.rows.at(r).at(c) : QVariant();
             bool ok = false;
             const qlonglong n = v.toLongLong(&ok);
             if (!v.isValid() || v.typeId() == QMetaType::Bool || !ok || n < INT_MIN || n > INT_MAX ||
