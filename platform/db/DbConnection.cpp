@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 namespace {
 
@@ -172,34 +173,54 @@ bool DbConnection::isOpen() const
     return QSqlDatabase::contains(m_name) && database().isOpen();
 }
 
-QSqlQuery &DbConnection::prepared(const QString &sql, bool forwardOnly, qsizetype params) const
+bool DbConnection::keepable(const QString &sql)
+{
+    // Statements that cannot change the schema: a kept statement of another schema could
+    // deliver columns its result no longer matches.
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|SAVEPOINT|RELEASE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+QSqlQuery &DbConnection::prepared(const QString &sql, bool forwardOnly, qsizetype params,
+                                  std::optional<QSqlQuery> &fresh, QString &key) const
 {
     // Kept apart by the number of values as well: every use of a statement then binds every
     // value it bound before, so none is left over from the previous run.
-    const QString key = (forwardOnly ? QLatin1Char('f') : QLatin1Char('s')) + QString::number(params) +
-                        QLatin1Char(':') + sql;
-    const auto found = m_statements.find(key);
-    if (found != m_statements.end())
-        return *found;
-    // A bound on what is kept: statement texts are few, but a caller could build many.
+    key = (forwardOnly ? QLatin1Char('f') : QLatin1Char('s')) + QString::number(params) + QLatin1Char(':') + sql;
+    if (m_depth > 0) {
+        const auto found = m_statements.find(key);
+        if (found != m_statements.end())
+            return *found;
+    }
+    fresh.emplace(database());
+    fresh->setForwardOnly(forwardOnly);
+    if (!fresh->prepare(sql))
+        fail(QStringLiteral("Invalid statement"), fresh->lastError().text());
+    // Kept only inside a transaction: its lock keeps other connections from changing the
+    // schema under a kept statement, and this one's own schema changes and rollbacks forget
+    // them all.
+    if (m_depth == 0 || !keepable(sql))
+        return *fresh;
     if (m_statements.size() >= kMaxStatements)
         m_statements.clear();
-    QSqlQuery q(database());
-    q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql))
-        fail(QStringLiteral("Invalid statement"), q.lastError().text());
-    return *m_statements.insert(key, std::move(q));
+    QSqlQuery &kept = *m_statements.insert(key, std::move(*fresh));
+    fresh.reset();
+    return kept;
 }
 
 RowSet DbConnection::query(const QString &sql, const QVariantList &params) const
 {
     if (!isOpen())
         fail(QStringLiteral("No database is open"), QString());
-    QSqlQuery &q = prepared(sql, true, params.size());
+    std::optional<QSqlQuery> fresh;
+    QString key;
+    QSqlQuery &q = prepared(sql, true, params.size(), fresh, key);
     bindAll(q, params);
     if (!q.exec()) {
         const QString detail = q.lastError().text();
-        q.finish();
+        m_statements.clear();
         fail(QStringLiteral("Statement failed"), detail);
     }
     RowSet result;
@@ -222,15 +243,20 @@ qint64 DbConnection::execute(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
         fail(QStringLiteral("No database is open"), QString());
-    QSqlQuery &q = prepared(sql, false, params.size());
+    std::optional<QSqlQuery> fresh;
+    QString key;
+    QSqlQuery &q = prepared(sql, false, params.size(), fresh, key);
     bindAll(q, params);
     if (!q.exec()) {
         const QString detail = q.lastError().text();
-        q.finish();
+        m_statements.clear();
         fail(QStringLiteral("Statement failed"), detail);
     }
     const qint64 changed = q.numRowsAffected();
     q.finish();
+    // A statement that may have changed the schema: no kept statement can be trusted.
+    if (fresh && !keepable(sql))
+        m_statements.clear();
     return changed;
 }
 
@@ -316,8 +342,10 @@ void DbConnection::beginTransaction()
         } catch (const AppError &e) {
             fail(QStringLiteral("Cannot start a transaction"), e.description());
         }
-    } else if (!database().transaction()) {
-        fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
+    } else {
+        m_statements.clear();
+        if (!database().transaction())
+            fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
     }
     ++m_depth;
 }
@@ -340,12 +368,15 @@ void DbConnection::commit()
         return;
     }
     m_depth = 0;
+    m_statements.clear();
     if (!database().commit())
         fail(QStringLiteral("Cannot commit"), database().lastError().text());
 }
 
 void DbConnection::rollback()
 {
+    // What is undone may include a change of the schema.
+    m_statements.clear();
     if (!isOpen()) {
         m_depth = 0;
         return;

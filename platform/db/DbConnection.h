@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <optional>
 #include <QVariantList>
 
 // One connection to an SQLite database file. Every value goes into a statement as a bound
@@ -57,9 +58,12 @@ public:
 
 private:
     QSqlDatabase database() const;
-    // The prepared statement for the text, made once and kept: the same look-ups run hundreds
-    // of times while a scenario is read, printed or compiled.
-    QSqlQuery &prepared(const QString &sql, bool forwardOnly, qsizetype params) const;
+    // The prepared statement for the text: inside a transaction made once and kept (the same
+    // look-ups run hundreds of times while a scenario is read, printed or compiled), else
+    // made in `fresh` for this one use. `key` receives the statement's key.
+    QSqlQuery &prepared(const QString &sql, bool forwardOnly, qsizetype params,
+                        std::optional<QSqlQuery> &fresh, QString &key) const;
+    static bool keepable(const QString &sql);
     [[noreturn]] void fail(const QString &what, const QString &detail) const;
 
     QString m_name;
