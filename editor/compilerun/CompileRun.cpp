@@ -49,6 +49,9 @@ public:
         if (!m_open)
             return;
         m_open = false;
+        // Events handled during the run may have closed the connection.
+        if (g().cnn.get() != m_cnn || !m_cnn->isOpen())
+            return;
         try {
             m_cnn->commit();
         } catch (const AppError &) {

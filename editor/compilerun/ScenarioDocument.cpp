@@ -179,7 +179,8 @@ bool ScenarioDocument::LoadPrj(const QString &FileIn)
         NewFile();
         redraw();
         ok = readFile(FileIn, err);
-        if (inTransaction) {
+        // Events handled during the reading may have closed the connection.
+        if (inTransaction && WorkingTables::connection() == cnn) {
             try {
                 cnn->commit();
             } catch (const AppError &e) {

@@ -405,7 +405,8 @@ public:
     }
     ~PrintReadTransaction()
     {
-        if (!m_open)
+        // Events handled while the file was put together may have closed the connection.
+        if (!m_open || WorkingTables::connection() != m_cnn)
             return;
         try {
             m_cnn->commit();

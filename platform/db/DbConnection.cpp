@@ -178,7 +178,7 @@ bool DbConnection::keepable(const QString &sql)
     // Statements that cannot change the schema: a kept statement of another schema could
     // deliver columns its result no longer matches.
     static const QRegularExpression re(
-        QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|SAVEPOINT|RELEASE)\\b"),
+        QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|SAVEPOINT|RELEASE|PRAGMA\\s+table_info)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
 }
@@ -228,6 +228,8 @@ RowSet DbConnection::query(const QString &sql, const QVariantList &params) const
     result.rows = fetchRows(q, record.count());
     // Reset at once: a kept statement left running would hold the database's read lock.
     q.finish();
+    if (fresh && !keepable(sql))
+        m_statements.clear();
     for (int c = 0; c < record.count(); ++c) {
         const QSqlField f = record.field(c);
         DbType type = typeOfField(f);
