@@ -167,6 +167,7 @@ bool ScenarioDocument::LoadPrj(const QString &FileIn)
         // whole file instead of one for each table. Each block still lands whole or not at
         // all (its own inner level), and what was read before a failure is kept, as before.
         DbConnection *cnn = WorkingTables::connection();
+        const QString caption = m_caption;
         bool inTransaction = false;
         if (cnn) {
             try {
@@ -186,8 +187,12 @@ bool ScenarioDocument::LoadPrj(const QString &FileIn)
             } catch (const AppError &e) {
                 cnn->rollback();
                 if (ok) {
+                    // Nothing of the file is kept: fail as a file that could not be read.
                     ok = false;
                     err = e.description();
+                    m_caption = caption;
+                    m_scenarioFile.clear();
+                    g().scenarioModified = true;
                 }
             }
         }

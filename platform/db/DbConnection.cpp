@@ -184,11 +184,12 @@ bool DbConnection::keepable(const QString &sql)
 }
 
 QSqlQuery &DbConnection::prepared(const QString &sql, bool forwardOnly, qsizetype params,
-                                  std::optional<QSqlQuery> &fresh, QString &key) const
+                                  std::optional<QSqlQuery> &fresh) const
 {
     // Kept apart by the number of values as well: every use of a statement then binds every
     // value it bound before, so none is left over from the previous run.
-    key = (forwardOnly ? QLatin1Char('f') : QLatin1Char('s')) + QString::number(params) + QLatin1Char(':') + sql;
+    const QString key =
+        (forwardOnly ? QLatin1Char('f') : QLatin1Char('s')) + QString::number(params) + QLatin1Char(':') + sql;
     if (m_depth > 0) {
         const auto found = m_statements.find(key);
         if (found != m_statements.end())
@@ -215,8 +216,7 @@ RowSet DbConnection::query(const QString &sql, const QVariantList &params) const
     if (!isOpen())
         fail(QStringLiteral("No database is open"), QString());
     std::optional<QSqlQuery> fresh;
-    QString key;
-    QSqlQuery &q = prepared(sql, true, params.size(), fresh, key);
+    QSqlQuery &q = prepared(sql, true, params.size(), fresh);
     bindAll(q, params);
     if (!q.exec()) {
         const QString detail = q.lastError().text();
@@ -246,8 +246,7 @@ qint64 DbConnection::execute(const QString &sql, const QVariantList &params)
     if (!isOpen())
         fail(QStringLiteral("No database is open"), QString());
     std::optional<QSqlQuery> fresh;
-    QString key;
-    QSqlQuery &q = prepared(sql, false, params.size(), fresh, key);
+    QSqlQuery &q = prepared(sql, false, params.size(), fresh);
     bindAll(q, params);
     if (!q.exec()) {
         const QString detail = q.lastError().text();

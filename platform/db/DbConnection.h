@@ -60,9 +60,9 @@ private:
     QSqlDatabase database() const;
     // The prepared statement for the text: inside a transaction made once and kept (the same
     // look-ups run hundreds of times while a scenario is read, printed or compiled), else
-    // made in `fresh` for this one use. `key` receives the statement's key.
+    // made in `fresh` for this one use.
     QSqlQuery &prepared(const QString &sql, bool forwardOnly, qsizetype params,
-                        std::optional<QSqlQuery> &fresh, QString &key) const;
+                        std::optional<QSqlQuery> &fresh) const;
     static bool keepable(const QString &sql);
     [[noreturn]] void fail(const QString &what, const QString &detail) const;
 
