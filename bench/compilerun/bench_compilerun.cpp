@@ -3,7 +3,9 @@
 // files are written first (not timed); the run then reads each into the working tables,
 // compiles it with the real compiler and writes its print file.
 //
-// Usage: bench_compilerun [scenarios]   (default 100). Set ZEKV510_HOME to a scratch folder.
+// Usage: bench_compilerun [scenarios] [keep-folder]   (default 100). Set ZEKV510_HOME to a
+// scratch folder. With a keep folder, every scenario's files (".rsx", ".spt", ".err", ".csv")
+// are copied there after the run, so that two builds can be compared byte for byte.
 #include "compiler/RCompiler.h"
 #include "bench/common/EditorDbCopy.h"
 #include "editor/compilerun/CompileRun.h"
@@ -18,10 +20,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+// Processor time of the process: on a machine shared with other work the wall-clock figure
+// also carries the waits for the disk and for the processor.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 class NullView : public ICompileView
 {
 public:
@@ -77,6 +90,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int scenarios = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
+    const QString keep = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir dir;
     g().cnn = openEditorDbCopy(dir, QStringLiteral(KV_DAT_DIR "/VELMARENG.db"));
     if (!g().cnn)
@@ -120,8 +134,10 @@ int main(int argc, char **argv)
     run.factory = [] { return std::make_shared<RCompiler>(); };
     QElapsedTimer t;
     t.start();
+    const double cpu0 = cpuMs();
     run.run();
     const double ms = t.nsecsElapsed() / 1e6;
+    const double cpu = cpuMs() - cpu0;
     // The parts on their own: reading every file into the tables, and every print file.
     t.restart();
     for (int n = 1; n <= scenarios; ++n)
@@ -134,8 +150,18 @@ int main(int argc, char **argv)
     int failed = 0;
     for (int n = 1; n <= scenarios; ++n)
         failed += QFile::exists(CompileRun::errorPath(lists.compileFiles.at(n))) ? 1 : 0;
+    if (!keep.isEmpty()) {
+        for (int n = 1; n <= scenarios; ++n) {
+            const QDir from = QFileInfo(lists.compileFiles.at(n)).dir();
+            const QString to = QDir(keep).filePath(from.dirName());
+            QDir().mkpath(to);
+            for (const QString &f : from.entryList(QDir::Files))
+                QFile::copy(from.filePath(f), to + QLatin1Char('/') + f);
+        }
+    }
     std::printf("compile-all of %d scenarios: %.1f ms (%.2f ms each), %d compiler lines, %d failed\n",
                 scenarios, ms, ms / scenarios, view.messages, failed);
+    std::printf("processor time of the run: %.1f ms (%.2f ms each)\n", cpu, cpu / scenarios);
     std::printf("of which, measured alone: reading the files %.2f ms each, print files %.2f ms each\n",
                 loadMs / scenarios, printMs / scenarios);
     g().cnn.reset();

@@ -5,6 +5,7 @@
 #include "editor/compilerun/ScenarioPrint.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "platform/base/AppError.h"
 #include "platform/base/Files.h"
 #include "platform/components/ComponentFactory.h"
 #include "platform/db/DbConnection.h"
@@ -24,6 +25,48 @@ QString besideScenario(const QString &scenarioFile, const char *extension)
         return QString();
     return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(extension);
 }
+// Holds one transaction over a list run. Every scenario file read into the working tables
+// would otherwise commit on its own, a disk sync each, although the tables are scratch space
+// that the next file empties again. Ended before the run's closing message, so that no lock
+// is held while the user reads it.
+class RunTransaction
+{
+public:
+    RunTransaction() : m_cnn(g().cnn.get())
+    {
+        if (!m_cnn || !m_cnn->isOpen())
+            return;
+        try {
+            m_cnn->beginTransaction();
+            m_open = true;
+        } catch (const AppError &) {
+            // Then each file commits on its own.
+        }
+    }
+    ~RunTransaction() { end(); }
+    void end()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        // Events handled during the run may have closed the connection.
+        if (g().cnn.get() != m_cnn || !m_cnn->isOpen())
+            return;
+        try {
+            m_cnn->commit();
+        } catch (const AppError &) {
+            // The tables go back to what they held before the run; every file of the run has
+            // been written by then.
+            m_cnn->rollback();
+        }
+    }
+    RunTransaction(const RunTransaction &) = delete;
+    RunTransaction &operator=(const RunTransaction &) = delete;
+
+private:
+    DbConnection *m_cnn;
+    bool m_open = false;
+};
 } // namespace
 
 std::shared_ptr<IRCompiler> createRegisteredCompiler()
@@ -164,6 +207,7 @@ void CompileRun::runList()
     const QStringList descriptions = g().compileDescriptions;
     const int n = int(files.size()) - 1;
     m_view.setProgressRange(0, std::max(n, 0));
+    RunTransaction transaction;
     for (int i = 1; i <= n; ++i) {
         pumpCompileEvents();
         const QString file = files.at(i);
@@ -201,6 +245,7 @@ void CompileRun::runList()
             break;
         }
     }
+    transaction.end();
     const QString title = Labels::message(2);
     if (allCompiled) {
         if (!lcSilent)

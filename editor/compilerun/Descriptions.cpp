@@ -56,7 +56,8 @@ int numberAt(const QString &text, int start, int length)
 QString timeSeparator()
 {
     const QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    const qsizetype hour = format.lastIndexOf(QRegularExpression(QStringLiteral("[hH]")));
+    static const QRegularExpression hourLetter(QStringLiteral("[hH]"));
+    const qsizetype hour = format.lastIndexOf(hourLetter);
     const qsizetype minute = hour < 0 ? -1 : format.indexOf(QLatin1Char('m'), hour);
     if (minute <= hour + 1)
         return QStringLiteral(":");

@@ -52,6 +52,21 @@ QString lowerLine(const QByteArray &line)
     return Ansi::fromCp1252(line).toLower();
 }
 
+// Whether lowerLine(line) equals `lowered`, an ASCII text in lower case, without decoding the
+// line: every byte above 0x7F decodes to a character that stays above 0x7F when lower-cased,
+// so only an all-ASCII line can match, and ASCII lowers byte by byte.
+bool lowersTo(const QByteArray &line, const QByteArray &lowered)
+{
+    if (line.size() != lowered.size())
+        return false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line.at(i));
+        if (b >= 0x80 || char((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b) != lowered.at(i))
+            return false;
+    }
+    return true;
+}
+
 QString stripTag(QString line, const QString &tag)
 {
     line.remove(QLatin1Char('<') + tag + QLatin1Char('>'));
@@ -148,9 +163,39 @@ bool ScenarioDocument::LoadPrj(const QString &FileIn)
     {
         BusyCursor busy;
         pumpCompileEvents();
+        // Emptying the tables and every block go into one transaction: one disk sync for the
+        // whole file instead of one for each table. Each block still lands whole or not at
+        // all (its own inner level), and what was read before a failure is kept, as before.
+        DbConnection *cnn = WorkingTables::connection();
+        const QString caption = m_caption;
+        bool inTransaction = false;
+        if (cnn) {
+            try {
+                cnn->beginTransaction();
+                inTransaction = true;
+            } catch (const AppError &) {
+                // Then each table commits on its own.
+            }
+        }
         NewFile();
         redraw();
         ok = readFile(FileIn, err);
+        // Events handled during the reading may have closed the connection.
+        if (inTransaction && WorkingTables::connection() == cnn) {
+            try {
+                cnn->commit();
+            } catch (const AppError &e) {
+                cnn->rollback();
+                if (ok) {
+                    // Nothing of the file is kept: fail as a file that could not be read.
+                    ok = false;
+                    err = e.description();
+                    m_caption = caption;
+                    m_scenarioFile.clear();
+                    g().scenarioModified = true;
+                }
+            }
+        }
         pumpCompileEvents();
     }
     if (ok)
@@ -248,11 +293,11 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
 bool ScenarioDocument::CopyRecordsetBlock(const QList<QByteArray> &lines, int &index, const QString &table,
                                           QString &errOut, QString &tempPath)
 {
-    const QString end = QStringLiteral("</recordset") + table.toLower() + QLatin1Char('>');
+    const QByteArray end = "</recordset" + table.toLower().toLatin1() + '>';
     QByteArray block;
     int i = index + 1;
     for (; i < lines.size(); ++i) {
-        if (lowerLine(lines.at(i)) == end)
+        if (lowersTo(lines.at(i), end))
             break;
         block += lines.at(i) + kCrLf;
     }
@@ -305,9 +350,14 @@ bool ScenarioDocument::AppendRecordset(const RowSet &rows, const QString &table,
         WorkingTables::isLinkTable(table)
             ? QStringList{QStringLiteral("ID_OPE"), QStringLiteral("ID1"), QStringLiteral("ID2")}
             : QStringList{QStringLiteral("ID")};
+    QList<int> keyColumns;
+    for (const QString &key : keys)
+        keyColumns.append(rows.columnIndex(key));
     for (int r = 0; r < rows.rows.size(); ++r) {
-        for (const QString &key : keys) {
-            const QVariant v = rows.value(r, key);
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const QString &key = keys.at(k);
+            const int c = keyColumns.at(k);
+            const QVariant v = c >= 0 && c < rows.rows.at(r).size() ? rows.rows.at(r).at(c) : QVariant();
             bool ok = false;
             const qlonglong n = v.toLongLong(&ok);
             if (!v.isValid() || v.typeId() == QMetaType::Bool || !ok || n < INT_MIN || n > INT_MAX ||

@@ -140,17 +140,36 @@ std::optional<RowSet> sectionRows(const QString &table, bool inner)
     DbConnection *cnn = WorkingTables::connection();
     if (!cnn || !WorkingTables::isElementTable(table))
         return std::nullopt;
-    const QString j = inner ? QStringLiteral("INNER JOIN") : QStringLiteral("RIGHT JOIN");
     // The element's own description and the level rule's share the name DESCRI: each is
     // also given under its qualified name.
-    QString sql = QStringLiteral(
+    const QString columns = QStringLiteral(
         "SELECT ANA_CHI.DESCRI_CHI, ANA_OGGETTI.DESCRI_OBJ, ANA_COSA.DESCRI_COSA, ANA_DOVE.DESCRI_DOVE, "
         "ANA_RULE_OPEN_EXT.DESCRI AS \"ANA_RULE_OPEN_EXT.DESCRI\", ANA_RULE_OPEN_EXT.LEVEL_OPEN, "
-        "{T}.DESCRI AS \"{T}.DESCRI\", {T}.* FROM (ANA_DOVE {J} (ANA_COSA {J} ((ANA_CHI INNER JOIN {T} ON "
-        "ANA_CHI.ID_CHI = {T}.CHI_KEY) INNER JOIN ANA_OGGETTI ON {T}.ID_OBJ = ANA_OGGETTI.ID_OBJ) ON "
-        "ANA_COSA.ID_COSA = {T}.COSA_KEY) ON ANA_DOVE.ID_DOVE = {T}.DOVE_KEY) LEFT JOIN ANA_RULE_OPEN_EXT ON "
-        "{T}.LEVEL_KEY = ANA_RULE_OPEN_EXT.ID_OPEN_EXT ORDER BY {T}.ORDINE ASC");
-    sql.replace(QStringLiteral("{T}"), table).replace(QStringLiteral("{J}"), j);
+        "{T}.DESCRI AS \"{T}.DESCRI\", {T}.* FROM ");
+    QString sql;
+    if (inner) {
+        sql = columns + QStringLiteral(
+                            "(ANA_DOVE INNER JOIN (ANA_COSA INNER JOIN ((ANA_CHI INNER JOIN {T} ON "
+                            "ANA_CHI.ID_CHI = {T}.CHI_KEY) INNER JOIN ANA_OGGETTI ON {T}.ID_OBJ = "
+                            "ANA_OGGETTI.ID_OBJ) ON ANA_COSA.ID_COSA = {T}.COSA_KEY) ON ANA_DOVE.ID_DOVE = "
+                            "{T}.DOVE_KEY) LEFT JOIN ANA_RULE_OPEN_EXT ON {T}.LEVEL_KEY = "
+                            "ANA_RULE_OPEN_EXT.ID_OPEN_EXT ORDER BY {T}.ORDINE ASC");
+    } else {
+        // Every element with its WHAT and WHERE texts where the catalogue has them. Written as
+        // "ANA_DOVE RIGHT JOIN (ANA_COSA RIGHT JOIN ...)" the database scans both catalogue
+        // tables for every element; as left joins each look-up goes by key. The further sort
+        // keys give elements of equal ORDINE the order the right-join form delivered them in:
+        // by WHERE key, then by WHAT key (elements without either after those with it), then
+        // as stored.
+        sql = columns + QStringLiteral(
+                            "(((ANA_CHI INNER JOIN {T} ON ANA_CHI.ID_CHI = {T}.CHI_KEY) INNER JOIN "
+                            "ANA_OGGETTI ON {T}.ID_OBJ = ANA_OGGETTI.ID_OBJ) LEFT JOIN ANA_COSA ON "
+                            "ANA_COSA.ID_COSA = {T}.COSA_KEY) LEFT JOIN ANA_DOVE ON ANA_DOVE.ID_DOVE = "
+                            "{T}.DOVE_KEY LEFT JOIN ANA_RULE_OPEN_EXT ON {T}.LEVEL_KEY = "
+                            "ANA_RULE_OPEN_EXT.ID_OPEN_EXT ORDER BY {T}.ORDINE ASC, ANA_DOVE.ID_DOVE IS NULL, "
+                            "ANA_DOVE.ID_DOVE, ANA_COSA.ID_COSA IS NULL, ANA_COSA.ID_COSA, {T}.rowid");
+    }
+    sql.replace(QStringLiteral("{T}"), table);
     try {
         return cnn->query(sql);
     } catch (const AppError &) {
@@ -368,6 +387,41 @@ void repeatRestartLines(Writer &w)
     w.plain({w.rowId(), label(1643), yesNo("RESTART")});
 }
 
+// Holds one read transaction while the print file is put together: the many look-ups (labels,
+// catalogue rows, links) then do not each lock the database file and check it again.
+class PrintReadTransaction
+{
+public:
+    PrintReadTransaction() : m_cnn(WorkingTables::connection())
+    {
+        if (!m_cnn)
+            return;
+        try {
+            m_cnn->beginTransaction();
+            m_open = true;
+        } catch (const AppError &) {
+            // Without it every look-up locks on its own; the file is the same.
+        }
+    }
+    ~PrintReadTransaction()
+    {
+        // Events handled while the file was put together may have closed the connection.
+        if (!m_open || WorkingTables::connection() != m_cnn)
+            return;
+        try {
+            m_cnn->commit();
+        } catch (const AppError &) {
+            m_cnn->rollback();
+        }
+    }
+    PrintReadTransaction(const PrintReadTransaction &) = delete;
+    PrintReadTransaction &operator=(const PrintReadTransaction &) = delete;
+
+private:
+    DbConnection *m_cnn;
+    bool m_open = false;
+};
+
 } // namespace
 
 bool removeForced(const QString &path)
@@ -407,6 +461,7 @@ void MakeCSVSingleS(const QString &FileName, const QString &ERRScript)
     if (path.isEmpty() || !removeForced(path))
         return;
 
+    std::optional<PrintReadTransaction> reading(std::in_place);
     Writer w(label(1613) + QLatin1Char('_') + scenario->FileName);
     QStringList identity = {w.rowId(), scenario->FileName, scenario->Descrizione};
     switch (WorkFolder::GetScriptStatus(scenario->FullPath)) {
@@ -429,6 +484,7 @@ void MakeCSVSingleS(const QString &FileName, const QString &ERRScript)
     triggerSection(w, QStringLiteral("TMP_TRIGGERSTOP"), 1620, true);
     conditionSection(w);
     actionSection(w);
+    reading.reset();
     Files::replaceAtomically(path, w.bytes());
 }
 

@@ -9,10 +9,12 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 namespace {
 
 QAtomicInt g_connectionCounter;
+constexpr qsizetype kMaxStatements = 256;
 
 DbType typeOfDeclaration(const QString &declared)
 {
@@ -154,6 +156,7 @@ void DbConnection::open(const QString &path, Mode mode)
 
 void DbConnection::close()
 {
+    m_statements.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -162,6 +165,7 @@ void DbConnection::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_path.clear();
+    m_depth = 0;
 }
 
 bool DbConnection::isOpen() const
@@ -169,20 +173,63 @@ bool DbConnection::isOpen() const
     return QSqlDatabase::contains(m_name) && database().isOpen();
 }
 
+bool DbConnection::keepable(const QString &sql)
+{
+    // Statements that cannot change the schema: a kept statement of another schema could
+    // deliver columns its result no longer matches.
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|SAVEPOINT|RELEASE|PRAGMA\\s+table_info)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+QSqlQuery &DbConnection::prepared(const QString &sql, bool forwardOnly, qsizetype params,
+                                  std::optional<QSqlQuery> &fresh) const
+{
+    // Kept apart by the number of values as well: every use of a statement then binds every
+    // value it bound before, so none is left over from the previous run.
+    const QString key =
+        (forwardOnly ? QLatin1Char('f') : QLatin1Char('s')) + QString::number(params) + QLatin1Char(':') + sql;
+    if (m_depth > 0) {
+        const auto found = m_statements.find(key);
+        if (found != m_statements.end())
+            return *found;
+    }
+    fresh.emplace(database());
+    fresh->setForwardOnly(forwardOnly);
+    if (!fresh->prepare(sql))
+        fail(QStringLiteral("Invalid statement"), fresh->lastError().text());
+    // Kept only inside a transaction: its lock keeps other connections from changing the
+    // schema under a kept statement, and this one's own schema changes and rollbacks forget
+    // them all.
+    if (m_depth == 0 || !keepable(sql))
+        return *fresh;
+    if (m_statements.size() >= kMaxStatements)
+        m_statements.clear();
+    QSqlQuery &kept = *m_statements.insert(key, std::move(*fresh));
+    fresh.reset();
+    return kept;
+}
+
 RowSet DbConnection::query(const QString &sql, const QVariantList &params) const
 {
     if (!isOpen())
         fail(QStringLiteral("No database is open"), QString());
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(QStringLiteral("Invalid statement"), q.lastError().text());
+    std::optional<QSqlQuery> fresh;
+    QSqlQuery &q = prepared(sql, true, params.size(), fresh);
     bindAll(q, params);
-    if (!q.exec())
-        fail(QStringLiteral("Statement failed"), q.lastError().text());
+    if (!q.exec()) {
+        const QString detail = q.lastError().text();
+        m_statements.clear();
+        fail(QStringLiteral("Statement failed"), detail);
+    }
     RowSet result;
     const QSqlRecord record = q.record();
     result.rows = fetchRows(q, record.count());
+    // Reset at once: a kept statement left running would hold the database's read lock.
+    q.finish();
+    if (fresh && !keepable(sql))
+        m_statements.clear();
     for (int c = 0; c < record.count(); ++c) {
         const QSqlField f = record.field(c);
         DbType type = typeOfField(f);
@@ -198,13 +245,20 @@ qint64 DbConnection::execute(const QString &sql, const QVariantList &params)
 {
     if (!isOpen())
         fail(QStringLiteral("No database is open"), QString());
-    QSqlQuery q(database());
-    if (!q.prepare(sql))
-        fail(QStringLiteral("Invalid statement"), q.lastError().text());
+    std::optional<QSqlQuery> fresh;
+    QSqlQuery &q = prepared(sql, false, params.size(), fresh);
     bindAll(q, params);
-    if (!q.exec())
-        fail(QStringLiteral("Statement failed"), q.lastError().text());
-    return q.numRowsAffected();
+    if (!q.exec()) {
+        const QString detail = q.lastError().text();
+        m_statements.clear();
+        fail(QStringLiteral("Statement failed"), detail);
+    }
+    const qint64 changed = q.numRowsAffected();
+    q.finish();
+    // A statement that may have changed the schema: no kept statement can be trusted.
+    if (fresh && !keepable(sql))
+        m_statements.clear();
+    return changed;
 }
 
 QList<DbColumn> DbConnection::tableColumns(const QString &table) const
@@ -240,6 +294,9 @@ int DbConnection::appendRows(const QString &table, const RowSet &rows)
     QList<int> source;
     for (const DbColumn &c : columns)
         source.append(rows.columnIndex(c.name));
+    // Each name is checked and quoted when first used, not once a row.
+    QStringList quoted(columns.size());
+    const QString table_ = quoteIdentifier(table);
     beginTransaction();
     try {
         for (const DbRow &row : rows.rows) {
@@ -252,10 +309,11 @@ int DbConnection::appendRows(const QString &table, const RowSet &rows)
                 const auto v = DbValue::convert(row.at(s), columns.at(c).type);
                 if (!v)
                     continue;
-                names.append(quoteIdentifier(columns.at(c).name));
+                if (quoted.at(c).isEmpty())
+                    quoted[c] = quoteIdentifier(columns.at(c).name);
+                names.append(quoted.at(c));
                 values.append(*v);
             }
-            const QString table_ = quoteIdentifier(table);
             if (names.isEmpty()) {
                 execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_));
                 continue;
@@ -277,21 +335,66 @@ int DbConnection::appendRows(const QString &table, const RowSet &rows)
 
 void DbConnection::beginTransaction()
 {
-    if (!isOpen() || !database().transaction())
-        fail(QStringLiteral("Cannot start a transaction"),
-             isOpen() ? database().lastError().text() : QString());
+    if (!isOpen())
+        fail(QStringLiteral("Cannot start a transaction"), QString());
+    if (m_depth > 0) {
+        try {
+            execute(QStringLiteral("SAVEPOINT kv_level%1").arg(m_depth));
+        } catch (const AppError &e) {
+            fail(QStringLiteral("Cannot start a transaction"), e.description());
+        }
+    } else {
+        m_statements.clear();
+        if (!database().transaction())
+            fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
+    }
+    ++m_depth;
 }
 
 void DbConnection::commit()
 {
-    if (!isOpen() || !database().commit())
-        fail(QStringLiteral("Cannot commit"), isOpen() ? database().lastError().text() : QString());
+    if (!isOpen()) {
+        m_depth = 0;
+        fail(QStringLiteral("Cannot commit"), QString());
+    }
+    if (m_depth > 1) {
+        --m_depth;
+        try {
+            execute(QStringLiteral("RELEASE SAVEPOINT kv_level%1").arg(m_depth));
+        } catch (const AppError &e) {
+            // The level stays counted so that the caller's rollback() undoes it.
+            ++m_depth;
+            fail(QStringLiteral("Cannot commit"), e.description());
+        }
+        return;
+    }
+    m_depth = 0;
+    m_statements.clear();
+    if (!database().commit())
+        fail(QStringLiteral("Cannot commit"), database().lastError().text());
 }
 
 void DbConnection::rollback()
 {
-    if (isOpen())
-        database().rollback();
+    // What is undone may include a change of the schema.
+    m_statements.clear();
+    if (!isOpen()) {
+        m_depth = 0;
+        return;
+    }
+    if (m_depth > 1) {
+        --m_depth;
+        try {
+            execute(QStringLiteral("ROLLBACK TO SAVEPOINT kv_level%1").arg(m_depth));
+            execute(QStringLiteral("RELEASE SAVEPOINT kv_level%1").arg(m_depth));
+        } catch (const AppError &) {
+            // The outer transaction is gone already (the database ended it on an error); its
+            // own commit or rollback reports that.
+        }
+        return;
+    }
+    m_depth = 0;
+    database().rollback();
 }
 
 bool DbConnection::isIdentifier(const QString &name)

@@ -2,8 +2,11 @@
 
 #include "platform/db/RowSet.h"
 
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <optional>
 #include <QVariantList>
 
 // One connection to an SQLite database file. Every value goes into a statement as a bound
@@ -41,6 +44,9 @@ public:
     // transaction: either every row is added or none. Returns the number of rows added.
     int appendRows(const QString &table, const RowSet &rows);
 
+    // Transactions nest: the outermost is a real transaction, each inner one a savepoint in
+    // it, so an inner unit (appendRows, say) still succeeds or fails whole while the outer one
+    // pays for a single commit. rollback() undoes the innermost open level only.
     void beginTransaction();
     void commit();
     void rollback();
@@ -52,8 +58,16 @@ public:
 
 private:
     QSqlDatabase database() const;
+    // The prepared statement for the text: inside a transaction made once and kept (the same
+    // look-ups run hundreds of times while a scenario is read, printed or compiled), else
+    // made in `fresh` for this one use.
+    QSqlQuery &prepared(const QString &sql, bool forwardOnly, qsizetype params,
+                        std::optional<QSqlQuery> &fresh) const;
+    static bool keepable(const QString &sql);
     [[noreturn]] void fail(const QString &what, const QString &detail) const;
 
     QString m_name;
     QString m_path;
+    int m_depth = 0; // open transaction levels
+    mutable QHash<QString, QSqlQuery> m_statements;
 };

@@ -5,7 +5,9 @@
 int RowSet::columnIndex(const QString &name) const
 {
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        // Case folding keeps the length, so names of another length are passed over cheaply.
+        const QString &n = columns.at(i).name;
+        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

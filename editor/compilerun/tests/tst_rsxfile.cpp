@@ -312,6 +312,12 @@ private slots:
                    kFooter
             << "nested deeper";
         QTest::newRow("no block end") << header() + "<recordsetTMP_TRIGGER>\r\n<xml/>\r\n" + kFooter << "#10";
+        // Only the end line itself ends a block: not one with a letter that merely lower-cases
+        // to something like it ("\xCC" is I with a grave accent), nor one with a blank behind.
+        QTest::newRow("look-alike block ends")
+            << header() + "<recordsetTMP_TRIGGER>\r\n<xml/>\r\n</recordsetTMP_TR\xCCGGER>\r\n"
+                          "</recordsetTMP_TRIGGER> \r\n" + kFooter
+            << "#10";
         QTest::newRow("doctype") << header() +
                                         "<recordsetTMP_TRIGGER>\r\n<!DOCTYPE x [<!ENTITY a "
                                         "'b'>]><xml/>\r\n</recordsetTMP_TRIGGER>\r\n" +
@@ -360,6 +366,34 @@ private slots:
         QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_TRIGGER")), 0);
     }
 
+    // A block that fails ends the reading; what the blocks before it added stays in the
+    // tables, committed, and the failing block adds nothing.
+    void failedBlockKeepsTheBlocksBefore()
+    {
+        const QString path = m_db->file(QStringLiteral("half.rsx"));
+        write(path, header() + block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n<z:row ID='4'/>\r\n") +
+                        block("TMP_STEP_ACT", kIdColumns, "<z:row ID='5'/>\r\n<z:row ID='x'/>\r\n") +
+                        block("TMP_TRIGGERSTOP", kIdColumns, "<z:row ID='6'/>\r\n") + kFooter);
+        m_db->addPlain(QStringLiteral("TMP_TRIGGERSTOP")); // emptied by the load
+        QVERIFY(!doc().LoadPrj(path));
+        QVERIFY2(lastBox().contains(QStringLiteral("does not fit column ID")), qPrintable(lastBox()));
+        DbConnection other;
+        other.open(g().cnn->path(), DbConnection::Mode::ReadOnly);
+        auto count = [&other](const char *table) {
+            return other.query(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+                .rows.at(0)
+                .at(0)
+                .toInt();
+        };
+        QCOMPARE(count("TMP_TRIGGER"), 2);
+        QCOMPARE(count("TMP_STEP_ACT"), 0);
+        QCOMPARE(count("TMP_TRIGGERSTOP"), 0);
+        // The connection takes new work as usual: nothing of the load is left open.
+        write(path, header() + block("TMP_TRIGGER", kIdColumns, "<z:row ID='7'/>\r\n") + kFooter);
+        QVERIFY(doc().LoadPrj(path));
+        QCOMPARE(count("TMP_TRIGGER"), 1);
+    }
+
     void missingFileIsReported()
     {
         QVERIFY(!doc().LoadPrj(m_db->file(QStringLiteral("none.rsx"))));
@@ -396,6 +430,13 @@ private slots:
                    block("TMP_TRIGGER", kIdColumns, "<z:row ID='4'/>\r\n") + kFooter
             << "scenario" << 2;
         QTest::newRow("new empty scenario file") << QByteArray() << "" << 0;
+        QTest::newRow("block lines in other letter case")
+            << header() +
+                   block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n")
+                       .replace("<recordsetTMP_TRIGGER>", "<RECORDSETtmp_trigger>")
+                       .replace("</recordsetTMP_TRIGGER>", "</RecordSetTmp_Trigger>") +
+                   kFooter
+            << "scenario" << 1;
     }
     void oddButReadableFiles()
     {

@@ -3,6 +3,7 @@
 
 #include "editor/compilerun/ScenarioPrint.h"
 #include "editor/host/EditorState.h"
+#include "platform/db/DbConnection.h"
 #include "platform/text/Ansi.h"
 
 #include <QDir>
@@ -234,6 +235,60 @@ private slots:
                 ops << QStringLiteral("C");
         }
         QCOMPARE(ops, (QStringList{"C", L(1627), "C", L(1628), "C", L(1629), "C", L(1627)}));
+    }
+
+    // Elements of equal ORDINE, with WHAT and WHERE keys the catalogue has, lacks, or that
+    // are empty, come in the order the right-join form of the section query gives them.
+    void equalOrderKeepsItsOrder_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("section");
+        QTest::newRow("actions") << QStringLiteral("TMP_STEP_ACT") << 1624;
+        QTest::newRow("conditions") << QStringLiteral("TMP_COND_OK") << 1621;
+    }
+    void equalOrderKeepsItsOrder()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, section);
+        m_db->addScenario(m_rsx);
+        const QVariant whats[] = {QStringLiteral("9102"), QStringLiteral("888888"), QStringLiteral("9101"),
+                                  QVariant(), QStringLiteral("9101")};
+        const QVariant wheres[] = {QStringLiteral("9202"), QStringLiteral("9201"), QStringLiteral("999999"),
+                                   QStringLiteral("9201"), QVariant(), QStringLiteral("9202"),
+                                   QStringLiteral("9201")};
+        for (int i = 0; i < 21; ++i) {
+            m_db->addPlain(table, {{QStringLiteral("ORDINE"), i % 4 == 3 ? 1 : 2 - i % 2},
+                                   {QStringLiteral("DESCRI"), QStringLiteral("e%1").arg(i)},
+                                   {QStringLiteral("COSA_KEY"), whats[i % 5]},
+                                   {QStringLiteral("DOVE_KEY"), wheres[i % 7]}});
+        }
+        const RowSet reference = g().cnn->query(
+            QStringLiteral("SELECT {T}.DESCRI FROM (ANA_DOVE RIGHT JOIN (ANA_COSA RIGHT JOIN ((ANA_CHI INNER "
+                           "JOIN {T} ON ANA_CHI.ID_CHI = {T}.CHI_KEY) INNER JOIN ANA_OGGETTI ON {T}.ID_OBJ = "
+                           "ANA_OGGETTI.ID_OBJ) ON ANA_COSA.ID_COSA = {T}.COSA_KEY) ON ANA_DOVE.ID_DOVE = "
+                           "{T}.DOVE_KEY) LEFT JOIN ANA_RULE_OPEN_EXT ON {T}.LEVEL_KEY = "
+                           "ANA_RULE_OPEN_EXT.ID_OPEN_EXT ORDER BY {T}.ORDINE ASC")
+                .replace(QStringLiteral("{T}"), table));
+        QStringList expected;
+        for (const DbRow &r : reference.rows)
+            expected << r.at(0).toString();
+        QCOMPARE(expected.size(), 21);
+        // Not simply the stored order within each ORDINE: the ties do decide something here.
+        QStringList stored;
+        for (int ordine = 1; ordine <= 2; ++ordine) {
+            for (int i = 0; i < 21; ++i) {
+                if ((i % 4 == 3 ? 1 : 2 - i % 2) == ordine)
+                    stored << QStringLiteral("e%1").arg(i);
+            }
+        }
+        QVERIFY(expected != stored);
+        ScenarioPrint::MakeCSVSingleS(m_rsx, QString());
+        QStringList printed;
+        for (const QStringList &l : fieldsOf(m_csv)) {
+            if (l.size() > 4 && l.at(1) == L(section))
+                printed << l.at(4);
+        }
+        QCOMPARE(printed, expected);
     }
 };
 

@@ -271,6 +271,82 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, db.appendRows(QStringLiteral("T; DROP TABLE T"), in));
     }
 
+    // Transactions nest: an inner level that fails undoes only itself, the outer one keeps
+    // the rest; an inner unit stays whole inside an outer transaction.
+    void nestedTransactions()
+    {
+        DbConnection db;
+        db.open(newPath(), DbConnection::Mode::Create);
+        db.execute(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL, X TEXT)"));
+        RowSet good, bad;
+        good.columns = bad.columns = {{QStringLiteral("ID"), DbType::Integer}, {QStringLiteral("X"), DbType::Text}};
+        good.rows = {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}};
+        bad.rows = {{3, QStringLiteral("c")}, {QVariant(), QStringLiteral("d")}};
+        db.beginTransaction();
+        QCOMPARE(db.appendRows(QStringLiteral("T"), good), 2);
+        QVERIFY_THROWS_EXCEPTION(AppError, db.appendRows(QStringLiteral("T"), bad));
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO T (ID, X) VALUES (9, 'undone')"));
+        db.rollback();
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO T (ID, X) VALUES (4, 'kept')"));
+        db.commit();
+        db.commit();
+        // Committed for good: another connection sees exactly these rows.
+        DbConnection other;
+        other.open(db.path(), DbConnection::Mode::ReadOnly);
+        QCOMPARE(other.query(QStringLiteral("SELECT ID FROM T ORDER BY ID")).rows,
+                 (QList<DbRow>{{qlonglong(1)}, {qlonglong(2)}, {qlonglong(4)}}));
+        // The outer level rolled back undoes everything in it; no transaction is left open.
+        db.beginTransaction();
+        db.execute(QStringLiteral("DELETE FROM T"));
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO T (ID, X) VALUES (5, 'inner')"));
+        db.commit();
+        db.rollback();
+        QCOMPARE(db.query(QStringLiteral("SELECT COUNT(*) FROM T")).rows.at(0).at(0), QVariant(qlonglong(3)));
+        QVERIFY_THROWS_EXCEPTION(AppError, db.commit());
+        db.beginTransaction();
+        db.commit();
+    }
+
+    // Inside a transaction statements are kept prepared: the same statement binds every value
+    // afresh, a wrong count of values still fails, and after a change of the schema (by a
+    // statement or by undoing one) it reads the table as it is now.
+    void keptStatementsFollowTheDatabase()
+    {
+        DbConnection db;
+        db.open(newPath(), DbConnection::Mode::Create);
+        db.beginTransaction();
+        db.execute(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        db.execute(QStringLiteral("INSERT INTO T (A) VALUES (?)"), {1});
+        db.execute(QStringLiteral("INSERT INTO T (A) VALUES (?)"), {2});
+        const QString select = QStringLiteral("SELECT * FROM T WHERE A >= ?");
+        QCOMPARE(db.query(select, {1}).rows.size(), 2);
+        QCOMPARE(db.query(select, {2}).rows, (QList<DbRow>{{qlonglong(2)}}));
+        QVERIFY_THROWS_EXCEPTION(AppError, db.query(select));
+        QVERIFY_THROWS_EXCEPTION(AppError, db.query(select, {1, 2}));
+        db.execute(QStringLiteral("DROP TABLE T"));
+        QVERIFY_THROWS_EXCEPTION(AppError, db.query(select, {1}));
+        db.execute(QStringLiteral("CREATE TABLE T (A INTEGER, B TEXT)"));
+        db.execute(QStringLiteral("INSERT INTO T (A, B) VALUES (?, ?)"), {7, QStringLiteral("x")});
+        const RowSet rs = db.query(select, {1});
+        QCOMPARE(rs.columns.size(), 2);
+        QCOMPARE(rs.rows, (QList<DbRow>{{qlonglong(7), QStringLiteral("x")}}));
+        db.beginTransaction();
+        db.execute(QStringLiteral("ALTER TABLE T ADD COLUMN C TEXT"));
+        QCOMPARE(db.query(select, {1}).columns.size(), 3);
+        db.rollback();
+        QCOMPARE(db.query(select, {1}).rows, (QList<DbRow>{{qlonglong(7), QStringLiteral("x")}}));
+        db.commit();
+        // Closed and opened again: nothing kept from the first file.
+        const QString first = db.path();
+        db.open(newPath(), DbConnection::Mode::Create);
+        QVERIFY_THROWS_EXCEPTION(AppError, db.query(select, {1}));
+        db.open(first);
+        QCOMPARE(db.query(select, {1}).rows.size(), 1);
+    }
+
     // Write, read, write: the same rows and the same bytes; every row on one line.
     void xmlRoundTrip_data()
     {
