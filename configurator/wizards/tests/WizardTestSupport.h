@@ -13,6 +13,15 @@
 // Shared by the wizard tests (texts shown in text-id mode start with their id).
 namespace WizardTestSupport {
 
+// Every port COM1..COM16 names `device`; with no device, a path that does not exist, so that no
+// test reaches a real serial port of the machine.
+inline void pointComPortsAt(const QString &device = QString())
+{
+    for (int n = 1; n <= 16; ++n)
+        qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)),
+                (device.isEmpty() ? QStringLiteral("/nonexistent/ttyKV%1").arg(n) : device).toLocal8Bit());
+}
+
 inline QString workFile(const QString &folder, const QString &name)
 {
     return Paths::join(tmpFolderPath(folder), name);

@@ -109,9 +109,7 @@ private slots:
         gCancelTransfer = false;
         gNoCheck = false;
         MsgBox::clearShown();
-        for (int n = 1; n <= 16; ++n)
-            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)),
-                    QStringLiteral("/nonexistent/ttyKV%1").arg(n).toLocal8Bit());
+        pointComPortsAt();
         setFirmwareVersionFw(QString());
     }
 

@@ -168,9 +168,7 @@ private slots:
         gCancelTransfer = false;
         gNoCheck = false;
         MsgBox::clearShown();
-        for (int n = 1; n <= 16; ++n)
-            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)),
-                    QStringLiteral("/nonexistent/ttyKV%1").arg(n).toLocal8Bit());
+        pointComPortsAt();
         setFirmwareVersionFw(QString());
         setKernelVersionSP(QStringLiteral("2.4.19"));
         setKernelVersionSP_PXA(QStringLiteral("2.6.9"));
@@ -370,8 +368,7 @@ private slots:
                        QStringLiteral("0.25"));
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         // The port of the run that led to the page, whichever it was.
-        for (int n = 1; n <= 16; ++n)
-            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)), sim.serial().toLocal8Bit());
+        pointComPortsAt(sim.serial());
         frmUpdFw &w = frmUpdFw::instance();
         w.showModeless();
         w.currentPage = 3;
@@ -401,8 +398,7 @@ private slots:
                                        TestSupport::randomBytes(160 * 1024, 3)));
         SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
-        for (int n = 1; n <= 16; ++n)
-            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)), sim.serial().toLocal8Bit());
+        pointComPortsAt(sim.serial());
         frmUpdFw &w = frmUpdFw::instance();
         w.showModeless();
         w.currentPage = 3;

@@ -119,9 +119,7 @@ private slots:
         gNoCheck = false;
         gDeviceIPAddress.clear();
         MsgBox::clearShown();
-        for (int n = 1; n <= 16; ++n)
-            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(n)),
-                    QStringLiteral("/nonexistent/ttyKV%1").arg(n).toLocal8Bit());
+        pointComPortsAt();
         openProjectDocument();
         setFirmwareVersionSP(QStringLiteral("2.1.5"));
         setKernelVersionSP(QStringLiteral("2.4.19"));
