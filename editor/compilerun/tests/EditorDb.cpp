@@ -1,5 +1,6 @@
 #include "EditorDb.h"
 
+#include "editor/compilerun/ScenarioDocument.h"
 #include "editor/compilerun/WorkingTables.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
@@ -109,4 +110,22 @@ QByteArray EditorDb::dumpTables() const
         TestSupport::runTool(QStringLiteral("sqlite3"),
                              {m_dbPath, QStringLiteral(".dump ") + WorkingTables::blockOrder().join(' ')});
     return r.out;
+}
+
+QString EditorDb::saveScenario(const QString &folder, const QString &name, const QString &description)
+{
+    QDir().mkpath(file(folder));
+    const QString rsx = file(folder + QLatin1Char('/') + name + QStringLiteral(".rsx"));
+    addScenario(rsx, description);
+    ScenarioDocument &doc = ScenarioDocument::instance();
+    doc.NewFile();
+    addPlain(QStringLiteral("TMP_TRIGGER"), {{QStringLiteral("ID_OBJ"), 1}});
+    addPlain(QStringLiteral("TMP_COND_OK"), {{QStringLiteral("ID_OBJ"), 1}});
+    addPlain(QStringLiteral("TMP_STEP_ACT"),
+             {{QStringLiteral("ID_OBJ"), 1}, {QStringLiteral("COSA_KEY"), QStringLiteral("9102")}});
+    doc.setDescription(name);
+    doc.askSaveFileName = [rsx] { return rsx; };
+    doc.SaveAs(true);
+    doc.askSaveFileName = nullptr;
+    return rsx;
 }

@@ -33,6 +33,9 @@ public:
 
     // A scenario of the open project for the file (full path), with base name and description.
     std::shared_ptr<Scenario> addScenario(const QString &rsx, const QString &description = QString());
+    // A scenario of the project saved from the working tables (one trigger, one condition, one
+    // action) as "<folder>/<name>.rsx" below the data folder; the tables keep it. Returns the path.
+    QString saveScenario(const QString &folder, const QString &name, const QString &description);
 
     // The `sqlite3 .dump` lines of the eight working tables.
     QByteArray dumpTables() const;

@@ -61,20 +61,7 @@ private:
     // A scenario of the project in its own folder, its file saved from one trigger row.
     QString scenario(const QString &name)
     {
-        QDir().mkpath(m_db->file(name + QStringLiteral(".spt")));
-        const QString rsx = m_db->file(name + QStringLiteral(".spt/") + name + QStringLiteral(".rsx"));
-        m_db->addScenario(rsx, name + QStringLiteral(" description"));
-        ScenarioDocument &doc = ScenarioDocument::instance();
-        doc.NewFile();
-        m_db->addPlain(QStringLiteral("TMP_TRIGGER"), {{QStringLiteral("ID_OBJ"), 1}});
-        m_db->addPlain(QStringLiteral("TMP_COND_OK"), {{QStringLiteral("ID_OBJ"), 1}});
-        m_db->addPlain(QStringLiteral("TMP_STEP_ACT"),
-                       {{QStringLiteral("ID_OBJ"), 1}, {QStringLiteral("COSA_KEY"), QStringLiteral("9102")}});
-        doc.setDescription(name);
-        doc.askSaveFileName = [rsx] { return rsx; };
-        doc.SaveAs(true);
-        doc.askSaveFileName = nullptr;
-        return rsx;
+        return m_db->saveScenario(name + QStringLiteral(".spt"), name, name + QStringLiteral(" description"));
     }
 
     void setList(const QStringList &files)

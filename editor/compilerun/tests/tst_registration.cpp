@@ -46,20 +46,7 @@ class TestRegistration : public QObject
     // One scenario saved from the working tables into its own folder; the tables keep it.
     static QString scenario(EditorDb &db, const QString &name)
     {
-        QDir().mkpath(db.file(name));
-        const QString rsx = db.file(name + QLatin1Char('/') + name + QStringLiteral(".rsx"));
-        db.addScenario(rsx, name);
-        ScenarioDocument &doc = ScenarioDocument::instance();
-        doc.NewFile();
-        db.addPlain(QStringLiteral("TMP_TRIGGER"), {{QStringLiteral("ID_OBJ"), 1}});
-        db.addPlain(QStringLiteral("TMP_COND_OK"), {{QStringLiteral("ID_OBJ"), 1}});
-        db.addPlain(QStringLiteral("TMP_STEP_ACT"),
-                    {{QStringLiteral("ID_OBJ"), 1}, {QStringLiteral("COSA_KEY"), QStringLiteral("9102")}});
-        doc.setDescription(name);
-        doc.askSaveFileName = [rsx] { return rsx; };
-        doc.SaveAs(true);
-        doc.askSaveFileName = nullptr;
-        return rsx;
+        return db.saveScenario(name, name, name);
     }
 
     // The scenario window's compile of the scenario the tables hold, with the registered compiler.
