@@ -36,3 +36,17 @@ void LinkWait::sleepSeconds(qint64 seconds)
     if (seconds > 0)
         QThread::msleep(quint64(Clock::scaled(seconds * 1000)));
 }
+
+bool LinkWait::cancelRequested()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return gCancelTransfer;
+}
+
+bool LinkWait::pauseMs(qint64 nominalMs)
+{
+    if (cancelRequested())
+        return false;
+    Clock::pause(nominalMs, [] { return gCancelTransfer; });
+    return !gCancelTransfer;
+}

@@ -17,6 +17,13 @@ public:
     bool pumpUntil(qint64 seconds) const;
     // A plain sleep, without pumping.
     static void sleepSeconds(qint64 seconds);
+    // Lets queued window events through (a Cancel click among them), then tells whether the
+    // user asked to stop the transfer. Called before every write to the controller, so that
+    // nothing more goes out once Cancel was pressed.
+    static bool cancelRequested();
+    // A pause of the scaled clock that lets events through and ends early on a cancel; false
+    // when it was cancelled.
+    static bool pauseMs(qint64 nominalMs);
 
 private:
     qint64 m_startMs;
