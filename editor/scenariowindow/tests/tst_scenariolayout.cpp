@@ -487,9 +487,11 @@ void TestScenarioLayout::captionsWhenShownByTheHost()
     handle->load();
     QVERIFY(handle->LoadPrj(rsx));
     ScenarioWindowHost::current()->setDescription(description);
+    // The owner as the project window leaves itself during the show: shown, disabled.
     QDialog owner;
     owner.resize(400, 300);
     owner.show();
+    owner.setEnabled(false);
 
     bool shown = false;
     QWidget *parent = nullptr;
