@@ -144,6 +144,10 @@ FormControl *frmMain::make(const QString &name, double left, double top, double 
                            int index)
 {
     auto *c = new FormControl(this, name, index);
+    // Each control holds the caption font itself: the font the window hands down is lost when the
+    // host's modal show gives the window to its owner, and the captions would fall back to the
+    // desktop's wider font.
+    c->setFont(StepLook::captionFont());
     // Initial positions are given in pixels at 15 twips per pixel, and stored in twips.
     c->Move(left * 15, top * 15, width * 15, height * 15);
     m_controls.append(c);

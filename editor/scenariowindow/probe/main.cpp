@@ -1,18 +1,24 @@
 // kv_scenarioprobe: opens the scenario window on a copy of an editor database, reads a scenario
 // file into it (or starts a new one), prints its geometry and grabs a picture of it.
-//   kv_scenarioprobe [--rsx <file>] [--geometry] [--slots] [--png <file>] [--lang ENG] [--dat <folder>]
+//   kv_scenarioprobe [--rsx <file>] [--geometry] [--slots] [--png <file>] [--owner] [--lang ENG]
+//                    [--dat <folder>]
+// With --owner the picture is taken of the window as the project window opens it: the host's
+// modal show under an owner window.
 #include "editor/host/EditorState.h"
+#include "editor/host/EditorWindows.h"
 #include "editor/host/Labels.h"
 #include "editor/scenariowindow/frmMain.h"
 #include "platform/db/DbConnection.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -25,12 +31,15 @@ int main(int argc, char **argv)
     QString rsx;
     bool geometry = false;
     bool slotDump = false;
+    bool owner = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == QLatin1String("--geometry")) {
             geometry = true;
         } else if (a == QLatin1String("--slots")) {
             slotDump = true;
+        } else if (a == QLatin1String("--owner")) {
+            owner = true;
         } else if (i + 1 < args.size() && a == QLatin1String("--lang")) {
             lang = args.at(++i);
         } else if (i + 1 < args.size() && a == QLatin1String("--dat")) {
@@ -40,8 +49,8 @@ int main(int argc, char **argv)
         } else if (i + 1 < args.size() && a == QLatin1String("--rsx")) {
             rsx = args.at(++i);
         } else {
-            std::fputs("usage: kv_scenarioprobe [--rsx <file>] [--geometry] [--png <file>] [--lang LLL] "
-                       "[--dat <folder>]\n",
+            std::fputs("usage: kv_scenarioprobe [--rsx <file>] [--geometry] [--png <file>] [--owner] "
+                       "[--lang LLL] [--dat <folder>]\n",
                        stderr);
             return 2;
         }
@@ -97,13 +106,30 @@ int main(int argc, char **argv)
         }
     }
     out.flush();
-    if (!png.isEmpty()) {
-        w->show();
-        // Let the window system map and expose it before the picture is taken.
+    // Lets the window system map and expose the window before the picture is taken.
+    const auto settle = [] {
         QElapsedTimer shown;
         shown.start();
         while (shown.elapsed() < 500)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    if (!png.isEmpty() && owner) {
+        ScenarioWindowHost::install();
+        QDialog ownerWindow;
+        ownerWindow.setWindowTitle(QStringLiteral("owner"));
+        ownerWindow.resize(820, 620);
+        ownerWindow.show();
+        QTimer::singleShot(0, &ownerWindow, [&] {
+            frmMain *shown = ScenarioWindowHost::current();
+            settle();
+            if (!shown->grab().save(png))
+                ok = false;
+            shown->close();
+        });
+        EditorWindows::makeScenarioWindow()->showModal(&ownerWindow);
+    } else if (!png.isEmpty()) {
+        w->show();
+        settle();
         if (!w->grab().save(png))
             ok = false;
     }

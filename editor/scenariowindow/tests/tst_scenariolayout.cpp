@@ -2,10 +2,21 @@
 // the controls that lie out of sight.
 #include "WindowFixture.h"
 
+#include "editor/compilerun/ScenarioDocument.h"
+#include "editor/compilerun/WorkingTables.h"
+#include "editor/host/Collection.h"
+#include "editor/host/EditorState.h"
+#include "editor/host/EditorWindows.h"
+#include "editor/host/Labels.h"
 #include "editor/host/Twips.h"
 #include "editor/stepdialogs/StepLook.h"
 #include "platform/db/DbConnection.h"
+#include "platform/testsupport/WhenModal.h"
+#include "platform/ui/MsgBox.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
 
@@ -51,7 +62,8 @@ const QStringList kLanguages{"ITA", "ENG", "FRA", "GER", "SPA", "POR", "FIA"};
 QList<std::pair<QString, QString>> textsOf(const QString &language, const QString &sql)
 {
     DbConnection c;
-    c.open(QStringLiteral(KV_DAT_DIR "/VELMAR") + language + QStringLiteral(".db"), DbConnection::Mode::ReadOnly);
+    c.open(QStringLiteral(KV_DAT_DIR "/VELMAR") + language + QStringLiteral(".db"),
+           DbConnection::Mode::ReadOnly);
     QList<std::pair<QString, QString>> out;
     for (const DbRow &r : c.query(sql).rows)
         out.append({r.value(0).toString(), r.value(1).toString()});
@@ -65,6 +77,138 @@ bool drawsWithCaptionFont(const QLabel *l, bool bold)
     return info.family() == StepLook::kCaptionFamily && info.exactMatch() && info.bold() == bold &&
            l->font().pixelSize() == StepLook::kCaptionPixels;
 }
+
+// What is wrong with one caption: not drawn in the caption font, or not whole on one line of its
+// box. Empty when it is fine.
+QString captionFault(const FormControl *label, const QString &t, bool bold)
+{
+    const QFontMetricsF fm(label->font());
+    const QString what = QStringLiteral("%1 \"%2\": %3 x %4 in %5 x %6 (%7 %8px%9)")
+                             .arg(label->Name(), t)
+                             .arg(fm.horizontalAdvance(t))
+                             .arg(fm.height())
+                             .arg(label->width())
+                             .arg(label->height())
+                             .arg(QFontInfo(label->font()).family())
+                             .arg(label->font().pixelSize())
+                             .arg(QFontInfo(label->font()).bold() ? QStringLiteral(" bold") : QString());
+    if (t.isEmpty() || !drawsWithCaptionFont(label, bold) || t.contains(QLatin1Char('\n')) ||
+        fm.horizontalAdvance(t) > label->width() || fm.height() > label->height())
+        return what;
+    return {};
+}
+
+// The faults of the area captions of the window, measured with the language's texts.
+QStringList areaCaptionFaults(const frmMain *w, const QString &language)
+{
+    QHash<int, QString> text;
+    for (const auto &[id, t] : textsOf(language, QStringLiteral("SELECT Id, TESTO FROM ANA_LABELS")))
+        text.insert(id.toInt(), t);
+    const std::pair<FormControl *, int> captions[] = {
+        {w->Label6, 1631}, {w->Label8, 1632},  {w->Label1, 1633}, {w->Label5, 1634},
+        {w->Label9, 1635}, {w->Label4, 1636},  {w->Label3, 1637}, {w->Label7, 1638},
+        {w->Label2, 1639}, {w->Label11, 1642}, {w->Label12, 1643}};
+    QStringList faults;
+    for (const auto &[label, id] : captions) {
+        const QString fault = captionFault(label, text.value(id), false);
+        if (!fault.isEmpty())
+            faults << QString::number(id) + QLatin1Char(' ') + fault;
+    }
+    return faults;
+}
+
+// The family and object names of the language that do not fit their slot, word-wrapped as the
+// label draws them, and a note for a slot caption not drawn in the caption font.
+QStringList slotCaptionMisfits(const frmMain *w, const QString &language)
+{
+    QStringList misfits;
+    QSet<QString> wrongFont;
+    const auto measure = [&misfits, &wrongFont](const FormControl *slot, const QString &t) {
+        if (!drawsWithCaptionFont(slot, false) || !slot->wordWrap()) {
+            if (!wrongFont.contains(slot->Name()))
+                misfits << slot->Name() + QStringLiteral(": not the wrapped caption font");
+            wrongFont.insert(slot->Name());
+            return;
+        }
+        const QRectF box(0, 0, slot->width(), slot->height());
+        const QRectF used =
+            QFontMetricsF(slot->font()).boundingRect(box, int(slot->alignment()) | Qt::TextWordWrap, t);
+        if (used.width() > box.width() || used.height() > box.height())
+            misfits << t;
+    };
+    int names = 0;
+    for (const auto &[id, t] :
+         textsOf(language,
+                 QStringLiteral("SELECT ID_FAMIGLIA, DESCRI_FAM FROM ANA_FAMIGLIA ORDER BY ID_FAMIGLIA"))) {
+        measure(w->lblFam(1), t);
+        ++names;
+    }
+    for (const auto &[id, t] :
+         textsOf(language, QStringLiteral("SELECT ID_OBJ, DESCRI_OBJ FROM ANA_OGGETTI ORDER BY ID_OBJ"))) {
+        measure(w->lblObj(1), t);
+        ++names;
+    }
+    if (names <= 30)
+        misfits << QStringLiteral("only %1 names").arg(names);
+    misfits.sort();
+    return misfits;
+}
+
+// The editor on a private copy of a language's database: the connection, the messages and the
+// window's texts in that language, as the host's start-up leaves them.
+class LanguageEditor
+{
+public:
+    explicit LanguageEditor(const QString &language)
+    {
+        const QString db = m_home.file(QStringLiteral("VELMAR%1.db").arg(language));
+        if (!QFile::copy(QStringLiteral(KV_DAT_DIR "/VELMAR") + language + QStringLiteral(".db"), db))
+            qFatal("no editor database for %s", qPrintable(language));
+        QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QDir().mkpath(EditorPaths::workFolder());
+        g().cnn = std::make_unique<DbConnection>();
+        g().cnn->open(db);
+        for (const QString &t : WorkingTables::blockOrder())
+            g().cnn->execute(QStringLiteral("DELETE FROM %1").arg(t));
+        Labels::fillMessages();
+        g().collezione = std::make_shared<Collezione>();
+        g().scenarioModified = false;
+        MsgBox::setTestMode(true);
+        MsgBox::clearShown();
+    }
+    ~LanguageEditor()
+    {
+        ScenarioWindowHost::unload();
+        g().cnn.reset();
+        g().collezione = std::make_shared<Collezione>();
+        g().messages.clear();
+        g().scenarioModified = false;
+        MsgBox::clearShown();
+    }
+
+    // An empty scenario "<name>.rsx" of the project, written from the working tables.
+    QString writeScenario(const QString &name)
+    {
+        const QString path = m_home.file(name + QStringLiteral(".rsx"));
+        auto s = std::make_shared<Scenario>();
+        s->FullPath = path;
+        s->FileName = name;
+        g().collezione->scenari()->Add(QString(), s);
+        ScenarioDocument &doc = ScenarioDocument::instance();
+        doc.NewFile();
+        QByteArray bytes;
+        QString err;
+        if (!doc.buildScenarioFile(path, bytes, err))
+            qFatal("scenario not built: %s", qPrintable(err));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("scenario not written");
+        return path;
+    }
+
+private:
+    TestSupport::TempHome m_home;
+};
 } // namespace
 
 class TestScenarioLayout : public QObject
@@ -84,6 +228,8 @@ private slots:
     void areaCaptionsFit();
     void slotCaptionsFit_data();
     void slotCaptionsFit();
+    void captionsWhenShownByTheHost_data();
+    void captionsWhenShownByTheHost();
 
 private:
     // The dump at 15 twips per pixel, made once.
@@ -278,30 +424,8 @@ void TestScenarioLayout::areaCaptionsFit()
     // Each area caption of the language, in the caption font, on one line within its box.
     QFETCH(QString, language);
     WindowFixture f;
-    QHash<int, QString> text;
-    for (const auto &[id, t] : textsOf(language, QStringLiteral("SELECT Id, TESTO FROM ANA_LABELS")))
-        text.insert(id.toInt(), t);
-    const std::pair<FormControl *, int> captions[] = {
-        {f.w->Label6, 1631}, {f.w->Label8, 1632}, {f.w->Label1, 1633}, {f.w->Label5, 1634},
-        {f.w->Label9, 1635}, {f.w->Label4, 1636}, {f.w->Label3, 1637}, {f.w->Label7, 1638},
-        {f.w->Label2, 1639}, {f.w->Label11, 1642}, {f.w->Label12, 1643}};
-    for (const auto &[label, id] : captions) {
-        const QString t = text.value(id);
-        QVERIFY2(!t.isEmpty(), qPrintable(QString::number(id)));
-        QVERIFY2(drawsWithCaptionFont(label, false), qPrintable(label->Name()));
-        const QFontMetricsF fm(label->font());
-        const QString what = QStringLiteral("%1 %2 \"%3\": %4 x %5 in %6 x %7")
-                                 .arg(label->Name())
-                                 .arg(id)
-                                 .arg(t)
-                                 .arg(fm.horizontalAdvance(t))
-                                 .arg(fm.height())
-                                 .arg(label->width())
-                                 .arg(label->height());
-        QVERIFY2(!t.contains(QLatin1Char('\n')), qPrintable(what));
-        QVERIFY2(fm.horizontalAdvance(t) <= label->width(), qPrintable(what));
-        QVERIFY2(fm.height() <= label->height(), qPrintable(what));
-    }
+    const QStringList faults = areaCaptionFaults(f.w, language);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestScenarioLayout::slotCaptionsFit_data()
@@ -315,21 +439,21 @@ void TestScenarioLayout::slotCaptionsFit_data()
     QTest::newRow("FRA") << "FRA"
                          << QStringList{"Automatismes", "Groupe d'automatismes", "Programme hebdomadaire",
                                         "Variateur de pièce 100 niveaux"};
-    QTest::newRow("GER") << "GER"
-                         << QStringList{"Lastmanagement",   "Szenariomodul",         "Automationsgruppe",
-                                        "Lastmanagement",   "Einbruchmeldeanlage",   "Wochenprogramm",
-                                        "Zonentemperatur",  "Temperaturfühler",      "Zeitgesteuertes Licht",
-                                        "Nummeriertes Szenario"};
-    QTest::newRow("SPA") << "SPA"
-                         << QStringList{"Automatismos", "Regulador de ambiente de 100 niveles"};
+    QTest::newRow("GER") << "GER" << QStringList{"Lastmanagement",        "Szenariomodul",
+                                                 "Automationsgruppe",     "Lastmanagement",
+                                                 "Einbruchmeldeanlage",   "Wochenprogramm",
+                                                 "Zonentemperatur",       "Temperaturfühler",
+                                                 "Zeitgesteuertes Licht", "Nummeriertes Szenario"};
+    QTest::newRow("SPA") << "SPA" << QStringList{"Automatismos", "Regulador de ambiente de 100 niveles"};
     QTest::newRow("POR") << "POR"
-                         << QStringList{"Ponto de regulação da central", "Regulador de divisão de 100 níveis"};
-    QTest::newRow("FIA") << "FIA"
-                         << QStringList{"Automatisering",     "Belastingsbeheer",   "Scenariomodule",
-                                        "Automatiseringsgroep", "Belastingsbeheer", "Weekprogramma",
-                                        "Zonetemperatuur",    "Temperatuurvoeler",  "Geluidsinstallatie",
-                                        "Status van het alarmsysteem", "Ruimtedimmer 100 niveaus",
-                                        "Algemene automatisering"};
+                         << QStringList{"Ponto de regulação da central",
+                                        "Regulador de divisão de 100 níveis"};
+    QTest::newRow("FIA") << "FIA" << QStringList{"Automatisering",           "Belastingsbeheer",
+                                                 "Scenariomodule",           "Automatiseringsgroep",
+                                                 "Belastingsbeheer",         "Weekprogramma",
+                                                 "Zonetemperatuur",          "Temperatuurvoeler",
+                                                 "Geluidsinstallatie",       "Status van het alarmsysteem",
+                                                 "Ruimtedimmer 100 niveaus", "Algemene automatisering"};
 }
 
 void TestScenarioLayout::slotCaptionsFit()
@@ -339,30 +463,69 @@ void TestScenarioLayout::slotCaptionsFit()
     QFETCH(QString, language);
     QFETCH(QStringList, tooLong);
     WindowFixture f;
-    QStringList misfits;
-    const auto measure = [&misfits](const FormControl *slot, const QString &t) {
-        QVERIFY2(drawsWithCaptionFont(slot, false), qPrintable(slot->Name()));
-        const QRectF box(0, 0, slot->width(), slot->height());
-        const QRectF used = QFontMetricsF(slot->font()).boundingRect(box, int(slot->alignment()) | Qt::TextWordWrap, t);
-        QVERIFY(slot->wordWrap());
-        if (used.width() > box.width() || used.height() > box.height())
-            misfits << t;
-    };
-    int names = 0;
-    for (const auto &[id, t] :
-         textsOf(language, QStringLiteral("SELECT ID_FAMIGLIA, DESCRI_FAM FROM ANA_FAMIGLIA ORDER BY ID_FAMIGLIA"))) {
-        measure(f.w->lblFam(1), t);
-        ++names;
-    }
-    for (const auto &[id, t] :
-         textsOf(language, QStringLiteral("SELECT ID_OBJ, DESCRI_OBJ FROM ANA_OGGETTI ORDER BY ID_OBJ"))) {
-        measure(f.w->lblObj(1), t);
-        ++names;
-    }
-    QVERIFY(names > 30);
-    misfits.sort();
     tooLong.sort();
-    QCOMPARE(misfits, tooLong);
+    QCOMPARE(slotCaptionMisfits(f.w, language), tooLong);
+}
+
+void TestScenarioLayout::captionsWhenShownByTheHost_data()
+{
+    slotCaptionsFit_data();
+}
+
+void TestScenarioLayout::captionsWhenShownByTheHost()
+{
+    // The window as the project window opens it: the host's modal show hands it to its owner.
+    // The captions keep the caption font there, the title and the description too.
+    QFETCH(QString, language);
+    QFETCH(QStringList, tooLong);
+    tooLong.sort();
+    LanguageEditor editor(language);
+    ScenarioWindowHost::install();
+    const QString rsx = editor.writeScenario(QStringLiteral("ECLAIRAGESOIR"));
+    const QString description = QStringLiteral("Salle et couloir, 19 h");
+    auto handle = EditorWindows::makeScenarioWindow();
+    handle->load();
+    QVERIFY(handle->LoadPrj(rsx));
+    ScenarioWindowHost::current()->setDescription(description);
+    // The owner as the project window leaves itself during the show: shown, disabled.
+    QDialog owner;
+    owner.resize(400, 300);
+    owner.show();
+    owner.setEnabled(false);
+
+    bool shown = false;
+    QWidget *parent = nullptr;
+    QStringList faults, slotMisfits;
+    QString title;
+    TestSupport::whenModal<frmMain>([&](frmMain *sw) {
+        shown = true;
+        parent = sw->parentWidget();
+        faults = areaCaptionFaults(sw, language);
+        slotMisfits = slotCaptionMisfits(sw, language);
+        title = sw->lblCaption->text();
+        for (const QString &fault : {captionFault(sw->lblCaption, title, true),
+                                     captionFault(sw->lblDescriScript, sw->lblDescriScript->text(), false)}) {
+            if (!fault.isEmpty())
+                faults << fault;
+        }
+        // Every control, captions that stay empty here included (the out-of-sight areas).
+        for (const FormControl *c : sw->allControls()) {
+            if (QFontInfo(c->font()).family() != StepLook::kCaptionFamily ||
+                c->font().pixelSize() != StepLook::kCaptionPixels)
+                faults << c->Name() + QStringLiteral("(%1): not the caption font").arg(c->Index);
+        }
+        sw->close();
+    });
+    handle->showModal(&owner);
+
+    QVERIFY(shown);
+    QCOMPARE(parent, &owner);
+    QVERIFY(!ScenarioWindowHost::current());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QCOMPARE(slotMisfits, tooLong);
+    QCOMPARE(title, Labels::message(96) + QStringLiteral(" ECLAIRAGESOIR"));
+    if (language == QLatin1String("FRA"))
+        QCOMPARE(title, QStringLiteral("Scénario : ECLAIRAGESOIR"));
 }
 
 QTEST_MAIN(TestScenarioLayout)
