@@ -19,7 +19,14 @@ fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+# Only what the program and the simulator need: the program with its plug-ins, language and
+# XML-definitions libraries, assets and editor databases, the registration tool, kv510-sim and
+# the two probes of the README. Tests and benchmarks are built on request (README.md). Named
+# targets, because the build folder is configured once and its options stay as they were.
+TARGETS=(ZeKV510 kv510-register kv_resources ZeKV510_0100XML kv_language_libraries
+  Velmar20 Tarsin20 kv_editor_dat kv510-sim kv_stepprobe kv_scenarioprobe)
+# A parallel level the caller has set (a shared machine) is kept; else every processor.
+cmake --build "$BUILD_DIR" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${TARGETS[@]}"
 
 if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then
   echo "run.sh: the program ZeKV510 was not built." >&2

@@ -12,10 +12,11 @@ BUILD_DIR=${KV_TEST_BUILD_DIR:-build}
 # value) show in the same run as the sanitizers' findings.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DKV_SANITIZE=ON -DKV_BUILD_TESTS=ON >/dev/null
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+# A parallel level the caller has set (a shared machine) is kept; else every processor.
+cmake --build "$BUILD_DIR" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+ctest --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@"
