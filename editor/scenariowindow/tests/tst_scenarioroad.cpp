@@ -184,16 +184,22 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
     const auto collection = g().collezione;
     const QStringList nodes = prj->nodeKeys();
     IProjectWindow *running = EditorWindows::runningProjectWindow();
-    // A second project window would come up modally over the scenario window: it is recorded
-    // and closed, so that a failing run ends.
+    // A second project window would come up over the scenario window: it is recorded and ended,
+    // so that a failing run goes on at once. Any project window counts (the real one or the
+    // host's stand-in, whichever the command makes), other windows do not: the compile window
+    // that the close opens must run.
     bool secondWindow = false;
     QTimer guard;
     guard.setInterval(5);
     QObject::connect(&guard, &QTimer::timeout, [&secondWindow, &prj] {
-        auto *p = qobject_cast<frmPrj *>(QApplication::activeModalWidget());
-        if (p && p != prj.get() && p->isVisible()) {
-            secondWindow = true;
-            p->close();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(top);
+            auto *project = dynamic_cast<IProjectWindow *>(top);
+            if (dialog && project && project != static_cast<IProjectWindow *>(prj.get()) &&
+                dialog->isVisible()) {
+                secondWindow = true;
+                dialog->done(QDialog::Rejected);
+            }
         }
     });
     guard.start();
