@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -155,6 +156,15 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
     EditorRoad::Started started = EditorRoad::start(home.path(), QStringLiteral("EVENING"));
     QVERIFY2(started.prj, qPrintable(started.why));
     auto prj = std::move(started.prj);
+    // Whatever the outcome, the next row starts the editor afresh.
+    const auto cleanup = qScopeGuard([&prj] {
+        EditorFileDialog::setHandler(nullptr);
+        g().fileToOpen.clear();
+        g().parentExeName.clear();
+        g().projectFile.clear();
+        prj.reset();
+        g().cnn.reset();
+    });
     g().parentExeName = embedded ? QStringLiteral("HARVEK") : QString();
     QString err;
     qint32 keyB = 0;
@@ -220,6 +230,10 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
         MsgBox::queueAnswer(MsgBox::Answer::Yes);
         sw->ActiveBar21_ToolClick(QStringLiteral("mnuesci"));
     });
+    // The close compiles the saved scenario: the guard leaves the compile window alone.
+    const QString sptA = QFileInfo(rsxA).absolutePath() + QLatin1Char('/') +
+                         QFileInfo(rsxA).completeBaseName() + QStringLiteral(".spt");
+    QFile::remove(sptA);
     prj->selectNode(QStringLiteral("SCENARIO$%1").arg(started.key));
     prj->actbAction_ToolClick(QStringLiteral("edit"));
     guard.stop();
@@ -228,6 +242,7 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
 
     QVERIFY(!secondWindow);
     QVERIFY(stillThere);
+    QVERIFY2(QFile::exists(sptA), qPrintable(sptA));
     QCOMPARE(EditorWindows::runningProjectWindow(), running);
     QVERIFY(g().collezione == collection);
     QCOMPARE(g().collezione->scenari()->Count(), 2);
@@ -245,10 +260,6 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
     QCOMPARE(g().collezione->scenari()->Count(), 2);
     QVERIFY(TestSupport::readFile(rsxA).contains("recordsetTMP_STEP_ACT"));
     QVERIFY(QFile::exists(rsxB));
-    g().parentExeName.clear();
-    g().projectFile.clear();
-    prj.reset();
-    g().cnn.reset();
 }
 
 QTEST_MAIN(TestScenarioRoad)
