@@ -7,7 +7,6 @@
 #include "platform/text/VbNumber.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <optional>
 
 namespace Descriptions {
@@ -50,20 +49,60 @@ int numberAt(const QString &text, int start, int length)
     return int(VbNumber::val(text.mid(start - 1, length)));
 }
 
-// The locale's time separator: what its short time format writes between the hour and the
-// minute (":" in most, "." in Finnish); ":" when the format shows none. QLocale() is the
-// system's locale unless the program sets another default.
+// The locale's time separator: the literal text its short time format writes between the hour
+// field and the minute field, quotes removed and blanks trimmed (":" in most, "." in Finnish,
+// "h" in Canadian French, whose format quotes it: "HH 'h' mm"); ":" when the format shows
+// none. QLocale() is the system's locale unless the program sets another default.
 QString timeSeparator()
 {
     const QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    static const QRegularExpression hourLetter(QStringLiteral("[hH]"));
-    const qsizetype hour = format.lastIndexOf(hourLetter);
-    const qsizetype minute = hour < 0 ? -1 : format.indexOf(QLatin1Char('m'), hour);
-    if (minute <= hour + 1)
-        return QStringLiteral(":");
-    QString sep = format.mid(hour + 1, minute - hour - 1);
-    sep.remove(QLatin1Char('\''));
-    return sep.isEmpty() ? QStringLiteral(":") : sep;
+    const QChar quote = QLatin1Char('\'');
+    enum { BeforeHour, InHour, AfterHour } state = BeforeHour;
+    QString literal;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == quote) {
+            // Quoted text, where two quotes stand for one; an unclosed quote runs to the end.
+            qsizetype end = i + 1;
+            QString text;
+            for (; end < format.size(); ++end) {
+                if (format.at(end) != quote) {
+                    text += format.at(end);
+                } else if (end + 1 < format.size() && format.at(end + 1) == quote) {
+                    text += quote;
+                    ++end;
+                } else {
+                    break;
+                }
+            }
+            // Two quotes outside quoted text are one quote as well.
+            if (end == i + 1 && end < format.size())
+                text = quote;
+            if (state == InHour)
+                state = AfterHour;
+            if (state == AfterHour)
+                literal += text;
+            i = end;
+            continue;
+        }
+        const bool hourLetter = c == QLatin1Char('h') || c == QLatin1Char('H');
+        if (state == BeforeHour) {
+            if (hourLetter)
+                state = InHour;
+            continue;
+        }
+        if (state == InHour) {
+            if (hourLetter)
+                continue;
+            state = AfterHour;
+        }
+        if (c == QLatin1Char('m')) {
+            const QString sep = literal.trimmed();
+            return sep.isEmpty() ? QStringLiteral(":") : sep;
+        }
+        literal += c;
+    }
+    return QStringLiteral(":");
 }
 
 QString hhmm(int h, int m)

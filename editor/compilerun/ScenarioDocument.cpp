@@ -168,6 +168,7 @@ bool ScenarioDocument::LoadPrj(const QString &FileIn)
         // all (its own inner level), and what was read before a failure is kept, as before.
         DbConnection *cnn = WorkingTables::connection();
         const QString caption = m_caption;
+        const QString description = m_description;
         bool inTransaction = false;
         if (cnn) {
             try {
@@ -192,8 +193,14 @@ bool ScenarioDocument::LoadPrj(const QString &FileIn)
                     err = e.description();
                     m_caption = caption;
                     m_scenarioFile.clear();
-                    g().scenarioModified = true;
                 }
+                // The tables hold again what they held before the read, while the window was
+                // drawn from the file's rows: its description and areas go back to that
+                // scenario, so that a later save cannot write one scenario's rows under the
+                // other's description.
+                m_description = description;
+                redraw();
+                g().scenarioModified = true;
             }
         }
         pumpCompileEvents();

@@ -100,6 +100,8 @@ private slots:
         QTest::newRow("Finnish") << QLocale(QLocale::Finnish, QLocale::Finland) << ".";
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << ":";
         QTest::newRow("Italian") << QLocale(QLocale::Italian, QLocale::Italy) << ":";
+        // "HH 'h' mm": the quoted letter is the separator, not an hour field.
+        QTest::newRow("Canadian French") << QLocale(QLocale::French, QLocale::Canada) << "h";
     }
     void timeRangeFollowsTheLocale()
     {

@@ -33,6 +33,34 @@ void answerDescription(const QString &text, bool ok)
     });
 }
 
+// What the window shows of each area, one line per area: the row IDs its captions hold.
+QStringList shownIds(const frmMain &w)
+{
+    QStringList out;
+    for (const ImageArray *captions :
+         {&w.lblTrigger, &w.lblTriggerSTOP, &w.lblCondOK, &w.lblCondKO, &w.lblStepACT, &w.lblStepACTElse}) {
+        QStringList ids;
+        for (const FormControl *c : *captions) {
+            if (!c->Tag.isEmpty())
+                ids << c->Tag;
+        }
+        out << ids.join(QLatin1Char(','));
+    }
+    return out;
+}
+
+// What the tables hold for the same areas, in the areas' order (each holds fewer rows than its
+// area has slots).
+QStringList tableIds()
+{
+    QStringList out;
+    for (const char *t : {"TMP_TRIGGER", "TMP_TRIGGERSTOP", "TMP_COND_OK", "TMP_COND_KO", "TMP_STEP_ACT",
+                          "TMP_STEP_ACT_ELSE"})
+        out << rowsOf(QStringLiteral("SELECT ID FROM %1 ORDER BY ORDINE").arg(QLatin1String(t)))
+                   .join(QLatin1Char(','));
+    return out;
+}
+
 } // namespace
 
 class TestScenarioCommands : public QObject
@@ -55,6 +83,7 @@ private slots:
     void idleTools();
     void menuHoldsTheTools();
     void repeatRestartCleared();
+    void failedFinalCommitShowsTheTables();
     void captionDrag();
 };
 
@@ -364,6 +393,51 @@ void TestScenarioCommands::repeatRestartCleared()
     f.w->chkRestart->setChecked(true);
     f.w->NewFile();
     QVERIFY(!f.w->chkRestart->isChecked());
+}
+
+// Another connection reading the database keeps the read's final commit from going through:
+// the tables fall back to the scenario shown before, and so must the window.
+void TestScenarioCommands::failedFinalCommitShowsTheTables()
+{
+    WindowFixture f;
+    const QString trigger = QStringLiteral("TMP_TRIGGER");
+    f.db.addPlain(trigger, {{QStringLiteral("ID"), 11}});
+    f.db.addPlain(QStringLiteral("TMP_COND_OK"), {{QStringLiteral("ID"), 12}});
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT"), {{QStringLiteral("ID"), 13}});
+    const QString rsxA = f.writeScenario(QStringLiteral("A"), QStringLiteral("scenario a"));
+    f.w->NewFile();
+    f.db.addPlain(trigger, {{QStringLiteral("ID"), 21}});
+    f.db.addPlain(trigger, {{QStringLiteral("ID"), 22}});
+    f.db.addPlain(QStringLiteral("TMP_TRIGGERSTOP"), {{QStringLiteral("ID"), 23}});
+    f.db.addPlain(QStringLiteral("TMP_COND_KO"), {{QStringLiteral("ID"), 24}});
+    f.db.addPlain(QStringLiteral("TMP_STEP_ACT_ELSE"), {{QStringLiteral("ID"), 25}});
+    const QString rsxB = f.writeScenario(QStringLiteral("B"), QStringLiteral("scenario b"));
+    QVERIFY(f.w->LoadPrj(rsxA));
+    // A description changed since the read is the one to come back.
+    f.w->setDescription(QStringLiteral("Evening, edited"));
+    const QStringList rowsA = tableIds();
+    QCOMPARE(rowsA, (QStringList{"11", "", "12", "", "13", ""}));
+    QCOMPARE(shownIds(*f.w), rowsA);
+
+    // The commit fails at once instead of after the connection's wait for the lock.
+    f.db.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    DbConnection reader;
+    reader.open(g().cnn->path());
+    reader.beginTransaction();
+    QCOMPARE(reader.query(QStringLiteral("SELECT ID FROM TMP_TRIGGER")).rows.size(), 1);
+    MsgBox::clearShown();
+    QVERIFY(!f.w->LoadPrj(rsxB));
+    reader.rollback();
+    QCOMPARE(MsgBox::shown().size(), size_t(1));
+    QVERIFY(MsgBox::shown().front().text.startsWith(Labels::message(9)));
+
+    QCOMPARE(tableIds(), rowsA);
+    QCOMPARE(shownIds(*f.w), rowsA);
+    QCOMPARE(f.w->lblDescriScript->text(), QStringLiteral("Evening, edited"));
+    QCOMPARE(ScenarioDocument::instance().description(), QStringLiteral("Evening, edited"));
+    QCOMPARE(f.w->lblCaption->text(), Labels::message(96) + QStringLiteral(" A"));
+    QVERIFY(ScenarioDocument::instance().scenarioFile().isEmpty());
+    QVERIFY(g().scenarioModified);
 }
 
 void TestScenarioCommands::captionDrag()

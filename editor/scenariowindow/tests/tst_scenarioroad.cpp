@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -155,6 +156,15 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
     EditorRoad::Started started = EditorRoad::start(home.path(), QStringLiteral("EVENING"));
     QVERIFY2(started.prj, qPrintable(started.why));
     auto prj = std::move(started.prj);
+    // Whatever the outcome, the next row starts the editor afresh.
+    const auto cleanup = qScopeGuard([&prj] {
+        EditorFileDialog::setHandler(nullptr);
+        g().fileToOpen.clear();
+        g().parentExeName.clear();
+        g().projectFile.clear();
+        prj.reset();
+        g().cnn.reset();
+    });
     g().parentExeName = embedded ? QStringLiteral("HARVEK") : QString();
     QString err;
     qint32 keyB = 0;
@@ -184,16 +194,22 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
     const auto collection = g().collezione;
     const QStringList nodes = prj->nodeKeys();
     IProjectWindow *running = EditorWindows::runningProjectWindow();
-    // A second project window would come up modally over the scenario window: it is recorded
-    // and closed, so that a failing run ends.
+    // A second project window would come up over the scenario window: it is recorded and ended,
+    // so that a failing run goes on at once. Any project window counts (the real one or the
+    // host's stand-in, whichever the command makes), other windows do not: the compile window
+    // that the close opens must run.
     bool secondWindow = false;
     QTimer guard;
     guard.setInterval(5);
     QObject::connect(&guard, &QTimer::timeout, [&secondWindow, &prj] {
-        auto *p = qobject_cast<frmPrj *>(QApplication::activeModalWidget());
-        if (p && p != prj.get() && p->isVisible()) {
-            secondWindow = true;
-            p->close();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QDialog *>(top);
+            auto *project = dynamic_cast<IProjectWindow *>(top);
+            if (dialog && project && project != static_cast<IProjectWindow *>(prj.get()) &&
+                dialog->isVisible()) {
+                secondWindow = true;
+                dialog->done(QDialog::Rejected);
+            }
         }
     });
     guard.start();
@@ -214,6 +230,10 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
         MsgBox::queueAnswer(MsgBox::Answer::Yes);
         sw->ActiveBar21_ToolClick(QStringLiteral("mnuesci"));
     });
+    // The close compiles the saved scenario: the guard leaves the compile window alone.
+    const QString sptA = QFileInfo(rsxA).absolutePath() + QLatin1Char('/') +
+                         QFileInfo(rsxA).completeBaseName() + QStringLiteral(".spt");
+    QFile::remove(sptA);
     prj->selectNode(QStringLiteral("SCENARIO$%1").arg(started.key));
     prj->actbAction_ToolClick(QStringLiteral("edit"));
     guard.stop();
@@ -222,6 +242,7 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
 
     QVERIFY(!secondWindow);
     QVERIFY(stillThere);
+    QVERIFY2(QFile::exists(sptA), qPrintable(sptA));
     QCOMPARE(EditorWindows::runningProjectWindow(), running);
     QVERIFY(g().collezione == collection);
     QCOMPARE(g().collezione->scenari()->Count(), 2);
@@ -239,10 +260,6 @@ void TestScenarioRoad::projectCommandsKeepTheProject()
     QCOMPARE(g().collezione->scenari()->Count(), 2);
     QVERIFY(TestSupport::readFile(rsxA).contains("recordsetTMP_STEP_ACT"));
     QVERIFY(QFile::exists(rsxB));
-    g().parentExeName.clear();
-    g().projectFile.clear();
-    prj.reset();
-    g().cnn.reset();
 }
 
 QTEST_MAIN(TestScenarioRoad)

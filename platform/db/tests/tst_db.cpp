@@ -338,6 +338,16 @@ private slots:
         QCOMPARE(db.query(select, {1}).columns.size(), 3);
         db.rollback();
         QCOMPARE(db.query(select, {1}).rows, (QList<DbRow>{{qlonglong(7), QStringLiteral("x")}}));
+        // The table made again with more columns, with nothing failing in between: the kept
+        // statement must not deliver the rows in the shape of the table it was made for.
+        db.execute(QStringLiteral("DROP TABLE T"));
+        db.execute(QStringLiteral("CREATE TABLE T (A INTEGER, B TEXT, C TEXT, D INTEGER)"));
+        db.execute(QStringLiteral("INSERT INTO T (A, B, C, D) VALUES (?, ?, ?, ?)"),
+                   {8, QStringLiteral("y"), QStringLiteral("added"), 9});
+        const RowSet wider = db.query(select, {1});
+        QCOMPARE(wider.columns.size(), 4);
+        QCOMPARE(wider.rows,
+                 (QList<DbRow>{{qlonglong(8), QStringLiteral("y"), QStringLiteral("added"), qlonglong(9)}}));
         db.commit();
         // Closed and opened again: nothing kept from the first file.
         const QString first = db.path();
