@@ -5,6 +5,7 @@
 #include "simulator/YmodemReceiver.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr quint32 kRamSize = 0x02000000; // 32 MB on both boards
@@ -55,6 +56,7 @@ void BootLoader::enter()
 {
     m_state = State::Prompt;
     m_line.clear();
+    m_afterCr = false;
     m_ctx.event("boot", QStringLiteral("console"));
     m_write("^C\r\nRedBoot> ");
 }
@@ -101,8 +103,10 @@ void BootLoader::feed(const QByteArray &data)
         switch (m_state) {
         case State::Off:
         case State::Busy:
+            m_afterCr = false;
             continue;
         case State::Receiving:
+            m_afterCr = false;
             if (m_ymodem)
                 m_ymodem->feed(data.mid(i));
             return;
@@ -110,15 +114,19 @@ void BootLoader::feed(const QByteArray &data)
         case State::Prompt:
             break;
         }
+        // Commands arrive one character per write: whether an LF follows a CR is remembered
+        // between calls.
+        const bool afterCr = std::exchange(m_afterCr, false);
         if (c == '\x03') {
             // Acts at once, at the prompt and at "(y/n)" alike (there it refuses the write).
             m_line.clear();
             m_confirmed = {};
             m_state = State::Prompt;
             m_write("^C\r\nRedBoot> ");
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\n' && i > 0 && data[i - 1] == '\r')
-                continue;
+        } else if (c == '\n' && afterCr) {
+            continue;
+        } else if (c == '\r') {
+            m_afterCr = true;
             m_write("\r\n");
             const QByteArray line = m_line;
             m_line.clear();
@@ -132,6 +140,7 @@ void BootLoader::feed(const QByteArray &data)
                 m_write("\b \b");
             }
         } else if (m_line.size() < 1024) {
+            // A lone LF is kept as a character of the line: it ends nothing.
             m_line.append(c);
             m_write(QByteArray(1, c));
         }
@@ -150,22 +159,21 @@ void BootLoader::onLine(const QByteArray &line)
         m_write("** Error: " + text + "\r\n");
         prompt();
     };
-    if (cmd.isEmpty()) {
+    if (line.contains('\n')) {
+        // A lone LF is no line end, so it cannot have split two commands: the line is garbage.
+        error("Illegal command: \"" + line.simplified() + "\"");
+    } else if (cmd.isEmpty()) {
         prompt();
     } else if (cmd == "fis" && words.value(1).toLower() == "list") {
-        m_write("Name              FLASH addr  Mem addr    Length      Entry point\r\n"
-                "RedBoot           0x50000000  0x50000000  0x00040000  0x00000000\r\n"
-                "kernel            0x50040000  0x00100000  0x00100000  0x00100000\r\n"
-                "kzweb_only        0x50140000  0x00100000  0x00600000  0x00100000\r\n"
-                "kzweb_appl        0x50740000  0x00100000  0x00200000  0x00100000\r\n"
-                "kzweb_appl_copy   0x50940000  0x00100000  0x00200000  0x00100000\r\n"
-                "FIS directory     0x51fe0000  0x51fe0000  0x0001f000  0x00000000\r\n");
+        m_write(fisList());
         prompt();
     } else if (cmd == "fis" && words.value(1).toLower() == "erase") {
         const auto args = parseArgs(words, 2);
         quint32 flash = 0, length = 0;
         if (!number(args, "f", &flash) || !number(args, "l", &length) || length == 0)
             return error("invalid arguments");
+        if (!inFlash(flash, length))
+            return error("invalid FLASH address " + hex8(flash) + " length " + hex8(length));
         m_state = State::Busy;
         m_write("... Erase from " + hex8(flash) + "-" + hex8(flash + length - 1) + ": ");
         const int blocks = int((length + kFlashBlock - 1) / kFlashBlock);
@@ -179,6 +187,8 @@ void BootLoader::onLine(const QByteArray &line)
         if (!number(args, "b", &ramAt) || !number(args, "l", &length) || !number(args, "f", &flash) ||
             length == 0 || quint64(ramAt) + length > kRamSize)
             return error("invalid arguments");
+        if (!inFlash(flash, length))
+            return error("invalid FLASH address " + hex8(flash) + " length " + hex8(length));
         m_write("* CAUTION * about to program FLASH\r\n            at " + hex8(flash) + ".." +
                 hex8(flash + length - 1) + " from " + hex8(ramAt) + " - continue (y/n)? ");
         m_state = State::Confirm;
@@ -237,8 +247,8 @@ void BootLoader::onLine(const QByteArray &line)
     }
 }
 
-// The answer to "(y/n)" counts only as a whole line: "y" (either case, blanks around it
-// allowed) starts the write, any other line refuses it.
+// The answer to "(y/n)" counts only as a whole line: exactly "y" starts the write, any other
+// line refuses it.
 void BootLoader::onAnswer(const QByteArray &line)
 {
     if (!m_ctx.received("boot", line)) {
@@ -247,8 +257,7 @@ void BootLoader::onAnswer(const QByteArray &line)
     }
     auto next = std::move(m_confirmed);
     m_confirmed = {};
-    const QByteArray answer = line.trimmed();
-    if (answer == "y" || answer == "Y") {
+    if (line == "y") {
         m_state = State::Busy;
         next();
     } else {
@@ -288,6 +297,46 @@ void BootLoader::fisWrite(quint32 ramAt, quint32 length, quint32 flash)
             prompt();
         });
     });
+}
+
+quint32 BootLoader::flashEnd(const SimOptions &options)
+{
+    const quint32 blocks = options.isPxa() ? 64 : quint32(options.flashBlocks);
+    return kFlashBase + blocks * kFlashBlock;
+}
+
+bool BootLoader::inFlash(quint32 address, quint32 length) const
+{
+    return address >= kFlashBase && quint64(address) + length <= flashEnd(m_ctx.options());
+}
+
+// The image directory of this flash: the boot loader, the kernel, the system image and the
+// application with its copy, the directory itself in the last block.
+QByteArray BootLoader::fisList() const
+{
+    const quint32 end = flashEnd(m_ctx.options());
+    const bool small = end - kFlashBase <= 0x400000;
+    const quint32 system = small ? 0x100000 : 0x300000;
+    const quint32 appl = small ? 0x80000 : 0x180000;
+    struct Image
+    {
+        const char *name;
+        quint32 flash, mem, length, entry;
+    };
+    const quint32 kernelAt = kFlashBase + 0x40000;
+    const quint32 systemAt = kernelAt + 0x100000;
+    const quint32 applAt = systemAt + system;
+    const Image images[] = {{"RedBoot", kFlashBase, kFlashBase, 0x40000, 0},
+                            {"kernel", kernelAt, 0x100000, 0x100000, 0x100000},
+                            {"kzweb_only", systemAt, 0x100000, system, 0x100000},
+                            {"kzweb_appl", applAt, 0x100000, appl, 0x100000},
+                            {"kzweb_appl_copy", applAt + appl, 0x100000, appl, 0x100000},
+                            {"FIS directory", end - kFlashBlock, end - kFlashBlock, 0x1f000, 0}};
+    QByteArray out = "Name              FLASH addr  Mem addr    Length      Entry point\r\n";
+    for (const Image &i : images)
+        out += QByteArray(i.name).leftJustified(18, ' ') + hex8(i.flash) + "  " + hex8(i.mem) + "  " +
+               hex8(i.length) + "  " + hex8(i.entry) + "\r\n";
+    return out;
 }
 
 QByteArray BootLoader::ram(quint32 address, quint32 length) const

@@ -8,12 +8,14 @@
 #include <memory>
 
 class SimContext;
+struct SimOptions;
 class YmodemReceiver;
 
 // The boot loader's console once its boot script was interrupted: echo, the "RedBoot>" prompt,
 // "fis list", "alias", "mfill", "fis erase", "load -m ymodem", "cksum", "fis write" with its
 // "(y/n)" question (answered by a whole line, ctrl-C refusing at once) and progress marks ("be"
-// while erasing, "bp" while programming), "reset".
+// while erasing, "bp" while programming), "reset". Lines end with CR; an LF right after a CR is
+// dropped, a lone LF ends nothing. Flash commands act only inside the flash the banner shows.
 class BootLoader : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,10 @@ public:
     BootLoader(SimContext &context, Writer write, std::function<void()> reset,
                std::function<void(const QString &)> dropLine);
     ~BootLoader() override;
+
+    // The flash the banner announces: [kFlashBase, flashEnd(options)).
+    static constexpr quint32 kFlashBase = 0x50000000;
+    static quint32 flashEnd(const SimOptions &options);
 
     void enter();
     void leave();
@@ -40,6 +46,8 @@ private:
 
     QByteArray ram(quint32 address, quint32 length) const;
     bool storeRam(quint32 address, const QByteArray &data);
+    bool inFlash(quint32 address, quint32 length) const;
+    QByteArray fisList() const;
 
     SimContext &m_ctx;
     Writer m_write;
@@ -48,7 +56,8 @@ private:
     State m_state = State::Off;
     quint64 m_epoch = 0;
     QByteArray m_line;
-    QByteArray m_ram; // from address 0, grown on demand up to the board's RAM
+    bool m_afterCr = false; // the last byte fed was the CR that ended a line
+    QByteArray m_ram;       // from address 0, grown on demand up to the board's RAM
     std::unique_ptr<YmodemReceiver> m_ymodem;
     quint32 m_loadAddress = 0;
     std::function<void()> m_confirmed;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTimer>
+#include <utility>
 
 namespace {
 constexpr qsizetype kMaxLine = 64 * 1024;
@@ -126,12 +127,18 @@ void SerialFace::onBytes(const QByteArray &data)
     for (const char c : data) {
         if (m_mode != Mode::Linux)
             return; // a command just now rebooted the controller or dropped the line
-        if (c == '\r' || c == '\n') {
+        // Frames end with CR. The LF of the uuencoded body's CR LF is dropped; a lone LF ends
+        // nothing and stays in the line, which no frame or command then matches.
+        const bool afterCr = std::exchange(m_afterCr, false);
+        if (c == '\r') {
+            m_afterCr = true;
             if (!m_line.isEmpty()) {
                 const QByteArray line = m_line;
                 m_line.clear();
                 onLinuxLine(line);
             }
+        } else if (c == '\n' && afterCr) {
+            continue;
         } else if (c == '\x03') {
             m_line.clear();
         } else if (m_line.size() < kMaxLine) {
@@ -146,7 +153,7 @@ void SerialFace::onLinuxLine(const QByteArray &line)
         onUuLine(line);
         return;
     }
-    if (line.startsWith("begin ")) {
+    if (line.startsWith("begin ") && !line.contains('\n')) {
         m_receivingUu = true;
         m_haveUu = false;
         m_uuLines.clear();
@@ -158,7 +165,7 @@ void SerialFace::onLinuxLine(const QByteArray &line)
     if (line.startsWith(':'))
         onProtocolFrame(line);
     else
-        onShellCommand(line.trimmed());
+        onShellCommand(line);
 }
 
 void SerialFace::onUuLine(const QByteArray &line)
@@ -210,9 +217,9 @@ void SerialFace::onProtocolFrame(const QByteArray &line)
         send(kSerialAck);
         return;
     }
+    // Exactly two upper-case digits after the "^", nothing behind them.
     const qsizetype caret = line.indexOf('^');
-    if (caret < 0 || line.size() < caret + 3 ||
-        checkDigits(line.left(caret)) != line.mid(caret + 1, 2).toUpper()) {
+    if (caret < 0 || line.size() != caret + 3 || checkDigits(line.left(caret)) != line.mid(caret + 1)) {
         send(kSerialNack);
         return;
     }
@@ -253,6 +260,10 @@ int SerialFace::judgeFile(const QList<QByteArray> &f, const QByteArray &data) co
         return *o.resultCode;
     const Pending wanted = f[1] == "2" ? Pending::Download : f[1] == "1" ? Pending::Update : Pending::None;
     if (!m_haveUu || wanted == Pending::None || wanted != m_pending)
+        return 4;
+    // A configuration is taken only from a PC that read the identification first; the firmware
+    // package needs its probe only, as when the installer skips the checks.
+    if (wanted == Pending::Download && !m_identified)
         return 4;
     if (m_ctx.storagePath(QString::fromLatin1(f[2])).isEmpty())
         return 1;
@@ -329,10 +340,16 @@ void SerialFace::startUploadStream()
     send(stream, withHeaderPasswordMasked(stream, body.size()));
 }
 
-void SerialFace::onShellCommand(const QByteArray &line)
+void SerialFace::onShellCommand(const QByteArray &received)
 {
     if (m_ctx.silent())
         return;
+    if (received.contains('\n')) {
+        // Only CR ends a command here: a lone LF inside it makes no command of it.
+        send("sh: syntax error\r\n");
+        return;
+    }
+    const QByteArray line = received.trimmed();
     const QList<QByteArray> pipe = line.split('|');
     const QList<QByteArray> words = pipe[0].simplified().split(' ');
     const QByteArray cmd = words.value(0);
@@ -372,6 +389,7 @@ void SerialFace::restart(qint64 delayMs)
     ++m_epoch;
     m_mode = Mode::ShuttingDown;
     m_line.clear();
+    m_afterCr = false;
     m_pending = Pending::None;
     m_identified = false;
     m_receivingUu = false;
@@ -386,11 +404,11 @@ void SerialFace::printBanner()
 {
     const SimOptions &o = m_ctx.options();
     const bool pxa = o.isPxa();
-    const int blocks = pxa ? 64 : o.flashBlocks;
+    const int blocks = int((BootLoader::flashEnd(o) - BootLoader::kFlashBase) / 0x20000);
     QByteArray b = "\r\nRedBoot(tm) bootstrap and debug environment [ROM]\r\n\r\n";
     b += pxa ? "Platform: KV510 (XScale PXA255)\r\n" : "Platform: KV510 (StrongARM 1110)\r\n";
     b += "RAM: 0x00000000-0x02000000\r\n";
-    b += "FLASH: 0x50000000 - 0x" + QByteArray::number(0x50000000u + quint32(blocks) * 0x20000u, 16) + ", " +
+    b += "FLASH: 0x50000000 - 0x" + QByteArray::number(BootLoader::flashEnd(o), 16) + ", " +
          QByteArray::number(blocks) + " blocks of 0x00020000 bytes each.\r\n";
     b += "== Executing boot script in 5.000 seconds - enter ^C to abort\r\n";
     m_mode = Mode::BootScript;
@@ -410,6 +428,7 @@ void SerialFace::bootLinux()
     later(qint64(m_ctx.options().bootSeconds * 1000.0), [this] {
         m_mode = Mode::Linux;
         m_line.clear();
+        m_afterCr = false;
         m_ctx.event("serial", QStringLiteral("system-up"));
         send("\r\nkv510 console ready\r\n");
     });

@@ -54,6 +54,7 @@ private:
     Mode m_mode = Mode::Linux;
     quint64 m_epoch = 0;
     QByteArray m_line;
+    bool m_afterCr = false; // the last byte of Linux's line was a CR
     Pending m_pending = Pending::None;
     bool m_identified = false;
     bool m_receivingUu = false;

@@ -6,7 +6,7 @@ namespace {
 constexpr char SOH = 0x01, STX = 0x02, EOT = 0x04, ACK = 0x06, NAK = 0x15, CAN = 0x18;
 constexpr qsizetype kMaxFile = 32 * 1024 * 1024;
 // Protocol timers run in real time: the sender on the other side keeps its own real clock.
-constexpr int kPokeMs = 1000, kMaxPokes = 60, kIdleMs = 10000, kClosingMs = 2000;
+constexpr int kPokeMs = 1000, kMaxPokes = 60, kIdleMs = 10000, kClosingMs = 4000;
 } // namespace
 
 YmodemReceiver::YmodemReceiver(SimContext &context, Writer write, bool dropHalfway,
@@ -26,7 +26,8 @@ YmodemReceiver::YmodemReceiver(SimContext &context, Writer write, bool dropHalfw
     connect(&m_idle, &QTimer::timeout, this, [this] { finish(false, QStringLiteral("Timed out")); });
     m_closing.setSingleShot(true);
     m_closing.setInterval(kClosingMs);
-    connect(&m_closing, &QTimer::timeout, this, [this] { finish(true); });
+    // The batch is over only with its closing empty header: without it the load has failed.
+    connect(&m_closing, &QTimer::timeout, this, [this] { finish(false, QStringLiteral("No end of batch")); });
 }
 
 quint16 YmodemReceiver::crc16(const QByteArray &data)
@@ -115,12 +116,14 @@ void YmodemReceiver::processBlock(int size)
         const qsizetype nul = payload.indexOf('\0');
         const QByteArray name = payload.left(nul < 0 ? 0 : nul);
         if (m_state == State::FinalHeader) {
-            send(ACK);
             if (!name.isEmpty()) {
-                // A second file of the batch: this loader keeps one.
+                // A second file of the batch: this loader takes one, and the batch did not end.
                 send(CAN);
                 send(CAN);
+                finish(false, QStringLiteral("Cancelled"));
+                return;
             }
+            send(ACK);
             finish(true);
             return;
         }

@@ -10,7 +10,8 @@ class SimContext;
 
 // The receiving end of one YMODEM batch (CRC-16 blocks of 128 or 1024 bytes): 'C' until the
 // header block, ACK per block, NAK then ACK for the end of file, ACK for the closing empty header.
-// Only the first file of a batch is kept, truncated to the size its header gives.
+// The load succeeds only once that closing header arrived; a batch of one file, truncated to the
+// size its header gives.
 class YmodemReceiver : public QObject
 {
     Q_OBJECT
@@ -54,5 +55,5 @@ private:
     int m_soh = 0, m_stx = 0, m_retries = 0, m_pokes = 0;
     QTimer m_poke;    // 'C' once a second until the sender starts
     QTimer m_idle;    // a sender that stops for good
-    QTimer m_closing; // a sender that never sends the closing empty header
+    QTimer m_closing; // a sender that never sends the closing empty header: the load fails
 };

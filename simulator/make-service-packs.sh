@@ -79,8 +79,9 @@ printf '[VERSION]\r\n; kv510-sim test content, not a firmware\r\n[FW_VER]=%02d%0
   "$fw1" "$fw2" "$fw3" > info.txt
 
 # The release description. The flash map gives every area 128 KB, enough for the images above,
-# on each map (2: 32 blocks, 4: 64 blocks, 8: XScale). The RAM load addresses are the
-# simulator's (its RAM starts at 0), not those of a real board.
+# on each map (2: 32 blocks, 4: 64 blocks, 8: XScale), inside the smallest flash (4 MB from
+# 0x50000000) and after the boot loader's own 256 KB; each map at its own addresses. The RAM
+# load addresses are the simulator's (its RAM starts at 0), not those of a real board.
 release() { # TYPE_UPGRADE
   printf '; kv510-sim test content, not a firmware\r\n'
   printf '[GENERAL]\r\nTYPE_UPGRADE=%s\r\n' "$1"
@@ -92,7 +93,7 @@ release() { # TYPE_UPGRADE
   for map in 2 4 8; do
     area=0
     for name in kernel kzweb_only kzweb_appl kzweb_appl_copy; do
-      offset=$((0x50040000 + map * 0x01000000 + area * 0x00100000))
+      offset=$((0x50040000 + map * 0x10000 + area * 0x00100000))
       printf '[%s_MAP%s]\r\nSIZE=0x20000\r\nOFFSET=0x%x\r\n' "$name" "$map" "$offset"
       area=$((area + 1))
     done

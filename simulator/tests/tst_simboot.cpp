@@ -64,6 +64,22 @@ private slots:
         QVERIFY(r.captures[0].contains("Platform") && r.captures[0].contains(cpu) &&
                 r.captures[0].contains(blocks));
         QVERIFY(r.captures[2].contains("Name"));
+        // Every area of the image directory lies inside the flash the banner announces.
+        const QRegularExpressionMatch flash =
+            QRegularExpression(R"(FLASH: 0x([0-9a-f]{8}) - 0x([0-9a-f]{8}),)").match(r.captures[0]);
+        QVERIFY2(flash.hasMatch(), qPrintable(r.captures[0]));
+        const quint64 flashFrom = flash.captured(1).toULongLong(nullptr, 16);
+        const quint64 flashTo = flash.captured(2).toULongLong(nullptr, 16);
+        QCOMPARE(flashTo - flashFrom, blocks.section(' ', 0, 0).toULongLong() * 0x20000);
+        int areas = 0;
+        const QRegularExpression area(R"(\n(\S[^\r]*?) +0x([0-9a-f]{8})  0x[0-9a-f]{8}  0x([0-9a-f]{8}) )");
+        for (auto it = area.globalMatch(r.captures[2]); it.hasNext(); ++areas) {
+            const QRegularExpressionMatch m = it.next();
+            const quint64 at = m.captured(2).toULongLong(nullptr, 16);
+            QVERIFY2(at >= flashFrom && at + m.captured(3).toULongLong(nullptr, 16) <= flashTo,
+                     qPrintable(m.captured(0)));
+        }
+        QCOMPARE(areas, 6);
         // As the configurator reads it: the text after "=", without quotes, line ends and prompt.
         QString alias = r.captures[3].section('=', 1, 1);
         alias.remove("RedBoot>").remove('\'').remove('\r').remove('\n');
@@ -151,9 +167,9 @@ private slots:
         SimProcess sim({"--no-ftp"});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         QJsonArray steps = breakIn();
-        add(steps, {send("fis write -b 0x100000 -l " + length + " -f 0x50740000 \r"), expect("(y/n)", 5),
+        add(steps, {send("fis write -b 0x100000 -l " + length + " -f 0x50440000 \r"), expect("(y/n)", 5),
                     send("n\r"), expect("RedBoot> ", 5),
-                    send("fis write -b 0x100000 -l " + length + " -f 0x50740000 \r"), expect("(y/n)", 5),
+                    send("fis write -b 0x100000 -l " + length + " -f 0x50440000 \r"), expect("(y/n)", 5),
                     send("y\r"), expect("RedBoot> ", 20)});
         const ChatResult r = chat("serial", sim.serial(), steps);
         QVERIFY2(r.ok, qPrintable(r.error));
@@ -193,6 +209,117 @@ private slots:
         QCOMPARE(writes, 1);
         // Only the answer completed by its CR reached the console as a line.
         QCOMPARE(sim.frames("boot", "in").count("y"), 1);
+    }
+
+    // Inputs the configurator never sends, each refused with nothing written, beside the nearest
+    // input that is taken. A row with `thenCr` sends its input, shows that nothing started, and
+    // then completes the line with a CR.
+    void consoleRefusesLooseInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("setup"); // a write whose "(y/n)" the input answers, or nothing
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("thenCr");
+        QTest::addColumn<QString>("sign"); // what shows that the input was taken
+        QTest::addColumn<bool>("taken");
+        const QStringList none;
+        const QStringList small{"--flash-blocks", "32"};
+        const QStringList xscale{"--board", "pxa255"};
+        const QString write = "fis write -b 0x100000 -l 0x20000 -f 0x50440000 \r";
+        QTest::newRow("answer y") << none << write << "y\r" << false << "... Program from" << true;
+        QTest::newRow("answer y, CR LF") << none << write << "y\r\n" << false << "... Program from" << true;
+        QTest::newRow("answer y ended by LF") << none << write << "y\n"
+                                              << true << "... Program from" << false;
+        QTest::newRow("answer Y with blanks")
+            << none << write << " Y \r" << false << "... Program from" << false;
+        QTest::newRow("answer Y") << none << write << "Y\r" << false << "... Program from" << false;
+        QTest::newRow("answer yes") << none << write << "yes\r" << false << "... Program from" << false;
+        QTest::newRow("command ended by LF") << none << QString() << "alias MACHINE \n"
+                                             << true << "'MACHINE' =" << false;
+        QTest::newRow("command, CR LF") << none << QString() << "alias MACHINE \r\n"
+                                        << false << "'MACHINE' =" << true;
+        QTest::newRow("erase of the last block")
+            << small << QString() << "fis erase -f 0x503e0000 -l 0x20000 \r" << false << "... Erase from"
+            << true;
+        QTest::newRow("erase after the flash")
+            << small << QString() << "fis erase -f 0x50400000 -l 0x20000 \r" << false << "... Erase from"
+            << false;
+        QTest::newRow("erase across the end") << none << QString() << "fis erase -f 0x507e0000 -l 0x40000 \r"
+                                              << false << "... Erase from" << false;
+        QTest::newRow("erase before the flash")
+            << xscale << QString() << "fis erase -f 0x4ffe0000 -l 0x40000 \r" << false << "... Erase from"
+            << false;
+        QTest::newRow("write of the last block")
+            << xscale << QString() << "fis write -b 0x100000 -l 0x20000 -f 0x507e0000 \r" << false << "(y/n)"
+            << true;
+        QTest::newRow("write across the end")
+            << xscale << QString() << "fis write -b 0x100000 -l 0x200000 -f 0x50740000 \r" << false << "(y/n)"
+            << false;
+        QTest::newRow("write after the flash")
+            << small << QString() << "fis write -b 0x100000 -l 0x20000 -f 0x50400000 \r" << false << "(y/n)"
+            << false;
+    }
+    void consoleRefusesLooseInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, setup);
+        QFETCH(QString, input);
+        QFETCH(bool, thenCr);
+        QFETCH(QString, sign);
+        QFETCH(bool, taken);
+        SimProcess sim(args << "--no-ftp"
+                            << "--model"
+                            << "KV510");
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QJsonArray steps = breakIn();
+        if (!setup.isEmpty())
+            add(steps, {send(setup), expect("(y/n)", 5)});
+        add(steps, {send(input)});
+        if (thenCr)
+            add(steps, {absent(sign, 1.0), send("\r")});
+        add(steps, {expect(sign == "(y/n)" && taken ? "(y/n)" : "RedBoot> ", 20)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.captures.last().contains(sign), taken);
+        if (!taken)
+            QVERIFY2(r.captures.last().contains("Error") || !setup.isEmpty(), qPrintable(r.captures.last()));
+        int writes = 0;
+        for (const QJsonObject &o : sim.log())
+            writes += o.value("event") == QLatin1String("flash-write") ? 1 : 0;
+        QCOMPARE(writes, taken && !setup.isEmpty() ? 1 : 0);
+    }
+
+    // The load is done only when the batch is closed by its empty header block.
+    void loadNeedsTheEndOfBatch_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("closed") << "empty" << true;
+        QTest::newRow("never closed") << "none" << false;
+        QTest::newRow("second file") << "second" << false;
+    }
+    void loadNeedsTheEndOfBatch()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, ok);
+        SimProcess sim({"--no-ftp"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString file = sim.workFile("zImage");
+        QVERIFY(TestSupport::writeFile(file, TestSupport::randomBytes(1000, 5)));
+        QJsonArray steps = breakIn();
+        add(steps,
+            {send("load -m ymodem zImage -r -b 0x100000\r"), expect("-b 0x100000\r\n", 5),
+             QJsonObject{{"ymodem", file}, {"name", "zImage"}, {"end", end}}, expect("RedBoot> ", 10)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.captures.last().contains("Raw file loaded"), ok);
+        int ends = 0;
+        for (const QJsonObject &o : sim.log())
+            if (o.value("event") == QLatin1String("ymodem-end")) {
+                ++ends;
+                QCOMPARE(o.value("ok").toBool(), ok);
+            }
+        QCOMPARE(ends, 1);
     }
 
     void resetButtonRestartsFromAnyState()

@@ -121,47 +121,90 @@ private slots:
         QVERIFY(clockSet);
     }
 
+    // Lines end with CR only (the LF of a CR LF is dropped), and check digits are exactly two
+    // upper-case digits: every other form is refused, beside the nearest form that is taken.
+    void refusesLooseFrames_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("answer");
+        // Check digits 0B: a frame whose digits hold a letter.
+        const QString date = ":31*14*05*09*001*01*02*03*2009";
+        QTest::newRow("probe, CR") << ":98\r"
+                                   << ":)\r";
+        QTest::newRow("probe, CR LF") << ":98\r\n"
+                                      << ":)\r";
+        QTest::newRow("probe ended by LF") << ":98\n:00*0^20\r"
+                                           << ":(\r";
+        QTest::newRow("frame ended by LF") << ":00*0^20\n:00*0^20\r"
+                                           << ":(\r";
+        QTest::newRow("upper-case digits") << date + "^0B\r"
+                                           << ":)\r";
+        QTest::newRow("lower-case digits") << date + "^0b\r"
+                                           << ":(\r";
+        QTest::newRow("a blank after the digits") << ":00*0^20 \r"
+                                                  << ":(\r";
+        QTest::newRow("text after the digits") << ":00*0^20:98\r"
+                                               << ":(\r";
+        QTest::newRow("one digit") << ":00*0^2\r"
+                                   << ":(\r";
+        QTest::newRow("command, CR LF") << "uname\r\n"
+                                        << "Linux\r\n";
+        QTest::newRow("command ended by LF") << "uname\n\r"
+                                             << "sh: syntax error\r\n";
+    }
+    void refusesLooseFrames()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, answer);
+        SimProcess sim({"--no-ftp"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        // Nothing but the answer: a refused input starts nothing that answers later.
+        const ChatResult r = chat("serial", sim.serial(), {send(input), expect(answer, 5), quiet(0.5)});
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.captures.last(), answer);
+        bool clockSet = false;
+        for (const QJsonObject &o : sim.log())
+            clockSet = clockSet || o.value("event") == QLatin1String("clock-set");
+        QCOMPARE(clockSet, answer == ":)\r" && input.startsWith(":31"));
+    }
+
     void downloadIsJudged_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("probe"); // empty: none
+        QTest::addColumn<bool>("identify"); // the identification is read after the probe
         QTest::addColumn<QString>("result");
         const QString good = ":50*2*conf.zip*quorvel*{cksum:F}*{size:F}";
-        QTest::newRow("accepted") << QStringList() << 3000 << good << ":98"
-                                  << ":51*1*0";
-        QTest::newRow("multiple of 45") << QStringList() << 450 << good << ":98"
-                                        << ":51*1*0";
-        QTest::newRow("empty file") << QStringList() << 0 << good << ":98"
-                                    << ":51*1*0";
+        QTest::newRow("accepted") << QStringList() << 3000 << good << ":98" << true << ":51*1*0";
+        QTest::newRow("multiple of 45") << QStringList() << 450 << good << ":98" << true << ":51*1*0";
+        QTest::newRow("empty file") << QStringList() << 0 << good << ":98" << true << ":51*1*0";
         QTest::newRow("wrong password") << QStringList() << 100 << ":50*2*conf.zip*other*{cksum:F}*{size:F}"
-                                        << ":98"
-                                        << ":51*0*2";
+                                        << ":98" << true << ":51*0*2";
         QTest::newRow("wrong length") << QStringList() << 100 << ":50*2*conf.zip*quorvel*{cksum:F}*99"
-                                      << ":98"
-                                      << ":51*0*3";
+                                      << ":98" << true << ":51*0*3";
         QTest::newRow("wrong checksum") << QStringList() << 100 << ":50*2*conf.zip*quorvel*12345*{size:F}"
-                                        << ":98"
-                                        << ":51*0*1";
-        QTest::newRow("too large") << QStringList{"--max-file-size", "50"} << 100 << good << ":98"
+                                        << ":98" << true << ":51*0*1";
+        QTest::newRow("too large") << QStringList{"--max-file-size", "50"} << 100 << good << ":98" << true
                                    << ":51*0*3";
         QTest::newRow("firmware package")
             << QStringList() << 5000 << ":50*1*kzweb_app.zip*quorvel*{cksum:F}*{size:F}"
-            << ":94"
-            << ":51*1*0";
+            << ":94" << true << ":51*1*0";
         QTest::newRow("package after a download probe")
             << QStringList() << 5000 << ":50*1*kzweb_app.zip*quorvel*{cksum:F}*{size:F}"
-            << ":98"
-            << ":51*0*4";
-        QTest::newRow("no probe") << QStringList() << 100 << good << ""
-                                  << ":51*0*4";
-        QTest::newRow("forced code") << QStringList{"--result-code", "4"} << 100 << good << ":98"
+            << ":98" << true << ":51*0*4";
+        QTest::newRow("no probe") << QStringList() << 100 << good << "" << false << ":51*0*4";
+        QTest::newRow("forced code") << QStringList{"--result-code", "4"} << 100 << good << ":98" << true
                                      << ":51*0*4";
+        QTest::newRow("configuration without identification")
+            << QStringList() << 100 << good << ":98" << false << ":51*0*4";
+        QTest::newRow("package without identification")
+            << QStringList() << 5000 << ":50*1*kzweb_app.zip*quorvel*{cksum:F}*{size:F}"
+            << ":94" << false << ":51*1*0";
         QTest::newRow("no folders in names")
             << QStringList() << 100 << ":50*2*../conf.zip*quorvel*{cksum:F}*{size:F}"
-            << ":98"
-            << ":51*0*1";
+            << ":98" << true << ":51*0*1";
     }
     void downloadIsJudged()
     {
@@ -169,6 +212,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, header);
         QFETCH(QString, probe);
+        QFETCH(bool, identify);
         QFETCH(QString, result);
         SimProcess sim(args << "--no-ftp");
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
@@ -177,8 +221,9 @@ private slots:
         QVERIFY(TestSupport::writeFile(file, data));
         QJsonArray steps;
         if (!probe.isEmpty())
-            add(steps, {send(probe + "\r"), expect(":)\r", 5), frame(":00*0"), expect(":00*", 5),
-                        expect("\r", 5), send(":)\r")});
+            add(steps, {send(probe + "\r"), expect(":)\r", 5)});
+        if (!probe.isEmpty() && identify)
+            add(steps, {frame(":00*0"), expect(":00*", 5), expect("\r", 5), send(":)\r")});
         add(steps, {frame(dateFrame(QDate(2009, 3, 3))), expect(":)\r", 5),
                     QJsonObject{{"uufile", file}, {"name", "conf.zip"}},
                     frame(QString(header)

@@ -26,7 +26,8 @@ struct Area
     quint32 sizeBytes;
 };
 // Sizes of the four areas and, per flash map, where they lie: each map its own addresses, so
-// the commands show which one was chosen.
+// the commands show which one was chosen, all inside the smallest board's 4 MB flash (the
+// boot loader refuses areas outside the flash it has).
 const Area kAreas[4] = {{"kernel", "0x20000", 0x20000},
                         {"kzweb_only", "262144", 0x40000},
                         {"kzweb_appl", "0x20000", 0x20000},
@@ -34,7 +35,7 @@ const Area kAreas[4] = {{"kernel", "0x20000", 0x20000},
 
 quint32 areaOffset(int map, int area)
 {
-    return 0x50040000u + quint32(map) * 0x01000000u + quint32(area) * 0x00100000u;
+    return 0x50040000u + quint32(map) * 0x10000u + quint32(area) * 0x00100000u;
 }
 
 QString offsetText(int map, int area)
@@ -243,7 +244,7 @@ private slots:
         QTest::newRow("another model")
             << QStringList{QStringLiteral("--model"), QStringLiteral("KV999")} << infoRel() << 12;
         QByteArray hostile = infoRel();
-        hostile.replace("SIZE=0x20000\r\nOFFSET=0x54040000", "SIZE=0x20000; reset\r\nOFFSET=0x54040000");
+        hostile.replace("SIZE=0x20000\r\nOFFSET=0x50080000", "SIZE=0x20000; reset\r\nOFFSET=0x50080000");
         QTest::newRow("size that is not a number") << none << hostile << 21;
         QTest::newRow("no flash map") << none << QByteArray("[RAM]\r\noffset=0x100000\r\n") << 21;
     }

@@ -48,7 +48,7 @@ bool holdsFile(const QString &folder, const QByteArray &bytes)
 }
 
 // The release description of a full service pack: the flash areas of each map, sized for the
-// small images below.
+// small images below, inside the smallest board's flash, each map at its own addresses.
 QByteArray fullRelease()
 {
     QByteArray t =
@@ -58,7 +58,7 @@ QByteArray fullRelease()
         for (int a = 0; a < 4; ++a)
             t += "[" + QByteArray(areas[a]) + "_MAP" + QByteArray::number(map) +
                  "]\r\nSIZE=0x20000\r\nOFFSET=0x" +
-                 QByteArray::number(0x50040000u + quint32(map) * 0x01000000u + quint32(a) * 0x00100000u, 16) +
+                 QByteArray::number(0x50040000u + quint32(map) * 0x10000u + quint32(a) * 0x00100000u, 16) +
                  "\r\n";
     return t;
 }

@@ -18,6 +18,9 @@ Steps (objects; texts are Latin-1):
   {"decode_upload": OUT, "timeout": s}  read an upload stream (uuencoded body, LF "end" LF and a
                                  ":50" header), write the body to OUT; captures the header
   {"sz": PATH, "args": [...], "limit": s}  run lrzsz sz --ymodem through socat on the serial line
+  {"ymodem": PATH, "name": NAME, "end": "empty"|"none"|"second"}  send PATH as a YMODEM batch of
+                                 128-byte blocks, closed by the empty header block 0, by nothing,
+                                 or by the header of a second file; captures how it ended
   {"ftp": "put"|"get"|"nlst", "port": P, "user": U, "password": W, "local": PATH, "remote": NAME}
 Prints {"ok": bool, "captures": [...], "error": text} and exits 0 when ok.
 """
@@ -77,6 +80,38 @@ class Link:
                 return got
             if not self.fill(deadline) and (time.monotonic() >= deadline or self.eof):
                 raise RuntimeError("timed out waiting; got %r" % self.buf[-300:])
+
+def ymodem_block(num, payload):
+    payload = payload.ljust(128, b"\0" if num == 0 else b"\x1a")
+    crc = binascii.crc_hqx(payload, 0)
+    return bytes([0x01, num & 0xFF, 0xFF - (num & 0xFF)]) + payload + bytes([crc >> 8, crc & 0xFF])
+
+def ymodem_send(link, path, name, end, t):
+    ACK, NAK, CAN, EOT = 0x06, 0x15, 0x18, 0x04
+    def wait(byte):
+        link.read_until(lambda b: (b.index(byte) + 1) if byte in b else None, t)
+    data = open(path, "rb").read()
+    wait(b"C")
+    link.write(ymodem_block(0, name.encode() + b"\0" + str(len(data)).encode() + b"\0"))
+    wait(bytes([ACK]))
+    wait(b"C")
+    for i in range(0, len(data), 128):
+        link.write(ymodem_block(i // 128 + 1, data[i:i + 128]))
+        wait(bytes([ACK]))
+    link.write(bytes([EOT]))
+    wait(bytes([NAK]))
+    link.write(bytes([EOT]))
+    wait(bytes([ACK]))
+    wait(b"C")
+    if end == "empty":
+        link.write(ymodem_block(0, b""))
+        wait(bytes([ACK]))
+        return "closed"
+    if end == "second":
+        link.write(ymodem_block(0, b"second\x0010\x00"))
+        wait(bytes([CAN]))
+        return "cancelled"
+    return "left open"
 
 def run(link, steps, captures):
     for st in steps:
@@ -161,6 +196,8 @@ def run(link, steps, captures):
                                 "SYSTEM:%s" % cmd], capture_output=True, timeout=120)
             m = re.search(rb"SZRC=(\d+)", r.stderr)
             captures.append("sz exit %s" % (m.group(1).decode() if m else "?"))
+        elif "ymodem" in st:
+            captures.append(ymodem_send(link, st["ymodem"], st["name"], st["end"], t))
         elif "ftp" in st:
             ftp = ftplib.FTP()
             ftp.connect("127.0.0.1", st["port"], timeout=10)
