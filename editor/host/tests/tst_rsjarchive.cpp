@@ -20,6 +20,20 @@
 
 using TestSupport::runTool;
 
+// Messages that tell their numbers apart (without a database every message reads "----"), for
+// the life of one test.
+struct NumberedMessages
+{
+    QStringList kept = g().messages;
+    NumberedMessages()
+    {
+        g().messages.clear();
+        for (int k = 0; k <= 111; ++k)
+            g().messages.append(QStringLiteral("message %1").arg(k));
+    }
+    ~NumberedMessages() { g().messages = kept; }
+};
+
 class TstRsjArchive : public QObject
 {
     Q_OBJECT
@@ -130,6 +144,45 @@ private:
                                 QStringLiteral("cd \"$0\" && exec zip -q -9 -P VANTOLDQ \"$@\""), src, rsj} +
                         entries);
         return r.exitCode == 0 ? rsj : QString();
+    }
+
+    // A bare entry whose file cannot have a folder of its own: invalid on open and on import,
+    // with the reason, and the file stays where it was.
+    void bareEntryThatCannotMove(const QString &file, int reason)
+    {
+        const NumberedMessages numbered;
+        m_src = m_home->file(QStringLiteral("src"));
+        QDir().mkpath(m_src);
+        const QString path = m_src + QLatin1Char('/') + file;
+        QVERIFY(TestSupport::writeFile(path, Fixture::scenarioText(QStringLiteral("x"))));
+        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), {QStringLiteral("[generale]"),
+                                                                    QStringLiteral("nome=Casa"),
+                                                                    QStringLiteral("[file]"),
+                                                                    QStringLiteral("file1=") + file});
+        const QString rsj = m_home->file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
+        // Names with a leading dot are hidden: added by name.
+        QCOMPARE(runTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"),
+                                                 QStringLiteral("VANTOLDQ"), rsj, path})
+                     .exitCode,
+                 0);
+        const QString expected =
+            Labels::message(53) + QStringLiteral("\r") + file + QStringLiteral(" - (") + Labels::message(reason) +
+            QStringLiteral(")\r");
+        QString err;
+        QVERIFY(!ProjectArchive::LoadFilePrj(rsj, err));
+        QCOMPARE(err, expected);
+        QCOMPARE(g().collezione->scenari()->Count(), 0);
+        QCOMPARE(TestSupport::readFile(work() + QLatin1Char('/') + file), Fixture::scenarioText(QStringLiteral("x")));
+        QCOMPARE(QDir(work()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QString dest;
+        QList<ProjectArchive::ImportRow> rows;
+        err.clear();
+        QVERIFY(!ProjectArchive::ImportFilePrj(rsj, err, dest, rows));
+        QCOMPARE(err, expected);
+        QVERIFY(rows.isEmpty());
+        QVERIFY(QFileInfo(dest + QLatin1Char('/') + file).isFile());
+        WorkFolder::removeTree(dest);
     }
 
 private slots:
@@ -543,12 +596,26 @@ private slots:
     void bareEntryGetsItsOwnFolder_data()
     {
         QTest::addColumn<bool>("folderTaken");
-        QTest::newRow("free") << false;
-        QTest::newRow("folder taken") << true;
+        QTest::addColumn<QString>("file"); // another bare file that cannot move, and why
+        QTest::addColumn<int>("reason");
+        QTest::newRow("free") << false << QString() << 0;
+        QTest::newRow("folder taken") << true << QString() << 27;
+        QTest::newRow("no base name") << false << QStringLiteral(".rsx") << 35;
+        QTest::newRow("base name a dot") << false << QStringLiteral("..rsx") << 35;
+        QTest::newRow("base name two dots") << false << QStringLiteral("...rsx") << 35;
+        // The folder's name is two characters longer than the file's: the rename fails.
+        QTest::newRow("folder name too long") << false << QString(252, QLatin1Char('b')) + QStringLiteral(".x") << 24;
     }
     void bareEntryGetsItsOwnFolder()
     {
         QFETCH(bool, folderTaken);
+        QFETCH(QString, file);
+        QFETCH(int, reason);
+        if (!file.isEmpty()) {
+            bareEntryThatCannotMove(file, reason);
+            return;
+        }
+        const NumberedMessages numbered;
         m_src = m_home->file(QStringLiteral("src"));
         QDir().mkpath(m_src);
         const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
@@ -577,7 +644,7 @@ private slots:
         QString err;
         if (folderTaken) {
             QVERIFY(!ProjectArchive::LoadFilePrj(rsj, err));
-            QCOMPARE(err, Labels::message(53) + QStringLiteral("\rt.rsx - (") + Labels::message(27) +
+            QCOMPARE(err, Labels::message(53) + QStringLiteral("\rt.rsx - (") + Labels::message(reason) +
                               QStringLiteral(")\r"));
             QVERIFY(QFileInfo(work() + QStringLiteral("/T.rsx")).isFile()); // left where it was
             return;
@@ -654,6 +721,7 @@ private slots:
         QFETCH(QStringList, loaded);
         QFETCH(QStringList, leftOut);
         QFETCH(QStringList, moved);
+        const NumberedMessages numbered;
         m_src = m_home->file(QStringLiteral("src"));
         for (const QString &name : layout) {
             const QString path = m_src + QLatin1Char('/') + name;
