@@ -155,25 +155,24 @@ private:
         QDir().mkpath(m_src);
         const QString path = m_src + QLatin1Char('/') + file;
         QVERIFY(TestSupport::writeFile(path, Fixture::scenarioText(QStringLiteral("x"))));
-        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), {QStringLiteral("[generale]"),
-                                                                    QStringLiteral("nome=Casa"),
-                                                                    QStringLiteral("[file]"),
-                                                                    QStringLiteral("file1=") + file});
+        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=") + file});
         const QString rsj = m_home->file(QStringLiteral("p.rsj"));
         QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
         // Names with a leading dot are hidden: added by name.
-        QCOMPARE(runTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"),
-                                                 QStringLiteral("VANTOLDQ"), rsj, path})
+        QCOMPARE(runTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"),
+                                                 QStringLiteral("-P"), QStringLiteral("VANTOLDQ"), rsj, path})
                      .exitCode,
                  0);
-        const QString expected =
-            Labels::message(53) + QStringLiteral("\r") + file + QStringLiteral(" - (") + Labels::message(reason) +
-            QStringLiteral(")\r");
+        const QString expected = Labels::message(53) + QStringLiteral("\r") + file + QStringLiteral(" - (") +
+                                 Labels::message(reason) + QStringLiteral(")\r");
         QString err;
         QVERIFY(!ProjectArchive::LoadFilePrj(rsj, err));
         QCOMPARE(err, expected);
         QCOMPARE(g().collezione->scenari()->Count(), 0);
-        QCOMPARE(TestSupport::readFile(work() + QLatin1Char('/') + file), Fixture::scenarioText(QStringLiteral("x")));
+        QCOMPARE(TestSupport::readFile(work() + QLatin1Char('/') + file),
+                 Fixture::scenarioText(QStringLiteral("x")));
         QCOMPARE(QDir(work()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         QString dest;
         QList<ProjectArchive::ImportRow> rows;
@@ -604,7 +603,8 @@ private slots:
         QTest::newRow("base name a dot") << false << QStringLiteral("..rsx") << 35;
         QTest::newRow("base name two dots") << false << QStringLiteral("...rsx") << 35;
         // The folder's name is two characters longer than the file's: the rename fails.
-        QTest::newRow("folder name too long") << false << QString(252, QLatin1Char('b')) + QStringLiteral(".x") << 24;
+        QTest::newRow("folder name too long")
+            << false << QString(252, QLatin1Char('b')) + QStringLiteral(".x") << 24;
     }
     void bareEntryGetsItsOwnFolder()
     {
@@ -672,11 +672,11 @@ private slots:
     // (or is left out when a folder of that name exists).
     void oneScenarioPerFileAndFolder_data()
     {
-        QTest::addColumn<QStringList>("layout");   // files of the project folder
-        QTest::addColumn<QStringList>("values");   // its [file] values
-        QTest::addColumn<QStringList>("loaded");   // key=FilePath of each scenario
-        QTest::addColumn<QStringList>("leftOut");  // value|message number
-        QTest::addColumn<QStringList>("moved");    // folder: its files after the open
+        QTest::addColumn<QStringList>("layout");  // files of the project folder
+        QTest::addColumn<QStringList>("values");  // its [file] values
+        QTest::addColumn<QStringList>("loaded");  // key=FilePath of each scenario
+        QTest::addColumn<QStringList>("leftOut"); // value|message number
+        QTest::addColumn<QStringList>("moved");   // folder: its files after the open
         const QString taken = QStringLiteral("|26");
         QTest::newRow("bare, then its folder")
             << QStringList{"T.rsx", "T.spt", "T.err"} << QStringList{"T.rsx", "T.spt\\T.rsx"}
@@ -684,24 +684,26 @@ private slots:
             << QStringList{"T.spt:T.err,T.rsx,T.spt"};
         QTest::newRow("folder, then bare")
             << QStringList{"T.rsx", "T.spt"} << QStringList{"T.spt\\T.rsx", "T.rsx"}
-            << QStringList{"1=T.spt\\T.rsx"} << QStringList{"T.rsx" + taken} << QStringList{"T.spt:T.rsx,T.spt"};
+            << QStringList{"1=T.spt\\T.rsx"} << QStringList{"T.rsx" + taken}
+            << QStringList{"T.spt:T.rsx,T.spt"};
         QTest::newRow("bare twice, other case")
             << QStringList{"T.rsx"} << QStringList{"T.rsx", "t.RSX"} << QStringList{"1=T.spt\\T.rsx"}
             << QStringList{"t.RSX" + taken} << QStringList{"T.spt:T.rsx"};
         QTest::newRow("slash and backslash")
             << QStringList{"S.spt/S.rsx"} << QStringList{"S.spt/S.rsx", "S.spt\\S.rsx"}
             << QStringList{"1=S.spt\\S.rsx"} << QStringList{"S.spt\\S.rsx" + taken} << QStringList{};
-        QTest::newRow("letter case")
-            << QStringList{"S.spt/S.rsx"} << QStringList{"S.spt\\S.rsx", "s.SPT\\s.RSX"}
-            << QStringList{"1=S.spt\\S.rsx"} << QStringList{"s.SPT\\s.RSX" + taken} << QStringList{};
+        QTest::newRow("letter case") << QStringList{"S.spt/S.rsx"}
+                                     << QStringList{"S.spt\\S.rsx", "s.SPT\\s.RSX"}
+                                     << QStringList{"1=S.spt\\S.rsx"} << QStringList{"s.SPT\\s.RSX" + taken}
+                                     << QStringList{};
         // Their two zips differ only in letter case: the later one is unpacked, as on the
         // archive's home system, and both entries name its file.
         QTest::newRow("letter case, two folders in the archive")
             << QStringList{"S.spt/S.rsx", "s.spt/s.rsx"} << QStringList{"S.spt\\S.rsx", "s.spt\\s.rsx"}
             << QStringList{"1=s.spt\\s.rsx"} << QStringList{"s.spt\\s.rsx" + taken} << QStringList{};
         QTest::newRow("two files, one folder")
-            << QStringList{"A.spt/A.rsx", "A.spt/B.rsx", "A.spt/B.spt", "A.spt/B.err", "A.spt/b.CSV",
-                           "A.spt/notes"}
+            << QStringList{"A.spt/A.rsx", "A.spt/B.rsx", "A.spt/B.spt",
+                           "A.spt/B.err", "A.spt/b.CSV", "A.spt/notes"}
             << QStringList{"A.spt\\A.rsx", "A.spt\\B.rsx"} << QStringList{"1=A.spt\\A.rsx", "2=B.spt\\B.rsx"}
             << QStringList{} << QStringList{"A.spt:A.rsx,notes", "B.spt:B.err,B.rsx,B.spt,b.CSV"};
         QTest::newRow("two files, one folder, their own folder taken")
@@ -727,11 +729,13 @@ private slots:
             const QString path = m_src + QLatin1Char('/') + name;
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
             // Each scenario file tells which one it is; the others hold bytes of their own.
-            QVERIFY(TestSupport::writeFile(path, name.endsWith(QLatin1String(".rsx"))
-                                                     ? Fixture::scenarioText(QString::fromLatin1(name.toLatin1().toHex()))
-                                                     : name.toLatin1() + QByteArray("\x00\xff\r\n", 4)));
+            QVERIFY(TestSupport::writeFile(
+                path, name.endsWith(QLatin1String(".rsx"))
+                          ? Fixture::scenarioText(QString::fromLatin1(name.toLatin1().toHex()))
+                          : name.toLatin1() + QByteArray("\x00\xff\r\n", 4)));
         }
-        QStringList lines{QStringLiteral("[generale]"), QStringLiteral("nome=Casa"), QStringLiteral("[file]")};
+        QStringList lines{QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                          QStringLiteral("[file]")};
         for (int i = 0; i < values.size(); ++i)
             lines << QStringLiteral("file%1=%2").arg(i + 1).arg(values[i]);
         Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), lines);
@@ -768,15 +772,17 @@ private slots:
         QMap<QString, QString> origins;
         for (const auto &s : *g().collezione->scenari()) {
             got << s->Key + QLatin1Char('=') + s->FilePath;
-            const QFileInfo expected(QDir(work()).filePath(QString(s->FilePath).replace(QLatin1Char('\\'), '/')));
+            const QFileInfo expected(
+                QDir(work()).filePath(QString(s->FilePath).replace(QLatin1Char('\\'), '/')));
             QVERIFY(expected.isFile());
             QCOMPARE(QFileInfo(s->FullPath).canonicalFilePath(), expected.canonicalFilePath());
             origins.insert(s->FilePath, origin(s->FullPath));
         }
         QCOMPARE(got, loaded);
         for (const QString &m : moved)
-            QCOMPARE(TestSupport::folderEntries(work() + QLatin1Char('/') + m.section(QLatin1Char(':'), 0, 0)),
-                     m.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts));
+            QCOMPARE(
+                TestSupport::folderEntries(work() + QLatin1Char('/') + m.section(QLatin1Char(':'), 0, 0)),
+                m.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts));
 
         // Save and reopen: each folder zipped once, every file of every scenario folder back byte
         // for byte, nothing left out any more.
@@ -828,7 +834,8 @@ private slots:
     {
         QFETCH(bool, job);
         makeSource();
-        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/A.spt/notes"), TestSupport::randomBytes(3000, 5)));
+        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/A.spt/notes"),
+                                       TestSupport::randomBytes(3000, 5)));
         QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/A.spt/README"), "read me\r\n"));
         QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/B.spt/Makefile"), QByteArray()));
         const QString rsj = m_home->file(QStringLiteral("t.rsj"));
@@ -842,14 +849,15 @@ private slots:
         }
         // Read back with Info-ZIP: the outer archive, then each scenario zip.
         const QString out = m_home->file(QStringLiteral("out"));
-        QCOMPARE(runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-P"),
-                                                   QStringLiteral("VANTOLDQ"), rsj, QStringLiteral("-d"), out})
-                     .exitCode,
-                 0);
+        QCOMPARE(
+            runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-P"),
+                                              QStringLiteral("VANTOLDQ"), rsj, QStringLiteral("-d"), out})
+                .exitCode,
+            0);
         for (const QString &folder : {QStringLiteral("A.spt"), QStringLiteral("B.spt")}) {
             const QString inner = out + QLatin1Char('/') + folder;
-            QCOMPARE(runTool(QStringLiteral("unzip"),
-                             {QStringLiteral("-q"), inner + QStringLiteral(".zip"), QStringLiteral("-d"), inner})
+            QCOMPARE(runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), inner + QStringLiteral(".zip"),
+                                                       QStringLiteral("-d"), inner})
                          .exitCode,
                      0);
             const QString expected = m_src + QLatin1Char('/') + folder;

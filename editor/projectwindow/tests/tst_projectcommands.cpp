@@ -473,7 +473,8 @@ private slots:
         EditorFileDialog::setHandler([rsj](QWidget *, const EditorFileDialog::Request &) { return rsj; });
         f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
         QCOMPARE(g().collezione->scenari()->Count(), 1);
-        QCOMPARE(g().collezione->scenari()->Item(QStringLiteral("1"))->FilePath, QStringLiteral("A.spt\\B.rsx"));
+        QCOMPARE(g().collezione->scenari()->Item(QStringLiteral("1"))->FilePath,
+                 QStringLiteral("A.spt\\B.rsx"));
         QVERIFY(QDir().mkpath(workFile(QStringLiteral("L.spt"))));
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("L.spt/old")), "old"));
         const QString folderOfB = workFile(QStringLiteral("A.spt"));
@@ -547,7 +548,8 @@ private slots:
         const QString outside = f.home().file(QStringLiteral("in"));
         QDir().mkpath(outside);
         const QString path = outside + QLatin1Char('/') + file;
-        QVERIFY(QFile::rename(Fixture::addScenario(outside, QStringLiteral("x"), QStringLiteral("x"), false), path));
+        QVERIFY(QFile::rename(Fixture::addScenario(outside, QStringLiteral("x"), QStringLiteral("x"), false),
+                              path));
         EditorFileDialog::setHandler([path](QWidget *, const EditorFileDialog::Request &) { return path; });
         MsgBox::clearShown();
         f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("importscript"));

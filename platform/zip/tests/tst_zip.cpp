@@ -319,12 +319,13 @@ private slots:
     {
         QTest::addColumn<QString>("filespec");
         QTest::addColumn<QStringList>("written");
-        const QStringList all{QStringLiteral(".hidden"), QStringLiteral("README"), QStringLiteral("a.b.c"),
-                              QStringLiteral("conf.xml"), QStringLiteral("notes"), QStringLiteral("x.TXT")};
+        const QStringList all{QStringLiteral(".hidden"),  QStringLiteral("README"), QStringLiteral("a.b.c"),
+                              QStringLiteral("conf.xml"), QStringLiteral("notes"),  QStringLiteral("x.TXT")};
         QTest::newRow("star dot star") << QStringLiteral("*.*") << all;
         QTest::newRow("star") << QStringLiteral("*") << all;
         QTest::newRow("empty") << QString() << all;
-        QTest::newRow("extension, other case") << QStringLiteral("*.txt") << QStringList{QStringLiteral("x.TXT")};
+        QTest::newRow("extension, other case")
+            << QStringLiteral("*.txt") << QStringList{QStringLiteral("x.TXT")};
         QTest::newRow("base name") << QStringLiteral("conf.*") << QStringList{QStringLiteral("conf.xml")};
         QTest::newRow("no dot") << QStringLiteral("n*") << QStringList{QStringLiteral("notes")};
         QTest::newRow("dot star only") << QStringLiteral("*.") << QStringList{};
@@ -369,7 +370,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QByteArray, content);
         QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a")) && QDir(root.path()).mkpath(QStringLiteral("b")));
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a")) &&
+                QDir(root.path()).mkpath(QStringLiteral("b")));
         QVERIFY(writeFile(root.filePath(QStringLiteral("a/in.zip")), "first"));
         QVERIFY(writeFile(root.filePath(QStringLiteral("b/in.zip")), "second"));
         QVERIFY(writeFile(root.filePath(QStringLiteral("b/other")), "other"));
@@ -386,8 +388,8 @@ private slots:
             pw << QStringLiteral("-P") << password;
         const auto test = runTool(QStringLiteral("unzip"), pw + QStringList{QStringLiteral("-tq"), archive});
         QVERIFY2(test.exitCode == 0, test.out + test.err);
-        const auto bytes =
-            runTool(QStringLiteral("unzip"), pw + QStringList{QStringLiteral("-p"), archive, QStringLiteral("in.zip")});
+        const auto bytes = runTool(QStringLiteral("unzip"),
+                                   pw + QStringList{QStringLiteral("-p"), archive, QStringLiteral("in.zip")});
         QCOMPARE(bytes.out, content);
         const QByteArray info = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-v"), archive}).out;
         QCOMPARE(info.count("security status:                           encrypted"),
