@@ -292,8 +292,13 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values)
     for (Entry &e : entries) {
         if (e.kind == Entry::Invalid)
             continue;
-        if (!isBareValue(e.value))
+        if (!isBareValue(e.value)) {
             e.path = resolveScenarioFile(folder, e.value);
+            // Named again after an earlier entry moved it out of a shared folder.
+            if (e.path.isEmpty())
+                e.path = movedTo.value(pathKey(
+                    QDir(folder).filePath(QString(e.value).replace(QLatin1Char('\\'), QLatin1Char('/')))));
+        }
         if (e.path.isEmpty() || !QFileInfo(e.path).isFile()) {
             e.kind = Entry::Missing;
             continue;
@@ -310,6 +315,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values)
                 e.kind = result == MoveResult::FolderTaken ? Entry::LeftOut : Entry::Invalid;
                 continue;
             }
+            movedTo.insert(pathKey(e.path), moved);
             e.path = moved;
         }
         files.insert(pathKey(e.path));

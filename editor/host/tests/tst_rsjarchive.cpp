@@ -706,6 +706,11 @@ private slots:
                            "A.spt/B.err", "A.spt/b.CSV", "A.spt/notes"}
             << QStringList{"A.spt\\A.rsx", "A.spt\\B.rsx"} << QStringList{"1=A.spt\\A.rsx", "2=B.spt\\B.rsx"}
             << QStringList{} << QStringList{"A.spt:A.rsx,notes", "B.spt:B.err,B.rsx,B.spt,b.CSV"};
+        QTest::newRow("two files, one folder, the moved one named again")
+            << QStringList{"A.spt/A.rsx", "A.spt/B.rsx"}
+            << QStringList{"A.spt\\A.rsx", "A.spt\\B.rsx", "a.spt/b.RSX"}
+            << QStringList{"1=A.spt\\A.rsx", "2=B.spt\\B.rsx"} << QStringList{"a.spt/b.RSX" + taken}
+            << QStringList{"A.spt:A.rsx", "B.spt:B.rsx"};
         QTest::newRow("two files, one folder, their own folder taken")
             << QStringList{"A.spt/A.rsx", "A.spt/B.rsx", "A.spt/B.spt", "b.SPT/C.rsx"}
             << QStringList{"A.spt\\A.rsx", "A.spt\\B.rsx", "b.SPT\\C.rsx"}
