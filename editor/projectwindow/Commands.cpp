@@ -366,10 +366,11 @@ void frmPrj::deleteScenario(const std::shared_ptr<Scenario> &s)
     const QString work = QDir(EditorPaths::workFolder()).canonicalPath();
     const QFileInfo folder(QFileInfo(s->FullPath).absolutePath());
     // A folder that also holds another scenario's file keeps it: only this scenario's files go.
-    if (sharesFolder(*s))
+    const bool shared = sharesFolder(*s);
+    if (shared)
         for (const char *ext : {"spt", "err", "csv"})
             forceRemove(siblingFile(s->FullPath, ext));
-    if (!sharesFolder(*s) && !work.isEmpty() && folder.exists() && !folder.isSymLink() &&
+    if (!shared && !work.isEmpty() && folder.exists() && !folder.isSymLink() &&
         QFileInfo(folder.canonicalFilePath()).absolutePath() == work && folder.canonicalFilePath() != work)
         WorkFolder::removeTree(folder.canonicalFilePath());
     else
