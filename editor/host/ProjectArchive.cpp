@@ -17,7 +17,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -145,62 +147,72 @@ QString unpack(const QString &archive, const QString &folder)
     return QString();
 }
 
-// A scenario file listed without a folder moves, with its compiled script, error file and
-// print file, into a new folder of its own named like every scenario folder ("<base>.spt"), so
-// that the project can be saved with it. The new path of the file, or "" with the reason.
-QString moveIntoOwnFolder(const QString &folder, const QString &file, QString &errOut)
+enum class MoveResult { Moved, BadName, FolderTaken, Failed };
+
+// A scenario file moves, with its compiled script, error file and print file, into a new
+// folder of its own inside `parent`, named like every scenario folder ("<base>.spt"): a file
+// listed without a folder, so that the project can be saved with it, and a file lying in a
+// folder another scenario already owns, so that no two scenarios share a folder. The new path
+// of the file, or "" with the reason.
+QString moveIntoOwnFolder(const QString &parent, const QString &file, MoveResult &result, QString &errOut)
 {
     const QFileInfo fi(file);
     const QString base = fi.completeBaseName();
+    if (!isConfinedName(base)) {
+        result = MoveResult::BadName;
+        errOut = Labels::message(35);
+        return QString();
+    }
     const QString folderName = base + QStringLiteral(".spt");
-    const QDir dir(folder);
+    const QDir source = fi.dir();
+    const QDir dir(parent);
     QStringList moving{fi.fileName()};
-    for (const QFileInfo &e :
-         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        if (e.fileName() == fi.fileName())
-            continue;
-        // A folder of that name (in any letter case) belongs to another scenario.
-        if (e.fileName().compare(folderName, Qt::CaseInsensitive) == 0 && (e.isDir() || e.isSymLink())) {
-            errOut = Labels::message(27);
-            return QString();
-        }
-        if (e.isSymLink() || !e.isFile())
+    for (const QFileInfo &e : source.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (e.fileName() == fi.fileName() || e.isSymLink())
             continue;
         for (const char *ext : {"spt", "err", "csv"})
             if (e.fileName().compare(base + QLatin1Char('.') + QLatin1String(ext), Qt::CaseInsensitive) == 0)
                 moving.append(e.fileName());
     }
-    if (!isConfinedName(base)) {
+    const bool sameFolder = source.canonicalPath() == dir.canonicalPath();
+    for (const QFileInfo &e :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        // Anything of that name (in any letter case) that does not move with the file belongs
+        // to someone else.
+        if (e.fileName().compare(folderName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (sameFolder && e.isFile() && !e.isSymLink() && moving.contains(e.fileName()))
+            continue;
+        result = MoveResult::FolderTaken;
         errOut = Labels::message(27);
         return QString();
     }
+    result = MoveResult::Failed;
+    errOut = Labels::message(24);
     // Gathered in a folder of a name no scenario can have, then renamed: the compiled script
     // "<base>.spt" itself has the name the folder gets.
     QTemporaryDir staging(dir.filePath(QStringLiteral(".kvmove-XXXXXX")));
-    if (!staging.isValid()) {
-        errOut = staging.errorString();
+    if (!staging.isValid())
         return QString();
-    }
     QStringList moved;
     auto undo = [&] {
         for (const QString &name : moved)
-            QFile::rename(QDir(staging.path()).filePath(name), dir.filePath(name));
+            QFile::rename(QDir(staging.path()).filePath(name), source.filePath(name));
     };
     for (const QString &name : moving) {
-        QFile f(dir.filePath(name));
-        if (!f.rename(QDir(staging.path()).filePath(name))) {
-            errOut = f.errorString();
+        if (!QFile::rename(source.filePath(name), QDir(staging.path()).filePath(name))) {
             undo();
             return QString();
         }
         moved.append(name);
     }
     if (!QDir().rename(staging.path(), dir.filePath(folderName))) {
-        errOut = Labels::message(27);
         undo();
         return QString();
     }
     staging.setAutoRemove(false);
+    result = MoveResult::Moved;
+    errOut.clear();
     return QDir(dir.filePath(folderName)).filePath(fi.fileName());
 }
 
@@ -220,6 +232,117 @@ QStringList fileValues(const QString &description)
         values.append(v);
     }
     return values;
+}
+
+// One [file] entry of a description, after every entry has been given its file.
+struct Entry
+{
+    enum Kind { Loaded, Missing, Invalid, LeftOut };
+    QString value;
+    QString path;
+    QString reason;
+    Kind kind = Missing;
+};
+
+QString pathKey(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath().toCaseFolded();
+}
+
+QString folderKey(const QString &file)
+{
+    return QFileInfo(file).absolutePath().toCaseFolded();
+}
+
+bool isBareValue(const QString &value)
+{
+    return !value.contains(QLatin1Char('\\')) && !value.contains(QLatin1Char('/'));
+}
+
+// Gives each [file] entry of the description in `folder` its scenario file so that no two
+// entries share a file or a folder (names compared without letter case, as the archive's home
+// system does). Entries without a folder first move into a folder of their own, so an entry
+// naming that folder finds the file in either order. A later entry on a file already taken is
+// left out; one whose file lies in a folder already taken moves into a folder of its own, or
+// is left out when a folder of that name exists (its file then stays, and is saved, where it is).
+QList<Entry> claimEntries(const QString &folder, const QStringList &values)
+{
+    QList<Entry> entries(values.size());
+    QHash<QString, QString> movedTo;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        Entry &e = entries[i];
+        e.value = values[i];
+        if (!isBareValue(e.value))
+            continue;
+        const QString p = resolveScenarioFile(folder, e.value);
+        if (p.isEmpty()) {
+            // An earlier entry naming the same file in another letter case moved it.
+            e.path = movedTo.value(pathKey(QDir(folder).filePath(e.value)));
+            continue;
+        }
+        MoveResult result;
+        e.path = moveIntoOwnFolder(folder, p, result, e.reason);
+        if (e.path.isEmpty())
+            e.kind = Entry::Invalid;
+        else
+            movedTo.insert(pathKey(p), e.path);
+    }
+    QSet<QString> files;
+    QSet<QString> folders;
+    for (Entry &e : entries) {
+        if (e.kind == Entry::Invalid)
+            continue;
+        if (!isBareValue(e.value)) {
+            e.path = resolveScenarioFile(folder, e.value);
+            // Named again after an earlier entry moved it out of a shared folder.
+            if (e.path.isEmpty())
+                e.path = movedTo.value(pathKey(
+                    QDir(folder).filePath(QString(e.value).replace(QLatin1Char('\\'), QLatin1Char('/')))));
+        }
+        if (e.path.isEmpty() || !QFileInfo(e.path).isFile()) {
+            e.kind = Entry::Missing;
+            continue;
+        }
+        if (files.contains(pathKey(e.path))) {
+            e.kind = Entry::LeftOut;
+            e.reason = Labels::message(26);
+            continue;
+        }
+        if (folders.contains(folderKey(e.path))) {
+            MoveResult result;
+            const QString moved = moveIntoOwnFolder(folder, e.path, result, e.reason);
+            if (moved.isEmpty()) {
+                e.kind = result == MoveResult::FolderTaken ? Entry::LeftOut : Entry::Invalid;
+                continue;
+            }
+            movedTo.insert(pathKey(e.path), moved);
+            e.path = moved;
+        }
+        files.insert(pathKey(e.path));
+        folders.insert(folderKey(e.path));
+        e.kind = Entry::Loaded;
+    }
+    return entries;
+}
+
+QString withReason(const Entry &e)
+{
+    return e.value + QStringLiteral(" - (") + e.reason + QStringLiteral(")") + kCr;
+}
+
+// ERROUT and result of a listing: the missing entries under their heading, then the entries
+// left out with their reasons; invalid entries replace both and make the result False.
+bool report(const QString &missing, const QString &leftOut, const QString &invalid, QString &errOut)
+{
+    if (!missing.isEmpty())
+        errOut = Labels::message(32) + kCr + missing;
+    if (!leftOut.isEmpty())
+        errOut = (missing.isEmpty() ? QString() : errOut) + leftOut;
+    if (!invalid.isEmpty()) {
+        errOut = Labels::message(53) + kCr + invalid;
+        return false;
+    }
+    return true;
 }
 
 // A value on one line: a line break inside a value would start a key of its own.
@@ -345,27 +468,29 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
                    Labels::GetLabel(1565), QStringLiteral("tutti_gli_scenari"), 0});
     }
     QString missing;
+    QString leftOut;
     QString invalid;
     const QString folder = QFileInfo(description).path();
-    const QStringList values = fileValues(description);
-    for (int i = 1; i <= values.size(); ++i) {
-        const QString &value = values[i - 1];
-        QString p = resolveScenarioFile(folder, value);
-        if (p.isEmpty()) {
-            missing += value + kCr;
+    const QList<Entry> entries = claimEntries(folder, fileValues(description));
+    for (int i = 1; i <= entries.size(); ++i) {
+        const Entry &e = entries[i - 1];
+        if (e.kind == Entry::Missing) {
+            missing += e.value + kCr;
             continue;
         }
-        QString err;
-        if (!value.contains(QLatin1Char('\\')) && !value.contains(QLatin1Char('/'))) {
-            p = moveIntoOwnFolder(folder, p, err);
-            if (p.isEmpty()) {
-                invalid += value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
-                continue;
-            }
+        if (e.kind == Entry::LeftOut) {
+            leftOut += withReason(e);
+            continue;
         }
+        if (e.kind == Entry::Invalid) {
+            invalid += withReason(e);
+            continue;
+        }
+        const QString &p = e.path;
+        QString err;
         std::shared_ptr<Scenario> s;
         if (!ScenarioFile::ValidateFileRSX(p, err, s)) {
-            invalid += value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+            invalid += e.value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
             continue;
         }
         const QString key = QString::number(i);
@@ -388,13 +513,7 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
                        QStringLiteral("disabilita"), i});
         }
     }
-    if (!missing.isEmpty())
-        errOut = Labels::message(32) + kCr + missing;
-    bool ok = true;
-    if (!invalid.isEmpty()) {
-        errOut = Labels::message(53) + kCr + invalid;
-        ok = false;
-    }
+    const bool ok = report(missing, leftOut, invalid, errOut);
     QCoreApplication::processEvents();
     return ok;
 }
@@ -494,6 +613,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     QStringList names{QString()};
     QStringList descriptions{QString()};
     QStringList innerZips;
+    QSet<QString> zippedFolders;
     for (const auto &s : *g().collezione->scenari()) {
         const QString p = resolveScenarioFile(work, s->FilePath);
         if (p.isEmpty()) {
@@ -506,8 +626,12 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
             names.append(pi.completeBaseName() + QStringLiteral(".spt"));
             descriptions.append(s->Descrizione);
         }
-        QStringList files;
+        // Whatever the list holds, a folder goes into the archive once.
         const QDir dir = pi.dir();
+        if (zippedFolders.contains(dir.canonicalPath()))
+            continue;
+        zippedFolders.insert(dir.canonicalPath());
+        QStringList files;
         for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
             if (!f.isSymLink())
                 files.append(f.filePath());
@@ -570,29 +694,31 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
         return false;
     }
     QString missing;
+    QString leftOut;
     QString invalid;
-    for (const QString &value : fileValues(description)) {
-        const QString p = resolveScenarioFile(d, value);
-        if (p.isEmpty()) {
-            missing += value + kCr;
+    for (const Entry &e : claimEntries(QFileInfo(description).path(), fileValues(description))) {
+        if (e.kind == Entry::Missing) {
+            missing += e.value + kCr;
+            continue;
+        }
+        if (e.kind == Entry::LeftOut) {
+            leftOut += withReason(e);
+            continue;
+        }
+        if (e.kind == Entry::Invalid) {
+            invalid += withReason(e);
             continue;
         }
         QString err;
         QString descri;
-        if (!ScenarioFile::ValidateFile(p, err, descri)) {
-            invalid += value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+        if (!ScenarioFile::ValidateFile(e.path, err, descri)) {
+            invalid += e.value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
             continue;
         }
-        rows.append({QFileInfo(p).completeBaseName(), descri, p});
+        rows.append({QFileInfo(e.path).completeBaseName(), descri, e.path});
     }
     destFolderOut = d;
-    if (!missing.isEmpty())
-        errOut = Labels::message(32) + kCr + missing;
-    if (!invalid.isEmpty()) {
-        errOut = Labels::message(53) + kCr + invalid;
-        return false;
-    }
-    return true;
+    return report(missing, leftOut, invalid, errOut);
 }
 
 } // namespace ProjectArchive

@@ -53,6 +53,31 @@ QString siblingFile(const QString &scenarioFile, const char *extension)
     return fi.dir().filePath(fi.completeBaseName() + QLatin1Char('.') + QString::fromLatin1(extension));
 }
 
+// True when another scenario of the project keeps its file in the folder of this one's.
+bool sharesFolder(const Scenario &s)
+{
+    const QString folder = QFileInfo(QFileInfo(s.FullPath).absolutePath()).canonicalFilePath();
+    for (const auto &other : *g().collezione->scenari())
+        if (other.get() != &s && !folder.isEmpty() &&
+            QFileInfo(QFileInfo(other->FullPath).absolutePath()).canonicalFilePath() == folder)
+            return true;
+    return false;
+}
+
+// True when a folder of that name (in any letter case) in the work folder holds the file of a
+// scenario of the project.
+bool holdsScenarioFile(const QDir &work, const QString &folderName)
+{
+    for (const QFileInfo &d : work.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (d.fileName().compare(folderName, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const auto &s : *g().collezione->scenari())
+            if (QFileInfo(QFileInfo(s->FullPath).absolutePath()).canonicalFilePath() == d.canonicalFilePath())
+                return true;
+    }
+    return false;
+}
+
 // Copies a scenario file onto a path the installer chose: written beside the target under a
 // temporary name and renamed over it once complete, so a copy that fails leaves a file that
 // was there as it was. False with the system's text.
@@ -340,7 +365,12 @@ void frmPrj::deleteScenario(const std::shared_ptr<Scenario> &s)
     // nor anything outside it.
     const QString work = QDir(EditorPaths::workFolder()).canonicalPath();
     const QFileInfo folder(QFileInfo(s->FullPath).absolutePath());
-    if (!work.isEmpty() && folder.exists() && !folder.isSymLink() &&
+    // A folder that also holds another scenario's file keeps it: only this scenario's files go.
+    const bool shared = sharesFolder(*s);
+    if (shared)
+        for (const char *ext : {"spt", "err", "csv"})
+            forceRemove(siblingFile(s->FullPath, ext));
+    if (!shared && !work.isEmpty() && folder.exists() && !folder.isSymLink() &&
         QFileInfo(folder.canonicalFilePath()).absolutePath() == work && folder.canonicalFilePath() != work)
         WorkFolder::removeTree(folder.canonicalFilePath());
     else
@@ -410,6 +440,12 @@ qint32 frmPrj::NewScenario(QString &errOut, qint32 &keyOut)
     }
     const QDir work(EditorPaths::workFolder());
     const QString folder = work.filePath(name + QStringLiteral(".spt"));
+    // A leftover folder of that name is emptied below; one that holds another scenario's file
+    // is that scenario's (the name check compares scenario names, not folder names).
+    if (holdsScenarioFile(work, name + QStringLiteral(".spt"))) {
+        errOut = Labels::message(27);
+        return 0;
+    }
     if (!QDir().mkpath(folder)) {
         errOut = QStringLiteral("%1: cannot be created").arg(folder);
         return 0;
@@ -497,6 +533,12 @@ qint32 frmPrj::ImportScript(QString &fileIn, const QString &, QString &errOut, b
         break;
     }
     const QString base = QFileInfo(fileIn).completeBaseName();
+    // ".rsx" and "..rsx" would make a scenario without a name, in a folder ".spt" or "..spt".
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
+        errOut = Labels::message(35);
+        dropRenameCopy();
+        return 0;
+    }
     const QString folder = QDir(EditorPaths::workFolder()).filePath(base + QStringLiteral(".spt"));
     if (QFileInfo::exists(folder)) {
         errOut = Labels::message(27);

@@ -277,7 +277,8 @@ int declaredSize(zip_t *archive, zip_uint64_t index, qint64 maxEntry, zip_uint64
 
 bool matchesFilespec(const QString &filespec, const QString &bare)
 {
-    if (filespec.isEmpty() || filespec == QLatin1String("*"))
+    // "*.*" means every entry, as the archives' home system reads it, dot or not.
+    if (filespec.isEmpty() || filespec == QLatin1String("*") || filespec == QLatin1String("*.*"))
         return true;
     const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(filespec),
                                 QRegularExpression::CaseInsensitiveOption);

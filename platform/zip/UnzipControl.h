@@ -11,7 +11,7 @@
 // - list (1): ReturnCount = the number of entries;
 // - entry information (7): the zi_ properties of the entry at UnZIPIndex;
 // - extract (8): the entry at UnZIPIndex, or with UnZIPIndex -1 every entry whose name matches
-//   Filespec ("*" or empty: all), into Destination, with DecryptCode when DecryptFlag is set.
+//   Filespec ("*", "*.*" or empty: all), into Destination, with DecryptCode when DecryptFlag is set.
 //
 // Extraction is always flat: an entry is written under the last part of its name (after the last
 // "/" or "\"), replacing a file of that name; directory entries are skipped. Of entries whose

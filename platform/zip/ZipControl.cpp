@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <memory>
 #include <zip.h>
 
@@ -98,13 +99,26 @@ int ZipControl::add()
     if (!archive)
         return ZipResult::ArchiveOpenFailed;
 
+    // Items that give the same entry name make one entry, at the first one's place with the
+    // last one's content, so each entry's options (its password above all) are set once.
+    QList<QPair<QFileInfo, QByteArray>> entries;
+    QHash<QByteArray, qsizetype> byName;
     for (const QString &item : items) {
         const QFileInfo file(item);
+        const QByteArray name = entryNameFor(file, props.NoDirectoryNamesFlag).toUtf8();
+        if (const auto it = byName.constFind(name); it != byName.constEnd()) {
+            entries[*it].first = file;
+            continue;
+        }
+        byName.insert(name, entries.size());
+        entries.append({file, name});
+    }
+
+    for (const auto &[file, name] : entries) {
         zip_source_t *source =
             zip_source_file(archive.get(), QFile::encodeName(file.absoluteFilePath()).constData(), 0, -1);
         if (!source)
             return ZipResult::SourceFileFailed;
-        const QByteArray name = entryNameFor(file, props.NoDirectoryNamesFlag).toUtf8();
         const zip_int64_t index =
             zip_file_add(archive.get(), name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {

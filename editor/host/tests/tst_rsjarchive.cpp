@@ -5,6 +5,7 @@
 #include "editor/host/HostJobs.h"
 #include "editor/host/Labels.h"
 #include "editor/host/ProjectArchive.h"
+#include "editor/host/ScenarioFile.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/base/Files.h"
 #include "platform/testsupport/TestSupport.h"
@@ -13,10 +14,25 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
+#include <QSet>
 #include <QTest>
 #include <unistd.h>
 
 using TestSupport::runTool;
+
+// Messages that tell their numbers apart (without a database every message reads "----"), for
+// the life of one test.
+struct NumberedMessages
+{
+    QStringList kept = g().messages;
+    NumberedMessages()
+    {
+        g().messages.clear();
+        for (int k = 0; k <= 111; ++k)
+            g().messages.append(QStringLiteral("message %1").arg(k));
+    }
+    ~NumberedMessages() { g().messages = kept; }
+};
 
 class TstRsjArchive : public QObject
 {
@@ -128,6 +144,44 @@ private:
                                 QStringLiteral("cd \"$0\" && exec zip -q -9 -P VANTOLDQ \"$@\""), src, rsj} +
                         entries);
         return r.exitCode == 0 ? rsj : QString();
+    }
+
+    // A bare entry whose file cannot have a folder of its own: invalid on open and on import,
+    // with the reason, and the file stays where it was.
+    void bareEntryThatCannotMove(const QString &file, int reason)
+    {
+        const NumberedMessages numbered;
+        m_src = m_home->file(QStringLiteral("src"));
+        QDir().mkpath(m_src);
+        const QString path = m_src + QLatin1Char('/') + file;
+        QVERIFY(TestSupport::writeFile(path, Fixture::scenarioText(QStringLiteral("x"))));
+        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=") + file});
+        const QString rsj = m_home->file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
+        // Names with a leading dot are hidden: added by name.
+        QCOMPARE(runTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"),
+                                                 QStringLiteral("-P"), QStringLiteral("VANTOLDQ"), rsj, path})
+                     .exitCode,
+                 0);
+        const QString expected = Labels::message(53) + QStringLiteral("\r") + file + QStringLiteral(" - (") +
+                                 Labels::message(reason) + QStringLiteral(")\r");
+        QString err;
+        QVERIFY(!ProjectArchive::LoadFilePrj(rsj, err));
+        QCOMPARE(err, expected);
+        QCOMPARE(g().collezione->scenari()->Count(), 0);
+        QCOMPARE(TestSupport::readFile(work() + QLatin1Char('/') + file),
+                 Fixture::scenarioText(QStringLiteral("x")));
+        QCOMPARE(QDir(work()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QString dest;
+        QList<ProjectArchive::ImportRow> rows;
+        err.clear();
+        QVERIFY(!ProjectArchive::ImportFilePrj(rsj, err, dest, rows));
+        QCOMPARE(err, expected);
+        QVERIFY(rows.isEmpty());
+        QVERIFY(QFileInfo(dest + QLatin1Char('/') + file).isFile());
+        WorkFolder::removeTree(dest);
     }
 
 private slots:
@@ -541,12 +595,27 @@ private slots:
     void bareEntryGetsItsOwnFolder_data()
     {
         QTest::addColumn<bool>("folderTaken");
-        QTest::newRow("free") << false;
-        QTest::newRow("folder taken") << true;
+        QTest::addColumn<QString>("file"); // another bare file that cannot move, and why
+        QTest::addColumn<int>("reason");
+        QTest::newRow("free") << false << QString() << 0;
+        QTest::newRow("folder taken") << true << QString() << 27;
+        QTest::newRow("no base name") << false << QStringLiteral(".rsx") << 35;
+        QTest::newRow("base name a dot") << false << QStringLiteral("..rsx") << 35;
+        QTest::newRow("base name two dots") << false << QStringLiteral("...rsx") << 35;
+        // The folder's name is two characters longer than the file's: the rename fails.
+        QTest::newRow("folder name too long")
+            << false << QString(252, QLatin1Char('b')) + QStringLiteral(".x") << 24;
     }
     void bareEntryGetsItsOwnFolder()
     {
         QFETCH(bool, folderTaken);
+        QFETCH(QString, file);
+        QFETCH(int, reason);
+        if (!file.isEmpty()) {
+            bareEntryThatCannotMove(file, reason);
+            return;
+        }
+        const NumberedMessages numbered;
         m_src = m_home->file(QStringLiteral("src"));
         QDir().mkpath(m_src);
         const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
@@ -575,7 +644,7 @@ private slots:
         QString err;
         if (folderTaken) {
             QVERIFY(!ProjectArchive::LoadFilePrj(rsj, err));
-            QCOMPARE(err, Labels::message(53) + QStringLiteral("\rt.rsx - (") + Labels::message(27) +
+            QCOMPARE(err, Labels::message(53) + QStringLiteral("\rt.rsx - (") + Labels::message(reason) +
                               QStringLiteral(")\r"));
             QVERIFY(QFileInfo(work() + QStringLiteral("/T.rsx")).isFile()); // left where it was
             return;
@@ -595,6 +664,214 @@ private slots:
                  QStringLiteral("T.spt\\T.rsx"));
         QCOMPARE(TestSupport::readFile(work() + QStringLiteral("/T.spt/T.rsx")),
                  original.value(QStringLiteral("T.rsx")));
+    }
+
+    // Two entries of a description on one scenario file or one scenario folder, on open and
+    // on import: each file and each folder belongs to one scenario; a later entry on a taken
+    // file is left out with its reason, one on a taken folder moves into a folder of its own
+    // (or is left out when a folder of that name exists).
+    void oneScenarioPerFileAndFolder_data()
+    {
+        QTest::addColumn<QStringList>("layout");  // files of the project folder
+        QTest::addColumn<QStringList>("values");  // its [file] values
+        QTest::addColumn<QStringList>("loaded");  // key=FilePath of each scenario
+        QTest::addColumn<QStringList>("leftOut"); // value|message number
+        QTest::addColumn<QStringList>("moved");   // folder: its files after the open
+        const QString taken = QStringLiteral("|26");
+        QTest::newRow("bare, then its folder")
+            << QStringList{"T.rsx", "T.spt", "T.err"} << QStringList{"T.rsx", "T.spt\\T.rsx"}
+            << QStringList{"1=T.spt\\T.rsx"} << QStringList{"T.spt\\T.rsx" + taken}
+            << QStringList{"T.spt:T.err,T.rsx,T.spt"};
+        QTest::newRow("folder, then bare")
+            << QStringList{"T.rsx", "T.spt"} << QStringList{"T.spt\\T.rsx", "T.rsx"}
+            << QStringList{"1=T.spt\\T.rsx"} << QStringList{"T.rsx" + taken}
+            << QStringList{"T.spt:T.rsx,T.spt"};
+        QTest::newRow("bare twice, other case")
+            << QStringList{"T.rsx"} << QStringList{"T.rsx", "t.RSX"} << QStringList{"1=T.spt\\T.rsx"}
+            << QStringList{"t.RSX" + taken} << QStringList{"T.spt:T.rsx"};
+        QTest::newRow("slash and backslash")
+            << QStringList{"S.spt/S.rsx"} << QStringList{"S.spt/S.rsx", "S.spt\\S.rsx"}
+            << QStringList{"1=S.spt\\S.rsx"} << QStringList{"S.spt\\S.rsx" + taken} << QStringList{};
+        QTest::newRow("letter case") << QStringList{"S.spt/S.rsx"}
+                                     << QStringList{"S.spt\\S.rsx", "s.SPT\\s.RSX"}
+                                     << QStringList{"1=S.spt\\S.rsx"} << QStringList{"s.SPT\\s.RSX" + taken}
+                                     << QStringList{};
+        // Their two zips differ only in letter case: the later one is unpacked, as on the
+        // archive's home system, and both entries name its file.
+        QTest::newRow("letter case, two folders in the archive")
+            << QStringList{"S.spt/S.rsx", "s.spt/s.rsx"} << QStringList{"S.spt\\S.rsx", "s.spt\\s.rsx"}
+            << QStringList{"1=s.spt\\s.rsx"} << QStringList{"s.spt\\s.rsx" + taken} << QStringList{};
+        QTest::newRow("two files, one folder")
+            << QStringList{"A.spt/A.rsx", "A.spt/B.rsx", "A.spt/B.spt",
+                           "A.spt/B.err", "A.spt/b.CSV", "A.spt/notes"}
+            << QStringList{"A.spt\\A.rsx", "A.spt\\B.rsx"} << QStringList{"1=A.spt\\A.rsx", "2=B.spt\\B.rsx"}
+            << QStringList{} << QStringList{"A.spt:A.rsx,notes", "B.spt:B.err,B.rsx,B.spt,b.CSV"};
+        QTest::newRow("two files, one folder, the moved one named again")
+            << QStringList{"A.spt/A.rsx", "A.spt/B.rsx"}
+            << QStringList{"A.spt\\A.rsx", "A.spt\\B.rsx", "a.spt/b.RSX"}
+            << QStringList{"1=A.spt\\A.rsx", "2=B.spt\\B.rsx"} << QStringList{"a.spt/b.RSX" + taken}
+            << QStringList{"A.spt:A.rsx", "B.spt:B.rsx"};
+        QTest::newRow("two files, one folder, their own folder taken")
+            << QStringList{"A.spt/A.rsx", "A.spt/B.rsx", "A.spt/B.spt", "b.SPT/C.rsx"}
+            << QStringList{"A.spt\\A.rsx", "A.spt\\B.rsx", "b.SPT\\C.rsx"}
+            << QStringList{"1=A.spt\\A.rsx", "3=b.SPT\\C.rsx"} << QStringList{"A.spt\\B.rsx|27"}
+            << QStringList{"A.spt:A.rsx,B.rsx,B.spt", "b.SPT:C.rsx"};
+        QTest::newRow("alone in a folder of another name")
+            << QStringList{"X.spt/Y.rsx", "Y.rsx"} << QStringList{"X.spt\\Y.rsx", "Y.rsx"}
+            << QStringList{"1=X.spt\\Y.rsx", "2=Y.spt\\Y.rsx"} << QStringList{}
+            << QStringList{"X.spt:Y.rsx", "Y.spt:Y.rsx"};
+    }
+    void oneScenarioPerFileAndFolder()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, loaded);
+        QFETCH(QStringList, leftOut);
+        QFETCH(QStringList, moved);
+        const NumberedMessages numbered;
+        m_src = m_home->file(QStringLiteral("src"));
+        for (const QString &name : layout) {
+            const QString path = m_src + QLatin1Char('/') + name;
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            // Each scenario file tells which one it is; the others hold bytes of their own.
+            QVERIFY(TestSupport::writeFile(
+                path, name.endsWith(QLatin1String(".rsx"))
+                          ? Fixture::scenarioText(QString::fromLatin1(name.toLatin1().toHex()))
+                          : name.toLatin1() + QByteArray("\x00\xff\r\n", 4)));
+        }
+        QStringList lines{QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                          QStringLiteral("[file]")};
+        for (int i = 0; i < values.size(); ++i)
+            lines << QStringLiteral("file%1=%2").arg(i + 1).arg(values[i]);
+        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), lines);
+        const QString rsj = m_home->file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
+        QString expectedErr;
+        for (const QString &l : leftOut)
+            expectedErr += l.section(QLatin1Char('|'), 0, 0) + QStringLiteral(" - (") +
+                           Labels::message(l.section(QLatin1Char('|'), 1).toInt()) + QStringLiteral(")\r");
+        // Which file each scenario holds: its description names its path in the source folder.
+        auto origin = [](const QString &file) {
+            QString err, descri;
+            return ScenarioFile::ValidateFile(file, err, descri) ? descri : err;
+        };
+
+        // Import: the same choice, in the import's own folder.
+        QString err, dest;
+        QList<ProjectArchive::ImportRow> rows;
+        QVERIFY2(ProjectArchive::ImportFilePrj(rsj, err, dest, rows), qPrintable(err));
+        QCOMPARE(err, expectedErr);
+        QStringList imported;
+        for (const auto &row : rows)
+            imported << QDir(dest).relativeFilePath(row.path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+        QStringList expectedPaths;
+        for (const QString &l : loaded)
+            expectedPaths << l.section(QLatin1Char('='), 1);
+        QCOMPARE(imported, expectedPaths);
+        WorkFolder::removeTree(dest);
+
+        err.clear();
+        QVERIFY2(ProjectArchive::LoadFilePrj(rsj, err), qPrintable(err));
+        QCOMPARE(err, expectedErr);
+        QStringList got;
+        QMap<QString, QString> origins;
+        for (const auto &s : *g().collezione->scenari()) {
+            got << s->Key + QLatin1Char('=') + s->FilePath;
+            const QFileInfo expected(
+                QDir(work()).filePath(QString(s->FilePath).replace(QLatin1Char('\\'), '/')));
+            QVERIFY(expected.isFile());
+            QCOMPARE(QFileInfo(s->FullPath).canonicalFilePath(), expected.canonicalFilePath());
+            origins.insert(s->FilePath, origin(s->FullPath));
+        }
+        QCOMPARE(got, loaded);
+        for (const QString &m : moved)
+            QCOMPARE(
+                TestSupport::folderEntries(work() + QLatin1Char('/') + m.section(QLatin1Char(':'), 0, 0)),
+                m.section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts));
+
+        // Save and reopen: each folder zipped once, every file of every scenario folder back byte
+        // for byte, nothing left out any more.
+        QMap<QString, QByteArray> before;
+        QSet<QString> folders;
+        for (const auto &s : *g().collezione->scenari())
+            folders.insert(QFileInfo(s->FullPath).path());
+        for (const QString &folder : folders)
+            for (const QString &name : TestSupport::folderEntries(folder))
+                before.insert(QDir(work()).relativeFilePath(folder + QLatin1Char('/') + name),
+                              TestSupport::readFile(folder + QLatin1Char('/') + name));
+        QVERIFY2(ProjectArchive::SaveFilePrj(rsj, err), qPrintable(err));
+        const auto list = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj});
+        QStringList entries = QString::fromUtf8(list.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(entries.size(), QSet<QString>(entries.begin(), entries.end()).size());
+        entries.removeAll(QStringLiteral("info.xml"));
+        QCOMPARE(entries.size(), int(folders.size()) + 1);
+        WorkFolder::ClearWorkFolder();
+        err.clear();
+        QVERIFY2(ProjectArchive::LoadFilePrj(rsj, err), qPrintable(err));
+        QCOMPARE(err, QString());
+        QStringList again;
+        for (const auto &s : *g().collezione->scenari()) {
+            again << s->FilePath;
+            QCOMPARE(origin(s->FullPath), origins.value(s->FilePath));
+        }
+        QCOMPARE(again, expectedPaths);
+        QMap<QString, QByteArray> after;
+        for (const QString &folder : folders) {
+            const QString reopened = QDir(work()).filePath(QDir(work()).relativeFilePath(folder));
+            for (const QString &name : TestSupport::folderEntries(reopened))
+                after.insert(QDir(work()).relativeFilePath(reopened + QLatin1Char('/') + name),
+                             TestSupport::readFile(reopened + QLatin1Char('/') + name));
+        }
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Files without a dot in a scenario folder are unpacked with the rest and come back in the
+    // next archive, through the save command and through DOINFOXML.
+    void dotlessFilesSurvive_data()
+    {
+        QTest::addColumn<bool>("job");
+        QTest::newRow("open and save") << false;
+        QTest::newRow("DOINFOXML") << true;
+    }
+    void dotlessFilesSurvive()
+    {
+        QFETCH(bool, job);
+        makeSource();
+        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/A.spt/notes"),
+                                       TestSupport::randomBytes(3000, 5)));
+        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/A.spt/README"), "read me\r\n"));
+        QVERIFY(TestSupport::writeFile(m_src + QStringLiteral("/B.spt/Makefile"), QByteArray()));
+        const QString rsj = m_home->file(QStringLiteral("t.rsj"));
+        QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
+        QString err;
+        if (job) {
+            QCOMPARE(HostJobs::doInfoXml(rsj), 0);
+        } else {
+            QVERIFY(ProjectArchive::LoadFilePrj(rsj, err));
+            QVERIFY2(ProjectArchive::SaveFilePrj(rsj, err), qPrintable(err));
+        }
+        // Read back with Info-ZIP: the outer archive, then each scenario zip.
+        const QString out = m_home->file(QStringLiteral("out"));
+        QCOMPARE(
+            runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-P"),
+                                              QStringLiteral("VANTOLDQ"), rsj, QStringLiteral("-d"), out})
+                .exitCode,
+            0);
+        for (const QString &folder : {QStringLiteral("A.spt"), QStringLiteral("B.spt")}) {
+            const QString inner = out + QLatin1Char('/') + folder;
+            QCOMPARE(runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), inner + QStringLiteral(".zip"),
+                                                       QStringLiteral("-d"), inner})
+                         .exitCode,
+                     0);
+            const QString expected = m_src + QLatin1Char('/') + folder;
+            QCOMPARE(TestSupport::folderEntries(inner), TestSupport::folderEntries(expected));
+            for (const QString &name : TestSupport::folderEntries(expected))
+                QVERIFY2(TestSupport::readFile(inner + QLatin1Char('/') + name) ==
+                             TestSupport::readFile(expected + QLatin1Char('/') + name),
+                         qPrintable(folder + QLatin1Char('/') + name));
+        }
     }
 
     // DOINFOXML over a list entry written with "/": the scenario stays in the re-saved archive.

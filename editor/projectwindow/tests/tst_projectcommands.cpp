@@ -444,6 +444,130 @@ private slots:
         QCOMPARE(g().collezione->scenari()->Count(), 2);
     }
 
+    // A new scenario never empties another scenario's folder: "A" (in any letter case) next to a
+    // loaded "A.spt\B.rsx" is refused; a leftover folder that holds no scenario's file is
+    // still emptied and used.
+    void newScenarioKeepsOtherFolders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the folder of B") << "A" << true;
+        QTest::newRow("the folder of B, other case") << "a" << true;
+        QTest::newRow("a leftover folder") << "L" << false;
+        QTest::newRow("a new folder") << "C" << false;
+    }
+    void newScenarioKeepsOtherFolders()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        WindowFixture f;
+        f.newProject();
+        const QString src = f.home().file(QStringLiteral("other"));
+        QDir().mkpath(src);
+        Fixture::addScenario(src, QStringLiteral("B"), QStringLiteral("b"), true);
+        QVERIFY(QDir(src).rename(QStringLiteral("B.spt"), QStringLiteral("A.spt")));
+        Fixture::writeDescription(src + QStringLiteral("/o.prj"),
+                                  {"[GENERALE]", "nome=O", "[FILE]", "file1=A.spt\\B.rsx"});
+        const QString rsj = f.home().file(QStringLiteral("o.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        EditorFileDialog::setHandler([rsj](QWidget *, const EditorFileDialog::Request &) { return rsj; });
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
+        QCOMPARE(g().collezione->scenari()->Count(), 1);
+        QCOMPARE(g().collezione->scenari()->Item(QStringLiteral("1"))->FilePath,
+                 QStringLiteral("A.spt\\B.rsx"));
+        QVERIFY(QDir().mkpath(workFile(QStringLiteral("L.spt"))));
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("L.spt/old")), "old"));
+        const QString folderOfB = workFile(QStringLiteral("A.spt"));
+        const QStringList filesOfB = TestSupport::folderEntries(folderOfB);
+        QCOMPARE(filesOfB, (QStringList{"B.csv", "B.rsx", "B.spt"}));
+        MsgBox::clearShown();
+        WindowFixture::answerNameDialog(name);
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("mnunew"));
+        QCOMPARE(TestSupport::folderEntries(folderOfB), filesOfB);
+        for (const QString &file : filesOfB)
+            QCOMPARE(TestSupport::readFile(folderOfB + QLatin1Char('/') + file),
+                     TestSupport::readFile(src + QStringLiteral("/A.spt/") + file));
+        if (refused) {
+            QCOMPARE(int(MsgBox::shown().size()), 1);
+            QCOMPARE(MsgBox::shown().front().text, Labels::message(27));
+            QCOMPARE(g().collezione->scenari()->Count(), 1);
+            return;
+        }
+        QCOMPARE(int(MsgBox::shown().size()), 0);
+        QCOMPARE(g().collezione->scenari()->Count(), 2);
+        QCOMPARE(TestSupport::folderEntries(workFile(name + QStringLiteral(".spt"))),
+                 QStringList{name + QStringLiteral(".rsx")});
+    }
+
+    // Deleting a scenario whose folder also holds another scenario's file (a project kept open
+    // from before such folders were split) removes only the deleted scenario's files.
+    void deleteKeepsAnotherScenariosFile()
+    {
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        f.newScenario(QStringLiteral("C"));
+        const QString other = workFile(QStringLiteral("A.spt/B.rsx"));
+        QVERIFY(QFile::copy(workFile(QStringLiteral("A.spt/A.rsx")), other));
+        auto b = std::make_shared<Scenario>();
+        b->Key = QStringLiteral("9");
+        b->FilePath = QStringLiteral("A.spt\\B.rsx");
+        b->FullPath = other;
+        b->FileName = QStringLiteral("B");
+        g().collezione->scenari()->Add(b->Key, b);
+        compile(QStringLiteral("A"));
+        f.window().selectNode(QStringLiteral("SCENARIO$1"));
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        f.window().actbAction_ToolClick(QStringLiteral("delete"));
+        QVERIFY(!g().collezione->scenari()->Item(QStringLiteral("1")));
+        QCOMPARE(TestSupport::folderEntries(workFile(QStringLiteral("A.spt"))), QStringList{"B.rsx"});
+        // A folder of its own still goes whole.
+        f.window().selectNode(QStringLiteral("SCENARIO$2"));
+        MsgBox::queueAnswer(MsgBox::Answer::Yes);
+        f.window().actbAction_ToolClick(QStringLiteral("delete"));
+        QVERIFY(!QFileInfo::exists(workFile(QStringLiteral("C.spt"))));
+    }
+
+    // A scenario file whose name has no base name (".rsx", "..rsx", "...rsx") would make a
+    // scenario without a name in a folder ".spt" or "..spt": refused on import.
+    void importScriptRefusesNamelessFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no base name") << ".rsx" << true;
+        QTest::newRow("base name a dot") << "..rsx" << true;
+        QTest::newRow("base name two dots") << "...rsx" << true;
+        QTest::newRow("a dot inside") << "a..rsx" << false;
+    }
+    void importScriptRefusesNamelessFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, refused);
+        WindowFixture f;
+        f.newProject();
+        const QString outside = f.home().file(QStringLiteral("in"));
+        QDir().mkpath(outside);
+        const QString path = outside + QLatin1Char('/') + file;
+        QVERIFY(QFile::rename(Fixture::addScenario(outside, QStringLiteral("x"), QStringLiteral("x"), false),
+                              path));
+        EditorFileDialog::setHandler([path](QWidget *, const EditorFileDialog::Request &) { return path; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("importscript"));
+        const QStringList folders =
+            QDir(EditorPaths::workFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (refused) {
+            QCOMPARE(int(MsgBox::shown().size()), 1);
+            QCOMPARE(MsgBox::shown().front().text, Labels::message(35));
+            QCOMPARE(g().collezione->scenari()->Count(), 0);
+            QCOMPARE(folders, QStringList());
+        } else {
+            QCOMPARE(int(MsgBox::shown().size()), 0);
+            QCOMPARE(g().collezione->scenari()->Count(), 1);
+            QCOMPARE(folders, QStringList{QStringLiteral("a..spt")});
+        }
+        QVERIFY(QFileInfo(path).isFile());
+    }
+
     // Characters the project description cannot hold (it is written in Windows-1252) are
     // refused where they enter: the scenario file's name at import, the project's fields on
     // commit.

@@ -304,6 +304,96 @@ private slots:
         unzip.props.UnZIPIndex = 0;
         QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
         QCOMPARE(folderEntries(target), QStringList{QStringLiteral("ok")});
+        // Both names lack a dot: "*.*" still picks them, so the archive is refused the same way.
+        QDir(target).removeRecursively();
+        unzip.reset();
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = target;
+        unzip.props.Filespec = QStringLiteral("*.*");
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Unsupported));
+        QVERIFY(!QFileInfo::exists(target) || folderEntries(target).isEmpty());
+    }
+
+    // "*.*" is every entry, with a dot in its name or not; other patterns keep their meaning.
+    void filespecPicksEntries_data()
+    {
+        QTest::addColumn<QString>("filespec");
+        QTest::addColumn<QStringList>("written");
+        const QStringList all{QStringLiteral(".hidden"),  QStringLiteral("README"), QStringLiteral("a.b.c"),
+                              QStringLiteral("conf.xml"), QStringLiteral("notes"),  QStringLiteral("x.TXT")};
+        QTest::newRow("star dot star") << QStringLiteral("*.*") << all;
+        QTest::newRow("star") << QStringLiteral("*") << all;
+        QTest::newRow("empty") << QString() << all;
+        QTest::newRow("extension, other case")
+            << QStringLiteral("*.txt") << QStringList{QStringLiteral("x.TXT")};
+        QTest::newRow("base name") << QStringLiteral("conf.*") << QStringList{QStringLiteral("conf.xml")};
+        QTest::newRow("no dot") << QStringLiteral("n*") << QStringList{QStringLiteral("notes")};
+        QTest::newRow("dot star only") << QStringLiteral("*.") << QStringList{};
+    }
+    void filespecPicksEntries()
+    {
+        QFETCH(QString, filespec);
+        QFETCH(QStringList, written);
+        QTemporaryDir root;
+        const QString archive = root.filePath(QStringLiteral("mixed.zip"));
+        QVERIFY(pythonZip(archive, QStringLiteral("add('notes', b'n\\x00')\nadd('README', b'')\n"
+                                                  "add('conf.xml', b'<x/>')\nadd('.hidden', b'h')\n"
+                                                  "add('a.b.c', b'abc')\nadd('d/x.TXT', b'x')\n")));
+        UnzipControl unzip;
+        unzip.reset();
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = root.filePath(QStringLiteral("out"));
+        unzip.props.Filespec = filespec;
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
+        QCOMPARE(folderEntries(unzip.props.Destination), written);
+        if (written.contains(QStringLiteral("notes")))
+            QCOMPARE(readFile(unzip.props.Destination + QStringLiteral("/notes")), QByteArray("n\x00", 2));
+    }
+
+    // Items that give one entry name make one entry holding the last item's bytes, its password
+    // set once (setting it twice leaks the first copy inside the library).
+    void repeatedItemsMakeOneEntry_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("same file twice, password") << QStringList{"a/in.zip", "b/other", "a/in.zip"}
+                                                   << QStringLiteral("VANTOLDQ") << QByteArray("first");
+        QTest::newRow("same name in two folders, password")
+            << QStringList{"a/in.zip", "b/in.zip", "b/other"} << QStringLiteral("pw") << QByteArray("second");
+        QTest::newRow("same name in two folders, plain")
+            << QStringList{"b/in.zip", "a/in.zip"} << QString() << QByteArray("first");
+    }
+    void repeatedItemsMakeOneEntry()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, password);
+        QFETCH(QByteArray, content);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a")) &&
+                QDir(root.path()).mkpath(QStringLiteral("b")));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("a/in.zip")), "first"));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("b/in.zip")), "second"));
+        QVERIFY(writeFile(root.filePath(QStringLiteral("b/other")), "other"));
+        QStringList files;
+        for (const QString &item : items)
+            files << root.filePath(item);
+        const QString archive = root.filePath(QStringLiteral("out.zip"));
+        QCOMPARE(ZipArchive::create(archive, files, 9, password), int(ZipResult::Ok));
+        const auto names = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+        const bool withOther = items.contains(QStringLiteral("b/other"));
+        QCOMPARE(names.out, withOther ? QByteArray("in.zip\nother\n") : QByteArray("in.zip\n"));
+        QStringList pw;
+        if (!password.isEmpty())
+            pw << QStringLiteral("-P") << password;
+        const auto test = runTool(QStringLiteral("unzip"), pw + QStringList{QStringLiteral("-tq"), archive});
+        QVERIFY2(test.exitCode == 0, test.out + test.err);
+        const auto bytes = runTool(QStringLiteral("unzip"),
+                                   pw + QStringList{QStringLiteral("-p"), archive, QStringLiteral("in.zip")});
+        QCOMPARE(bytes.out, content);
+        const QByteArray info = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-v"), archive}).out;
+        QCOMPARE(info.count("security status:                           encrypted"),
+                 password.isEmpty() ? 0 : (withOther ? 2 : 1));
     }
 
     // As on a file system that ignores letter case, a later entry replaces an earlier one whose
