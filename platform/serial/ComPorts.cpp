@@ -52,7 +52,8 @@ QString devicePath(int port)
     if (!fromEnv.isEmpty())
         return fromEnv;
     const auto fromIni =
-        IniFile::value(localSettingsPath(), QStringLiteral("PORTS"), QStringLiteral("COM%1").arg(port));
+        IniFile::value(localSettingsPath(), QStringLiteral("PORTS"), QStringLiteral("COM%1").arg(port),
+                       IniFile::Encoding::Utf8);
     if (fromIni && !fromIni->isEmpty())
         return *fromIni;
     return listedPort(port);
