@@ -311,6 +311,30 @@ private slots:
         QVERIFY(!QFileInfo(home.filePath(QStringLiteral("components.ini"))).isFile());
     }
 
+    // A FIFO or a device in place of the program INI: the program warns as it does without an
+    // INI and stays responsive (the end of the session ends it), where a blocking read would
+    // freeze it for good.
+    void programIniThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void programIniThatIsNoRegularFile()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir home;
+        const QString ini = home.filePath(QStringLiteral("ZeKV510.ini"));
+        QVERIFY(makeNoRegularFile(ini, fifo));
+        Run run(home.path(), {});
+        QVERIFY2(run.waitFor(kIniWarning, 20000), run.trace().constData());
+        run.endSession();
+        QCOMPARE(run.finish(), 0);
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(ini).constData(), &st), 0);
+        QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+    }
+
     // The help box comes during the start form's load, before any window of the program: a
     // session end then finds nothing else shown and ends the program.
     void paramShowsTheHelpBoxFirst()
