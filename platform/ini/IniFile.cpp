@@ -64,12 +64,18 @@ QByteArray encode(const QString &text, Encoding encoding)
     return encoding == Encoding::Utf8 ? text.toUtf8() : Ansi::toCp1252(text);
 }
 
+// Where the line's text begins: an editor may have put a signature before the first line of a
+// UTF-8 file, which is no part of it.
+qsizetype textStart(const QByteArray &data, const Line &l, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8 && l.start == 0 && data.startsWith(kUtf8Signature))
+        return std::min(l.end, kUtf8Signature.size());
+    return l.start;
+}
+
 QString lineText(const QByteArray &data, const Line &l, Encoding encoding)
 {
-    qsizetype start = l.start;
-    // An editor may have put a signature before the first line of a UTF-8 file.
-    if (encoding == Encoding::Utf8 && start == 0 && data.startsWith(kUtf8Signature))
-        start = std::min(l.end, kUtf8Signature.size());
+    const qsizetype start = textStart(data, l, encoding);
     return decode(data.mid(start, l.end - start), encoding);
 }
 
@@ -114,7 +120,8 @@ std::optional<std::pair<QString, QString>> keyValueOf(const QString &line)
 QString cleanValue(const QString &raw)
 {
     QString v = raw.trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+        v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v;
 }
@@ -131,8 +138,8 @@ struct Found
     int keyLine = -1;
 };
 
-Found locate(const QByteArray &data, const std::vector<Line> &lines, const QString &section, const QString &key,
-             Encoding encoding)
+Found locate(const QByteArray &data, const std::vector<Line> &lines, const QString &section,
+             const QString &key, Encoding encoding)
 {
     Found f;
     bool inSection = false;
@@ -225,8 +232,8 @@ std::optional<QString> IniFile::value(const QString &path, const QString &sectio
     return cleanValue(keyValueOf(lineText(*data, lines[f.keyLine], encoding))->second);
 }
 
-QString IniFile::profileString(const QString &path, const QString &section, const QString &key, const QString &def,
-                               int bufferSize)
+QString IniFile::profileString(const QString &path, const QString &section, const QString &key,
+                               const QString &def, int bufferSize)
 {
     const auto v = value(path, section, key);
     if (!v)
@@ -250,9 +257,7 @@ bool IniFile::write(const QString &path, const QString &section, const QString &
     if (f.keyLine >= 0) {
         const Line &l = lines[f.keyLine];
         const QString existingKey = keyValueOf(lineText(data, l, encoding))->first;
-        const qsizetype start =
-            (encoding == Encoding::Utf8 && l.start == 0 && data.startsWith(kUtf8Signature)) ? kUtf8Signature.size()
-                                                                                              : l.start;
+        const qsizetype start = textStart(data, l, encoding);
         data.replace(start, l.end - start, encode(existingKey + QLatin1Char('=') + value, encoding));
         return writeAll(path, data);
     }

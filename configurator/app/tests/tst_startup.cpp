@@ -268,21 +268,23 @@ private slots:
     void startsFromAProgramFolderWithAnyLetter()
     {
         QTemporaryDir home;
-        QTemporaryDir scratch(QFileInfo(QStringLiteral(KV_BIN_DIR)).absolutePath() + QStringLiteral("/tst_startup-XXXXXX"));
+        QTemporaryDir scratch(QFileInfo(QStringLiteral(KV_BIN_DIR)).absolutePath() +
+                              QStringLiteral("/tst_startup-XXXXXX"));
         QVERIFY(scratch.isValid());
         const QString bin = scratch.filePath(QString::fromUtf8("\u0142ukasz/kv510/build-run/bin"));
         QVERIFY(QDir().mkpath(bin));
-        QCOMPARE(TestSupport::runTool(QStringLiteral("cp"), {QStringLiteral("-al"), QStringLiteral(KV_BIN_DIR "/."), bin})
+        QCOMPARE(TestSupport::runTool(QStringLiteral("cp"),
+                                      {QStringLiteral("-al"), QStringLiteral(KV_BIN_DIR "/."), bin})
                      .exitCode,
                  0);
         Run run(home.path(), {}, QString(), bin + QStringLiteral("/ZeKV510"));
         QVERIFY2(run.waitFor(kStartMenuShown), run.trace().constData());
         run.endSession();
         QCOMPARE(run.finish(), 0);
-        const QString registered = IniFile::value(home.filePath(QStringLiteral("components.ini")),
-                                                  QStringLiteral("Classes"),
-                                                  QStringLiteral("ZeKV510_0100LangITA.resource"), IniFile::Encoding::Utf8)
-                                       .value_or(QString());
+        const QString registered =
+            IniFile::value(home.filePath(QStringLiteral("components.ini")), QStringLiteral("Classes"),
+                           QStringLiteral("ZeKV510_0100LangITA.resource"), IniFile::Encoding::Utf8)
+                .value_or(QString());
         QCOMPARE(registered, bin + QStringLiteral("/ZeKV510_0100LangITA.so"));
     }
 
@@ -301,10 +303,11 @@ private slots:
         QTemporaryDir home;
         QVERIFY(makeNoRegularFile(home.filePath(QStringLiteral("components.ini")), fifo));
         Run run(home.path(), {}, QString(), kProgram, QStringLiteral("4"));
-        QVERIFY2(run.waitFor("| ZeKV510 | Local language library \"ZeKV510_0100LangITA.so\" not found, please "
-                             "reinstall application",
-                             20000),
-                 run.trace().constData());
+        QVERIFY2(
+            run.waitFor("| ZeKV510 | Local language library \"ZeKV510_0100LangITA.so\" not found, please "
+                        "reinstall application",
+                        20000),
+            run.trace().constData());
         run.endSession(); // closes the message as its OK button would
         QCOMPARE(run.finish(), 0);
         QVERIFY2(!run.trace().contains(kStartMenuShown), run.trace().constData());

@@ -369,9 +369,10 @@ private slots:
                     return false;
             }
             const bool logOn = readLogSwitch();
-            const bool warned = MsgBox::shown().size() == 1 && MsgBox::shown().front().title == QLatin1String("Error");
-            const QString value =
-                readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("dflt"));
+            const bool warned =
+                MsgBox::shown().size() == 1 && MsgBox::shown().front().title == QLatin1String("Error");
+            const QString value = readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"),
+                                          QStringLiteral("dflt"));
             writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"),
                      ProgramIni::defaultOf(ProgramIni::ResClass));
             return !logOn && warned && value.isEmpty();

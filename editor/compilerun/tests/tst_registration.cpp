@@ -55,7 +55,8 @@ bool linkFolder(const QString &from, const QString &to)
 {
     if (!QDir().mkpath(to))
         return false;
-    return TestSupport::runTool(QStringLiteral("cp"), {QStringLiteral("-al"), from + QStringLiteral("/."), to})
+    return TestSupport::runTool(QStringLiteral("cp"),
+                                {QStringLiteral("-al"), from + QStringLiteral("/."), to})
                .exitCode == 0;
 }
 
@@ -102,10 +103,7 @@ class TestRegistration : public QObject
     Q_OBJECT
 
     // One scenario saved from the working tables into its own folder; the tables keep it.
-    static QString scenario(EditorDb &db, const QString &name)
-    {
-        return db.saveScenario(name, name, name);
-    }
+    static QString scenario(EditorDb &db, const QString &name) { return db.saveScenario(name, name, name); }
 
     // The scenario window's compile of the scenario the tables hold, with the registered compiler.
     static void compile(const QString &rsx, QuietView &view)
@@ -153,7 +151,8 @@ private slots:
     {
         QTest::addColumn<QString>("buildDir");
         QTest::newRow("absolute") << buildFolder();
-        QTest::newRow("relative to the repository") << QDir(QStringLiteral(KV_SOURCE_DIR)).relativeFilePath(buildFolder());
+        QTest::newRow("relative to the repository")
+            << QDir(QStringLiteral(KV_SOURCE_DIR)).relativeFilePath(buildFolder());
     }
     void scriptFindsTheBuildFolder()
     {
@@ -182,10 +181,12 @@ private slots:
         const auto r = TestSupport::runTool(kScript, {bin});
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QVERIFY2(r.err.isEmpty(), r.err.constData());
-        QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("Velmar20.Edit")), bin + QStringLiteral("/Velmar20.so"));
+        QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("Velmar20.Edit")),
+                 bin + QStringLiteral("/Velmar20.so"));
         QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("Tarsin20.RCompiler")),
                  bin + QStringLiteral("/Tarsin20.so"));
-        QVERIFY(TestSupport::readFile(ComponentRegistry::filePath()).contains("/\xc5\x82ukasz/kv510/build-run/bin/"));
+        QVERIFY(TestSupport::readFile(ComponentRegistry::filePath())
+                    .contains("/\xc5\x82ukasz/kv510/build-run/bin/"));
     }
 
     // A FIFO or a device in place of the registry: each component is reported at once and the
@@ -229,13 +230,14 @@ private slots:
         for (const QString &f : {QStringLiteral(KV_BIN_DIR "/kv510-register"),
                                  QStringLiteral(KV_TEST_PLUGIN_DIR "/ZeKV510_0100LangSTR.so"),
                                  QStringLiteral(KV_TEST_PLUGIN_DIR "/ZeKV510_0100LangTST.so")})
-            QVERIFY2(::link(QFile::encodeName(f).constData(),
-                            QFile::encodeName(bin + QLatin1Char('/') + QFileInfo(f).fileName()).constData()) == 0,
-                     qPrintable(f));
+            QVERIFY2(
+                ::link(QFile::encodeName(f).constData(),
+                       QFile::encodeName(bin + QLatin1Char('/') + QFileInfo(f).fileName()).constData()) == 0,
+                qPrintable(f));
         const QString tool = bin + QStringLiteral("/kv510-register");
 
-        auto r = TestSupport::runTool(
-            tool, {bin + QStringLiteral("/ZeKV510_0100LangSTR.so"), bin + QStringLiteral("/ZeKV510_0100LangTST.so")});
+        auto r = TestSupport::runTool(tool, {bin + QStringLiteral("/ZeKV510_0100LangSTR.so"),
+                                             bin + QStringLiteral("/ZeKV510_0100LangTST.so")});
         QCOMPARE(r.exitCode, 1);
         const QList<QByteArray> lines = r.err.trimmed().split('\n');
         QCOMPARE(lines.size(), 1);

@@ -139,11 +139,14 @@ private slots:
     {
         QFETCH(QString, path);
         TestSupport::TempHome home;
-        QVERIFY(ComponentRegistry::add(QStringLiteral("Tarsin20.RCompiler"), QStringLiteral("/x/Tarsin20.so")));
+        QVERIFY(
+            ComponentRegistry::add(QStringLiteral("Tarsin20.RCompiler"), QStringLiteral("/x/Tarsin20.so")));
         QVERIFY(ComponentRegistry::add(QStringLiteral("Velmar20.Edit"), path));
         QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("velmar20.edit")), path);
-        QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("Tarsin20.RCompiler")), QStringLiteral("/x/Tarsin20.so"));
-        QVERIFY(TestSupport::readFile(ComponentRegistry::filePath()).contains("Velmar20.Edit=" + path.toUtf8() + "\r\n"));
+        QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("Tarsin20.RCompiler")),
+                 QStringLiteral("/x/Tarsin20.so"));
+        QVERIFY(TestSupport::readFile(ComponentRegistry::filePath())
+                    .contains("Velmar20.Edit=" + path.toUtf8() + "\r\n"));
         QCOMPARE(ComponentRegistry::identifiers(),
                  QStringList({QStringLiteral("Tarsin20.RCompiler"), QStringLiteral("Velmar20.Edit")}));
     }
@@ -186,7 +189,8 @@ private slots:
             // The entry runs to its end (its own failure does not count), well within the limit.
             return ComponentFactory::registerServer(pluginFile(kEcho), 600000) &&
                    ComponentRegistry::libraryFor(id).isEmpty() && !ComponentFactory::create<IResource>(id) &&
-                   !ComponentRegistry::add(id, pluginFile(kEcho)) && ComponentRegistry::identifiers().isEmpty();
+                   !ComponentRegistry::add(id, pluginFile(kEcho)) &&
+                   ComponentRegistry::identifiers().isEmpty();
         }));
         if (fifo) {
             struct stat st = {};

@@ -25,18 +25,42 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected"); // "<none>" when missing
-        QTest::newRow("exact") << "GENERALE" << "DEBUG" << "TRUE";
-        QTest::newRow("any case") << "generale" << "debug" << "TRUE";
-        QTest::newRow("first match wins") << "GENERALE" << "DUP" << "one";
-        QTest::newRow("trimmed") << "GENERALE" << "SPACED" << "a b";
-        QTest::newRow("quotes removed") << "GENERALE" << "QUOTED" << " x ";
-        QTest::newRow("single quotes removed") << "GENERALE" << "SQUOTED" << "y";
-        QTest::newRow("first equals splits") << "GENERALE" << "EQ" << "a=b";
-        QTest::newRow("empty value") << "GENERALE" << "EMPTY" << "";
-        QTest::newRow("missing key") << "GENERALE" << "NOPE" << "<none>";
-        QTest::newRow("missing section") << "OTHER" << "DEBUG" << "<none>";
-        QTest::newRow("second section") << "misc" << "k" << "v";
-        QTest::newRow("LF only file part") << "misc" << "lf" << "yes";
+        QTest::newRow("exact") << "GENERALE"
+                               << "DEBUG"
+                               << "TRUE";
+        QTest::newRow("any case") << "generale"
+                                  << "debug"
+                                  << "TRUE";
+        QTest::newRow("first match wins") << "GENERALE"
+                                          << "DUP"
+                                          << "one";
+        QTest::newRow("trimmed") << "GENERALE"
+                                 << "SPACED"
+                                 << "a b";
+        QTest::newRow("quotes removed") << "GENERALE"
+                                        << "QUOTED"
+                                        << " x ";
+        QTest::newRow("single quotes removed") << "GENERALE"
+                                               << "SQUOTED"
+                                               << "y";
+        QTest::newRow("first equals splits") << "GENERALE"
+                                             << "EQ"
+                                             << "a=b";
+        QTest::newRow("empty value") << "GENERALE"
+                                     << "EMPTY"
+                                     << "";
+        QTest::newRow("missing key") << "GENERALE"
+                                     << "NOPE"
+                                     << "<none>";
+        QTest::newRow("missing section") << "OTHER"
+                                         << "DEBUG"
+                                         << "<none>";
+        QTest::newRow("second section") << "misc"
+                                        << "k"
+                                        << "v";
+        QTest::newRow("LF only file part") << "misc"
+                                           << "lf"
+                                           << "yes";
     }
     void readRules()
     {
@@ -69,9 +93,11 @@ private slots:
         QVERIFY(IniFile::write(p, QStringLiteral("a"), QStringLiteral("X"), QStringLiteral("9")));
         QCOMPARE(readFile(p), QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\n\r\n[B]\r\nz=3"));
         QVERIFY(IniFile::write(p, QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("n")));
-        QCOMPARE(readFile(p), QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\nnew=n\r\n\r\n[B]\r\nz=3"));
+        QCOMPARE(readFile(p),
+                 QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\nnew=n\r\n\r\n[B]\r\nz=3"));
         QVERIFY(IniFile::write(p, QStringLiteral("B"), QStringLiteral("w"), QStringLiteral("4")));
-        QCOMPARE(readFile(p), QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\nnew=n\r\n\r\n[B]\r\nz=3\r\nw=4\r\n"));
+        QCOMPARE(readFile(p),
+                 QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\nnew=n\r\n\r\n[B]\r\nz=3\r\nw=4\r\n"));
         QVERIFY(IniFile::write(p, QStringLiteral("C"), QStringLiteral("k"), QString::fromUtf8("é")));
         QVERIFY(readFile(p).endsWith("w=4\r\n[C]\r\nk=\xe9\r\n"));
         QCOMPARE(IniFile::value(p, QStringLiteral("c"), QStringLiteral("K")).value(), QString::fromUtf8("é"));
@@ -80,10 +106,12 @@ private slots:
     void writeCreatesFileAndRefusesReadOnly()
     {
         const QString p = path("new.ini");
-        QVERIFY(IniFile::write(p, QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("L")));
+        QVERIFY(
+            IniFile::write(p, QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("L")));
         QCOMPARE(readFile(p), QByteArray("[GENERALE]\r\nRESCLASS=L\r\n"));
         QFile::setPermissions(p, QFileDevice::ReadOwner);
-        QVERIFY(!IniFile::write(p, QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("M")));
+        QVERIFY(
+            !IniFile::write(p, QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("M")));
         QCOMPARE(readFile(p), QByteArray("[GENERALE]\r\nRESCLASS=L\r\n"));
         QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(!IniFile::write(m_dir.filePath(QStringLiteral("no/such/dir.ini")), QStringLiteral("S"),
@@ -112,10 +140,12 @@ private slots:
         QTest::newRow("letter outside Windows-1252")
             << QString::fromUtf8("/home/\u0142ukasz/kv510/build-run/bin/Velmar20.so")
             << QByteArray("/home/\xc5\x82ukasz/kv510/build-run/bin/Velmar20.so");
-        QTest::newRow("letter of Windows-1252") << QString::fromUtf8("/home/jos\u00e9/bin")
-                                                << QByteArray("/home/jos\xc3\xa9/bin");
-        QTest::newRow("four-byte character") << QString::fromUtf8("/tmp/\U0001F600") << QByteArray("/tmp/\xf0\x9f\x98\x80");
-        QTest::newRow("ideographs") << QString::fromUtf8("/\u8def\u5f84") << QByteArray("/\xe8\xb7\xaf\xe5\xbe\x84");
+        QTest::newRow("letter of Windows-1252")
+            << QString::fromUtf8("/home/jos\u00e9/bin") << QByteArray("/home/jos\xc3\xa9/bin");
+        QTest::newRow("four-byte character")
+            << QString::fromUtf8("/tmp/\U0001F600") << QByteArray("/tmp/\xf0\x9f\x98\x80");
+        QTest::newRow("ideographs") << QString::fromUtf8("/\u8def\u5f84")
+                                    << QByteArray("/\xe8\xb7\xaf\xe5\xbe\x84");
         QTest::newRow("euro sign and C1 byte value")
             << QString::fromUtf8("\u20ac\u0081") << QByteArray("\xe2\x82\xac\xc2\x81");
         QTest::newRow("empty") << QString() << QByteArray();
@@ -131,7 +161,8 @@ private slots:
         const auto utf8 = IniFile::Encoding::Utf8;
         QVERIFY(IniFile::write(p, QStringLiteral("classes"), QStringLiteral("Velmar20.Edit"), value, utf8));
         QCOMPARE(readFile(p), head + "Velmar20.Edit=" + bytes + "\r\n");
-        QCOMPARE(IniFile::value(p, QStringLiteral("Classes"), QStringLiteral("velmar20.edit"), utf8).value(), value);
+        QCOMPARE(IniFile::value(p, QStringLiteral("Classes"), QStringLiteral("velmar20.edit"), utf8).value(),
+                 value);
         // Written again in place, still the same bytes.
         QVERIFY(IniFile::write(p, QStringLiteral("Classes"), QStringLiteral("VELMAR20.EDIT"), value, utf8));
         QCOMPARE(readFile(p), head + "Velmar20.Edit=" + bytes + "\r\n");
@@ -148,13 +179,15 @@ private slots:
                      "COM3=/bad/\xc5\r\nCOM4=\x80\x81\x8d\r\n");
         const auto utf8 = IniFile::Encoding::Utf8;
         const auto read = [&](const char *key) {
-            return IniFile::value(p, QStringLiteral("ports"), QLatin1String(key), utf8).value_or(QStringLiteral("<none>"));
+            return IniFile::value(p, QStringLiteral("ports"), QLatin1String(key), utf8)
+                .value_or(QStringLiteral("<none>"));
         };
         QCOMPARE(read("COM1"), QString::fromUtf8("/home/jos\u00e9/com1"));
         QCOMPARE(read("COM2"), QString::fromUtf8("/home/\u0142ukasz/com2"));
         QCOMPARE(read("COM3"), QString::fromUtf8("/bad/\u00c5"));
         QCOMPARE(read("COM4"), QString::fromUtf8("\u20ac\u0081\u008d"));
-        QVERIFY(IniFile::write(p, QStringLiteral("PORTS"), QStringLiteral("COM2"), QStringLiteral("x"), utf8));
+        QVERIFY(
+            IniFile::write(p, QStringLiteral("PORTS"), QStringLiteral("COM2"), QStringLiteral("x"), utf8));
         QCOMPARE(readFile(p), QByteArray("\xef\xbb\xbf[PORTS]\r\nCOM1=/home/jos\xc3\xa9/com1\r\nCOM2=x\r\n"
                                          "COM3=/bad/\xc3\x85\r\nCOM4=\xe2\x82\xac\xc2\x81\xc2\x8d\r\n"));
         QCOMPARE(read("COM1"), QString::fromUtf8("/home/jos\u00e9/com1"));
@@ -171,7 +204,8 @@ private slots:
                 all += char(c);
         const QByteArray before = "[KEYS]\r\nA=" + all + "\r\nB=\xc5\x82\r\n";
         writeFile(p, before);
-        QCOMPARE(IniFile::value(p, QStringLiteral("KEYS"), QStringLiteral("B")).value(), QString::fromUtf8("\u00c5\u201a"));
+        QCOMPARE(IniFile::value(p, QStringLiteral("KEYS"), QStringLiteral("B")).value(),
+                 QString::fromUtf8("\u00c5\u201a"));
         QVERIFY(IniFile::write(p, QStringLiteral("KEYS"), QStringLiteral("C"), QString::fromUtf8("\u0142")));
         QCOMPARE(readFile(p), before + "C=?\r\n");
         const QString a = IniFile::value(p, QStringLiteral("KEYS"), QStringLiteral("A")).value();
@@ -239,7 +273,8 @@ private slots:
         QByteArray data = "[S]\r\nK=V\r\n;";
         data += QByteArray(IniFile::kMaxFileBytes - data.size(), 'x');
         writeFile(p, data);
-        QCOMPARE(IniFile::value(p, QStringLiteral("S"), QStringLiteral("K")).value_or(QString()), QStringLiteral("V"));
+        QCOMPARE(IniFile::value(p, QStringLiteral("S"), QStringLiteral("K")).value_or(QString()),
+                 QStringLiteral("V"));
         QFile::remove(p);
     }
 
@@ -248,7 +283,8 @@ private slots:
         const QString p = path("list.ini");
         writeFile(p, "[One]\r\na=1\r\nb=2\r\n[Two]\r\nc=3\r\n");
         QCOMPARE(IniFile::sectionNames(p), QStringList({QStringLiteral("One"), QStringLiteral("Two")}));
-        QCOMPARE(IniFile::keyNames(p, QStringLiteral("one")), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(IniFile::keyNames(p, QStringLiteral("one")),
+                 QStringList({QStringLiteral("a"), QStringLiteral("b")}));
         QVERIFY(IniFile::removeKey(p, QStringLiteral("ONE"), QStringLiteral("A")));
         QCOMPARE(readFile(p), QByteArray("[One]\r\nb=2\r\n[Two]\r\nc=3\r\n"));
     }

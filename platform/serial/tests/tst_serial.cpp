@@ -34,12 +34,14 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QString>("device");
         QTest::newRow("UTF-8, letter outside Windows-1252")
-            << QByteArray("COM1=/home/\xc5\x82ukasz/kv510-com1") << QString::fromUtf8("/home/\u0142ukasz/kv510-com1");
+            << QByteArray("COM1=/home/\xc5\x82ukasz/kv510-com1")
+            << QString::fromUtf8("/home/\u0142ukasz/kv510-com1");
         QTest::newRow("UTF-8, letter of Windows-1252")
             << QByteArray("COM1=/home/jos\xc3\xa9/com1") << QString::fromUtf8("/home/jos\u00e9/com1");
-        QTest::newRow("Windows-1252") << QByteArray("COM1=/home/jos\xe9/com1") << QString::fromUtf8("/home/jos\u00e9/com1");
-        QTest::newRow("UTF-8 signature") << QByteArray("\xef\xbb\xbf[PORTS]\r\nCOM1=/dev/\xc5\x82")
-                                         << QString::fromUtf8("/dev/\u0142");
+        QTest::newRow("Windows-1252")
+            << QByteArray("COM1=/home/jos\xe9/com1") << QString::fromUtf8("/home/jos\u00e9/com1");
+        QTest::newRow("UTF-8 signature")
+            << QByteArray("\xef\xbb\xbf[PORTS]\r\nCOM1=/dev/\xc5\x82") << QString::fromUtf8("/dev/\u0142");
     }
     void mappingKeepsEveryLetter()
     {
