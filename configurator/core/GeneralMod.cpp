@@ -14,7 +14,7 @@
 #include "platform/text/VbNumber.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -73,14 +73,16 @@ void checkProgramIni(const QString &file)
 
 QString getIniDigest(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(
-            f.exists() ? 75 : 53,
-            f.exists() ? QStringLiteral("Path/File access error") : QStringLiteral("File not found"), path);
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw AppError(57, QStringLiteral("Device I/O error"), path);
+    // The same reader as every profile read: a FIFO or a device in place of the file neither
+    // blocks nor floods, it counts as no file at all.
+    const auto bytes = IniFile::readBytes(path);
+    if (!bytes) {
+        const QFileInfo info(path);
+        if (info.isFile())
+            throw AppError(75, QStringLiteral("Path/File access error"), path);
+        throw AppError(53, QStringLiteral("File not found"), path);
+    }
+    const QByteArray &data = *bytes;
 
     // Lines end at LF or CR LF, as the INI layer splits them; a lone CR stays in its line.
     QByteArray accumulator;

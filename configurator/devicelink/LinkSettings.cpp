@@ -21,7 +21,7 @@ int portSetting(const char *envName, const QString &key, int defaultPort)
     if (const auto port = portFrom(qEnvironmentVariable(envName)))
         return *port;
     const QString file = Paths::join(Paths::dataFolder(), QStringLiteral("ZeKV510_local.ini"));
-    if (const auto text = IniFile::value(file, QStringLiteral("LINK"), key))
+    if (const auto text = IniFile::value(file, QStringLiteral("LINK"), key, IniFile::Encoding::Utf8))
         if (const auto port = portFrom(*text))
             return *port;
     return defaultPort;

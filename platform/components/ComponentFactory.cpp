@@ -42,21 +42,30 @@ bool ComponentFactory::splitIdentifier(const QString &identifier, QString &libra
     return true;
 }
 
+QString ComponentFactory::loadablePathFor(const QString &identifier)
+{
+    QString libraryName;
+    QString className;
+    if (!splitIdentifier(identifier, libraryName, className) || !LibraryNames::isAllowed(libraryName))
+        return QString();
+    const QString path = ComponentRegistry::libraryFor(identifier);
+    // The registry is a plain user file: its path must still name that very library in the
+    // program folder.
+    if (QFileInfo(path).fileName().compare(libraryName + LibraryNames::suffix(), Qt::CaseInsensitive) != 0 ||
+        !LibraryNames::isLoadablePath(path))
+        return QString();
+    return path;
+}
+
 void *ComponentFactory::createObject(const QString &identifier, const char *interfaceId,
                                      std::shared_ptr<PluginLibrary> &library)
 {
     QString libraryName;
     QString className;
-    if (!splitIdentifier(identifier, libraryName, className) || !LibraryNames::isAllowed(libraryName))
+    if (!splitIdentifier(identifier, libraryName, className))
         return nullptr;
     try {
-        const QString path = ComponentRegistry::libraryFor(identifier);
-        // The registry is a plain user file: its path must still name that very library in
-        // the program folder.
-        if (QFileInfo(path).fileName().compare(libraryName + LibraryNames::suffix(), Qt::CaseInsensitive) !=
-            0)
-            return nullptr;
-        library = openLoadable(path);
+        library = openLoadable(loadablePathFor(identifier));
         if (!library)
             return nullptr;
         const auto create = reinterpret_cast<KvCreateObjectFn>(library->symbol("KvCreateObject"));

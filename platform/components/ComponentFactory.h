@@ -37,6 +37,10 @@ public:
     // and reported success.
     static bool unregisterServer(const QString &libraryPath);
 
+    // The file creation would load for the identifier: its registered path when that names the
+    // library of the identifier, lying directly in the program folder; empty otherwise.
+    static QString loadablePathFor(const QString &identifier);
+
     // The parts of an identifier; false when it has no library or no class part.
     static bool splitIdentifier(const QString &identifier, QString &library, QString &className);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The per-user component registry: identifier ("ZeKV510_0100LangENG.Resource") -> absolute path
 // of the plug-in file, kept in "components.ini" of the data folder. Identifiers match without
@@ -15,6 +16,9 @@ public:
 
     // The recorded path, or an empty text when the identifier is not registered.
     static QString libraryFor(const QString &identifier);
+
+    // Every registered identifier, as recorded.
+    static QStringList identifiers();
 
 private:
     static const char *const kSection;

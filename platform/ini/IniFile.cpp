@@ -5,6 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,9 +43,57 @@ std::vector<Line> splitLines(const QByteArray &data)
     return lines;
 }
 
-QString lineText(const QByteArray &data, const Line &l)
+using Encoding = IniFile::Encoding;
+
+const QByteArray kUtf8Signature("\xEF\xBB\xBF");
+
+bool isValidUtf8(const QByteArray &bytes)
 {
-    return Ansi::fromCp1252(data.mid(l.start, l.end - l.start));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QString decode(const QByteArray &bytes, Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : Ansi::fromCp1252(bytes);
+}
+
+QByteArray encode(const QString &text, Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? text.toUtf8() : Ansi::toCp1252(text);
+}
+
+// Where the line's text begins: an editor may have put a signature before the first line of a
+// UTF-8 file, which is no part of it.
+qsizetype textStart(const QByteArray &data, const Line &l, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8 && l.start == 0 && data.startsWith(kUtf8Signature))
+        return std::min(l.end, kUtf8Signature.size());
+    return l.start;
+}
+
+QString lineText(const QByteArray &data, const Line &l, Encoding encoding)
+{
+    const qsizetype start = textStart(data, l, encoding);
+    return decode(data.mid(start, l.end - start), encoding);
+}
+
+// The bytes as the rest of this file handles them: unchanged for Windows-1252; for UTF-8 every
+// line that is not valid UTF-8 is taken as Windows-1252 and turned into UTF-8, so that the
+// whole file is UTF-8 from here on.
+QByteArray normalized(const QByteArray &data, Encoding encoding)
+{
+    if (encoding != Encoding::Utf8 || isValidUtf8(data))
+        return data;
+    QByteArray out;
+    out.reserve(data.size() + data.size() / 2);
+    for (const Line &l : splitLines(data)) {
+        const QByteArray text = data.mid(l.start, l.end - l.start);
+        out += isValidUtf8(text) ? text : Ansi::fromCp1252(text).toUtf8();
+        out += data.mid(l.end, l.next - l.end);
+    }
+    return out;
 }
 
 // The section name when the line is a section header.
@@ -66,7 +120,8 @@ std::optional<std::pair<QString, QString>> keyValueOf(const QString &line)
 QString cleanValue(const QString &raw)
 {
     QString v = raw.trimmed();
-    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front())
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+        v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v;
 }
@@ -83,12 +138,13 @@ struct Found
     int keyLine = -1;
 };
 
-Found locate(const QByteArray &data, const std::vector<Line> &lines, const QString &section, const QString &key)
+Found locate(const QByteArray &data, const std::vector<Line> &lines, const QString &section,
+             const QString &key, Encoding encoding)
 {
     Found f;
     bool inSection = false;
     for (int i = 0; i < int(lines.size()); ++i) {
-        const QString text = lineText(data, lines[i]);
+        const QString text = lineText(data, lines[i], encoding);
         if (auto s = sectionOf(text)) {
             if (inSection)
                 break; // first matching section wins
@@ -111,12 +167,12 @@ Found locate(const QByteArray &data, const std::vector<Line> &lines, const QStri
     return f;
 }
 
-std::optional<QByteArray> readAll(const QString &path)
+std::optional<QByteArray> readAll(const QString &path, Encoding encoding)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    auto data = IniFile::readBytes(path);
+    if (!data)
         return std::nullopt;
-    return f.readAll();
+    return normalized(*data, encoding);
 }
 
 bool writeAll(const QString &path, const QByteArray &data)
@@ -131,20 +187,53 @@ bool writeAll(const QString &path, const QByteArray &data)
 
 } // namespace
 
-std::optional<QString> IniFile::value(const QString &path, const QString &section, const QString &key)
+std::optional<QByteArray> IniFile::readBytes(const QString &path)
 {
-    const auto data = readAll(path);
+    // Opened without waiting (a FIFO with no writer would block the open for ever), then judged
+    // by what was opened rather than by the name, so a link cannot swap in something else.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    const struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
+        return std::nullopt;
+    // Never more than the limit and one byte: a file that grows while it is read stops there.
+    QByteArray data;
+    char buffer[64 * 1024];
+    while (data.size() <= kMaxFileBytes) {
+        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), kMaxFileBytes + 1 - data.size());
+        const ssize_t n = ::read(fd, buffer, size_t(wanted));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return data;
+        data.append(buffer, qsizetype(n));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> IniFile::value(const QString &path, const QString &section, const QString &key,
+                                      Encoding encoding)
+{
+    const auto data = readAll(path, encoding);
     if (!data)
         return std::nullopt;
     const auto lines = splitLines(*data);
-    const Found f = locate(*data, lines, section, key);
+    const Found f = locate(*data, lines, section, key, encoding);
     if (f.keyLine < 0)
         return std::nullopt;
-    return cleanValue(keyValueOf(lineText(*data, lines[f.keyLine]))->second);
+    return cleanValue(keyValueOf(lineText(*data, lines[f.keyLine], encoding))->second);
 }
 
-QString IniFile::profileString(const QString &path, const QString &section, const QString &key, const QString &def,
-                               int bufferSize)
+QString IniFile::profileString(const QString &path, const QString &section, const QString &key,
+                               const QString &def, int bufferSize)
 {
     const auto v = value(path, section, key);
     if (!v)
@@ -152,24 +241,27 @@ QString IniFile::profileString(const QString &path, const QString &section, cons
     return v->left(qMax(0, bufferSize - 1));
 }
 
-bool IniFile::write(const QString &path, const QString &section, const QString &key, const QString &value)
+bool IniFile::write(const QString &path, const QString &section, const QString &key, const QString &value,
+                    Encoding encoding)
 {
-    // A file that exists but cannot be read is not rewritten: its other keys would be lost.
-    const auto existing = readAll(path);
+    // A file that exists but cannot be read is not rewritten: its other keys would be lost, and
+    // a FIFO or a device would be replaced by a plain file.
+    const auto existing = readAll(path, encoding);
     if (!existing && QFileInfo::exists(path))
         return false;
     QByteArray data = existing.value_or(QByteArray());
     const auto lines = splitLines(data);
-    const Found f = locate(data, lines, section, key);
+    const Found f = locate(data, lines, section, key, encoding);
     const QByteArray crlf("\r\n");
 
     if (f.keyLine >= 0) {
         const Line &l = lines[f.keyLine];
-        const QString existingKey = keyValueOf(lineText(data, l))->first;
-        data.replace(l.start, l.end - l.start, Ansi::toCp1252(existingKey + QLatin1Char('=') + value));
+        const QString existingKey = keyValueOf(lineText(data, l, encoding))->first;
+        const qsizetype start = textStart(data, l, encoding);
+        data.replace(start, l.end - start, encode(existingKey + QLatin1Char('=') + value, encoding));
         return writeAll(path, data);
     }
-    const QByteArray newLine = Ansi::toCp1252(key + QLatin1Char('=') + value) + crlf;
+    const QByteArray newLine = encode(key + QLatin1Char('=') + value, encoding) + crlf;
     if (f.sectionLine >= 0) {
         const Line &last = lines[f.lastLine];
         if (last.next == last.end) { // the section's last line has no line end (end of file)
@@ -182,18 +274,18 @@ bool IniFile::write(const QString &path, const QString &section, const QString &
     }
     if (!data.isEmpty() && !data.endsWith('\n'))
         data.append(crlf);
-    data.append(Ansi::toCp1252(QLatin1Char('[') + section + QLatin1Char(']')) + crlf);
+    data.append(encode(QLatin1Char('[') + section + QLatin1Char(']'), encoding) + crlf);
     data.append(newLine);
     return writeAll(path, data);
 }
 
-bool IniFile::removeKey(const QString &path, const QString &section, const QString &key)
+bool IniFile::removeKey(const QString &path, const QString &section, const QString &key, Encoding encoding)
 {
-    auto data = readAll(path);
+    auto data = readAll(path, encoding);
     if (!data)
         return true;
     const auto lines = splitLines(*data);
-    const Found f = locate(*data, lines, section, key);
+    const Found f = locate(*data, lines, section, key, encoding);
     if (f.keyLine < 0)
         return true;
     const Line &l = lines[f.keyLine];
@@ -201,27 +293,27 @@ bool IniFile::removeKey(const QString &path, const QString &section, const QStri
     return writeAll(path, *data);
 }
 
-QStringList IniFile::sectionNames(const QString &path)
+QStringList IniFile::sectionNames(const QString &path, Encoding encoding)
 {
     QStringList names;
-    const auto data = readAll(path);
+    const auto data = readAll(path, encoding);
     if (!data)
         return names;
     for (const Line &l : splitLines(*data))
-        if (auto s = sectionOf(lineText(*data, l)))
+        if (auto s = sectionOf(lineText(*data, l, encoding)))
             names.append(*s);
     return names;
 }
 
-QStringList IniFile::keyNames(const QString &path, const QString &section)
+QStringList IniFile::keyNames(const QString &path, const QString &section, Encoding encoding)
 {
     QStringList names;
-    const auto data = readAll(path);
+    const auto data = readAll(path, encoding);
     if (!data)
         return names;
     bool inSection = false;
     for (const Line &l : splitLines(*data)) {
-        const QString text = lineText(*data, l);
+        const QString text = lineText(*data, l, encoding);
         if (auto s = sectionOf(text)) {
             if (inSection)
                 break;

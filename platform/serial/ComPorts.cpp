@@ -51,8 +51,8 @@ QString devicePath(int port)
     const QString fromEnv = qEnvironmentVariable(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(port)));
     if (!fromEnv.isEmpty())
         return fromEnv;
-    const auto fromIni =
-        IniFile::value(localSettingsPath(), QStringLiteral("PORTS"), QStringLiteral("COM%1").arg(port));
+    const auto fromIni = IniFile::value(localSettingsPath(), QStringLiteral("PORTS"),
+                                        QStringLiteral("COM%1").arg(port), IniFile::Encoding::Utf8);
     if (fromIni && !fromIni->isEmpty())
         return *fromIni;
     return listedPort(port);

@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,18 +24,19 @@ const QByteArray kIniWarning = "| Error | Corrupted or altered ini file, please 
 class Run
 {
 public:
-    Run(const QString &home, const QStringList &args, const QString &workDir = QString())
+    Run(const QString &home, const QStringList &args, const QString &workDir = QString(),
+        const QString &program = kProgram, const QString &timeScale = QStringLiteral("0.05"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZEKV510_HOME"), home);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kv.startup.info=true"));
-        env.insert(QStringLiteral("ZEKV510_TIME_SCALE"), QStringLiteral("0.05"));
+        env.insert(QStringLiteral("ZEKV510_TIME_SCALE"), timeScale);
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         m_p.setProcessEnvironment(env);
         if (!workDir.isEmpty())
             m_p.setWorkingDirectory(workDir);
-        m_p.start(kProgram, args);
+        m_p.start(program, args);
     }
     ~Run()
     {
@@ -75,6 +78,14 @@ private:
     QProcess m_p;
     QByteArray m_err;
 };
+
+// Puts a FIFO or a link to /dev/zero at the path.
+bool makeNoRegularFile(const QString &path, bool fifo)
+{
+    if (fifo)
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return QFile::link(QStringLiteral("/dev/zero"), path);
+}
 
 bool hasWorkingFolders(const QString &home)
 {
@@ -249,6 +260,82 @@ private slots:
         QCOMPARE(logs.size(), 1);
         QVERIFY(TestSupport::readFile(home.filePath(logs.first()))
                     .contains("[ClearTmpFolder] cancellazione file"));
+    }
+
+    // A program folder whose path has a letter outside Windows-1252, reached without a symbolic
+    // link (the program would resolve that to the build): the language library registers itself
+    // with its real path and the program reaches its start menu.
+    void startsFromAProgramFolderWithAnyLetter()
+    {
+        QTemporaryDir home;
+        QTemporaryDir scratch(QFileInfo(QStringLiteral(KV_BIN_DIR)).absolutePath() +
+                              QStringLiteral("/tst_startup-XXXXXX"));
+        QVERIFY(scratch.isValid());
+        const QString bin = scratch.filePath(QString::fromUtf8("\u0142ukasz/kv510/build-run/bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QCOMPARE(TestSupport::runTool(QStringLiteral("cp"),
+                                      {QStringLiteral("-al"), QStringLiteral(KV_BIN_DIR "/."), bin})
+                     .exitCode,
+                 0);
+        Run run(home.path(), {}, QString(), bin + QStringLiteral("/ZeKV510"));
+        QVERIFY2(run.waitFor(kStartMenuShown), run.trace().constData());
+        run.endSession();
+        QCOMPARE(run.finish(), 0);
+        const QString registered =
+            IniFile::value(home.filePath(QStringLiteral("components.ini")), QStringLiteral("Classes"),
+                           QStringLiteral("ZeKV510_0100LangITA.resource"), IniFile::Encoding::Utf8)
+                .value_or(QString());
+        QCOMPARE(registered, bin + QStringLiteral("/ZeKV510_0100LangITA.so"));
+    }
+
+    // A FIFO or a device in place of the component registry: the language library cannot be
+    // registered, which the program says at once and ends. The clock runs slower than real time
+    // here, so a program that waits out its registration limit fails the wait below.
+    void registryThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void registryThatIsNoRegularFile()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir home;
+        QVERIFY(makeNoRegularFile(home.filePath(QStringLiteral("components.ini")), fifo));
+        Run run(home.path(), {}, QString(), kProgram, QStringLiteral("4"));
+        QVERIFY2(
+            run.waitFor("| ZeKV510 | Local language library \"ZeKV510_0100LangITA.so\" not found, please "
+                        "reinstall application",
+                        20000),
+            run.trace().constData());
+        run.endSession(); // closes the message as its OK button would
+        QCOMPARE(run.finish(), 0);
+        QVERIFY2(!run.trace().contains(kStartMenuShown), run.trace().constData());
+        QVERIFY(!QFileInfo(home.filePath(QStringLiteral("components.ini"))).isFile());
+    }
+
+    // A FIFO or a device in place of the program INI: the program warns as it does without an
+    // INI and stays responsive (the end of the session ends it), where a blocking read would
+    // freeze it for good.
+    void programIniThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void programIniThatIsNoRegularFile()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir home;
+        const QString ini = home.filePath(QStringLiteral("ZeKV510.ini"));
+        QVERIFY(makeNoRegularFile(ini, fifo));
+        Run run(home.path(), {});
+        QVERIFY2(run.waitFor(kIniWarning, 20000), run.trace().constData());
+        run.endSession();
+        QCOMPARE(run.finish(), 0);
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(ini).constData(), &st), 0);
+        QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
     }
 
     // The help box comes during the start form's load, before any window of the program: a

@@ -8,6 +8,7 @@
 #include "platform/base/AppError.h"
 #include "platform/base/Paths.h"
 #include "platform/ini/IniFile.h"
+#include "platform/testsupport/ChildCheck.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -340,6 +342,44 @@ private slots:
         QVERIFY(readPasses());
         QCOMPARE(IniFile::keyNames(iniPath(), QStringLiteral("GENERALE")),
                  (QStringList{QStringLiteral("RESCLASS"), QStringLiteral("CRC"), QStringLiteral("XMLDEF")}));
+    }
+
+    // A FIFO or a device in place of the program INI is read as a missing file: the integrity
+    // check finds no file, the first read warns and gives "", and nothing waits or floods. A
+    // write leaves it in place. In a child with a time limit, so that a blocking read fails.
+    void programIniThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void programIniThatIsNoRegularFile()
+    {
+        QFETCH(bool, fifo);
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), iniPath()));
+        QVERIFY(TestSupport::passesInChild(20000, [] {
+            try {
+                getIniDigest(iniPath());
+                return false;
+            } catch (const AppError &e) {
+                if (e.number() != 53)
+                    return false;
+            }
+            const bool logOn = readLogSwitch();
+            const bool warned =
+                MsgBox::shown().size() == 1 && MsgBox::shown().front().title == QLatin1String("Error");
+            const QString value = readIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"),
+                                          QStringLiteral("dflt"));
+            writeIni(iniPath(), QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"),
+                     ProgramIni::defaultOf(ProgramIni::ResClass));
+            return !logOn && warned && value.isEmpty();
+        }));
+        struct stat st = {};
+        QCOMPARE(::lstat(QFile::encodeName(iniPath()).constData(), &st), 0);
+        QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
     }
 
     // The program INI is recognised by its exact path text only.

@@ -6,12 +6,14 @@
 #include "platform/components/PluginLibrary.h"
 #include "platform/components/interfaces/IResource.h"
 #include "platform/ini/IniFile.h"
+#include "platform/testsupport/ChildCheck.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 const QString kEcho = QStringLiteral("ZeKV510_0100LangTST");
@@ -121,6 +123,82 @@ private slots:
         // A copy outside the program folder is not registered either.
         QVERIFY(!ComponentFactory::registerServer(copy, 10000));
         QVERIFY(!ComponentFactory::registerServer(QStringLiteral(KV_TEST_PLUGIN_DIR "/missing.so"), 10000));
+    }
+
+    // Program folders may have any letter: the registry gives back what was recorded.
+    void registryKeepsEveryLetter_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("letter outside Windows-1252")
+            << QString::fromUtf8("/home/\u0142ukasz/kv510/build-run/bin/Velmar20.so");
+        QTest::newRow("letter of Windows-1252") << QString::fromUtf8("/home/jos\u00e9/bin/Velmar20.so");
+        QTest::newRow("four-byte character") << QString::fromUtf8("/srv/\U0001F4C1/Velmar20.so");
+        QTest::newRow("quotes and equals") << QStringLiteral("/a=b/\"q\"/Velmar20.so");
+    }
+    void registryKeepsEveryLetter()
+    {
+        QFETCH(QString, path);
+        TestSupport::TempHome home;
+        QVERIFY(
+            ComponentRegistry::add(QStringLiteral("Tarsin20.RCompiler"), QStringLiteral("/x/Tarsin20.so")));
+        QVERIFY(ComponentRegistry::add(QStringLiteral("Velmar20.Edit"), path));
+        QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("velmar20.edit")), path);
+        QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("Tarsin20.RCompiler")),
+                 QStringLiteral("/x/Tarsin20.so"));
+        QVERIFY(TestSupport::readFile(ComponentRegistry::filePath())
+                    .contains("Velmar20.Edit=" + path.toUtf8() + "\r\n"));
+        QCOMPARE(ComponentRegistry::identifiers(),
+                 QStringList({QStringLiteral("Tarsin20.RCompiler"), QStringLiteral("Velmar20.Edit")}));
+    }
+
+    // A registry written before it was UTF-8 still reads; the next entry turns it into UTF-8.
+    void olderRegistryStillReads()
+    {
+        TestSupport::TempHome home;
+        QVERIFY(TestSupport::writeFile(ComponentRegistry::filePath(),
+                                       "[Classes]\r\nVelmar20.Edit=/home/jos\xe9/bin/Velmar20.so\r\n"));
+        QCOMPARE(ComponentRegistry::libraryFor(QStringLiteral("Velmar20.Edit")),
+                 QString::fromUtf8("/home/jos\u00e9/bin/Velmar20.so"));
+        QVERIFY(ComponentRegistry::add(QStringLiteral("Tarsin20.RCompiler"),
+                                       QString::fromUtf8("/home/\u0142ukasz/bin/Tarsin20.so")));
+        QCOMPARE(TestSupport::readFile(ComponentRegistry::filePath()),
+                 QByteArray("[Classes]\r\nVelmar20.Edit=/home/jos\xc3\xa9/bin/Velmar20.so\r\n"
+                            "Tarsin20.RCompiler=/home/\xc5\x82ukasz/bin/Tarsin20.so\r\n"));
+    }
+
+    // A FIFO or a device in place of the registry: registration fails and creation finds nothing,
+    // at once. In a child with a time limit far below the registration's own, so that waiting on
+    // the FIFO or reading the device without end fails the test.
+    void registryThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("FIFO") << true;
+        QTest::newRow("link to /dev/zero") << false;
+    }
+    void registryThatIsNoRegularFile()
+    {
+        QFETCH(bool, fifo);
+        TestSupport::TempHome home;
+        const QString registry = ComponentRegistry::filePath();
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(registry).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), registry));
+        const QString id = kEcho + QStringLiteral(".Resource");
+        QVERIFY(TestSupport::passesInChild(20000, [&] {
+            // The entry runs to its end (its own failure does not count), well within the limit.
+            return ComponentFactory::registerServer(pluginFile(kEcho), 600000) &&
+                   ComponentRegistry::libraryFor(id).isEmpty() && !ComponentFactory::create<IResource>(id) &&
+                   !ComponentRegistry::add(id, pluginFile(kEcho)) &&
+                   ComponentRegistry::identifiers().isEmpty();
+        }));
+        if (fifo) {
+            struct stat st = {};
+            QCOMPARE(::lstat(QFile::encodeName(registry).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else {
+            QVERIFY(QFileInfo(registry).isSymLink());
+        }
     }
 
     // The registration entry runs on its own thread; the caller gives up after 10000 ms.

@@ -1,9 +1,14 @@
 #include "platform/ini/IniFile.h"
+#include "platform/testsupport/ChildCheck.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::readFile;
 using TestSupport::writeFile;
@@ -20,18 +25,42 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected"); // "<none>" when missing
-        QTest::newRow("exact") << "GENERALE" << "DEBUG" << "TRUE";
-        QTest::newRow("any case") << "generale" << "debug" << "TRUE";
-        QTest::newRow("first match wins") << "GENERALE" << "DUP" << "one";
-        QTest::newRow("trimmed") << "GENERALE" << "SPACED" << "a b";
-        QTest::newRow("quotes removed") << "GENERALE" << "QUOTED" << " x ";
-        QTest::newRow("single quotes removed") << "GENERALE" << "SQUOTED" << "y";
-        QTest::newRow("first equals splits") << "GENERALE" << "EQ" << "a=b";
-        QTest::newRow("empty value") << "GENERALE" << "EMPTY" << "";
-        QTest::newRow("missing key") << "GENERALE" << "NOPE" << "<none>";
-        QTest::newRow("missing section") << "OTHER" << "DEBUG" << "<none>";
-        QTest::newRow("second section") << "misc" << "k" << "v";
-        QTest::newRow("LF only file part") << "misc" << "lf" << "yes";
+        QTest::newRow("exact") << "GENERALE"
+                               << "DEBUG"
+                               << "TRUE";
+        QTest::newRow("any case") << "generale"
+                                  << "debug"
+                                  << "TRUE";
+        QTest::newRow("first match wins") << "GENERALE"
+                                          << "DUP"
+                                          << "one";
+        QTest::newRow("trimmed") << "GENERALE"
+                                 << "SPACED"
+                                 << "a b";
+        QTest::newRow("quotes removed") << "GENERALE"
+                                        << "QUOTED"
+                                        << " x ";
+        QTest::newRow("single quotes removed") << "GENERALE"
+                                               << "SQUOTED"
+                                               << "y";
+        QTest::newRow("first equals splits") << "GENERALE"
+                                             << "EQ"
+                                             << "a=b";
+        QTest::newRow("empty value") << "GENERALE"
+                                     << "EMPTY"
+                                     << "";
+        QTest::newRow("missing key") << "GENERALE"
+                                     << "NOPE"
+                                     << "<none>";
+        QTest::newRow("missing section") << "OTHER"
+                                         << "DEBUG"
+                                         << "<none>";
+        QTest::newRow("second section") << "misc"
+                                        << "k"
+                                        << "v";
+        QTest::newRow("LF only file part") << "misc"
+                                           << "lf"
+                                           << "yes";
     }
     void readRules()
     {
@@ -64,9 +93,11 @@ private slots:
         QVERIFY(IniFile::write(p, QStringLiteral("a"), QStringLiteral("X"), QStringLiteral("9")));
         QCOMPARE(readFile(p), QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\n\r\n[B]\r\nz=3"));
         QVERIFY(IniFile::write(p, QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("n")));
-        QCOMPARE(readFile(p), QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\nnew=n\r\n\r\n[B]\r\nz=3"));
+        QCOMPARE(readFile(p),
+                 QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\nnew=n\r\n\r\n[B]\r\nz=3"));
         QVERIFY(IniFile::write(p, QStringLiteral("B"), QStringLiteral("w"), QStringLiteral("4")));
-        QCOMPARE(readFile(p), QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\nnew=n\r\n\r\n[B]\r\nz=3\r\nw=4\r\n"));
+        QCOMPARE(readFile(p),
+                 QByteArray("; comment \xe8\r\n[A]\r\nx=9\r\n\r\ny=2\r\nnew=n\r\n\r\n[B]\r\nz=3\r\nw=4\r\n"));
         QVERIFY(IniFile::write(p, QStringLiteral("C"), QStringLiteral("k"), QString::fromUtf8("é")));
         QVERIFY(readFile(p).endsWith("w=4\r\n[C]\r\nk=\xe9\r\n"));
         QCOMPARE(IniFile::value(p, QStringLiteral("c"), QStringLiteral("K")).value(), QString::fromUtf8("é"));
@@ -75,10 +106,12 @@ private slots:
     void writeCreatesFileAndRefusesReadOnly()
     {
         const QString p = path("new.ini");
-        QVERIFY(IniFile::write(p, QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("L")));
+        QVERIFY(
+            IniFile::write(p, QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("L")));
         QCOMPARE(readFile(p), QByteArray("[GENERALE]\r\nRESCLASS=L\r\n"));
         QFile::setPermissions(p, QFileDevice::ReadOwner);
-        QVERIFY(!IniFile::write(p, QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("M")));
+        QVERIFY(
+            !IniFile::write(p, QStringLiteral("GENERALE"), QStringLiteral("RESCLASS"), QStringLiteral("M")));
         QCOMPARE(readFile(p), QByteArray("[GENERALE]\r\nRESCLASS=L\r\n"));
         QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(!IniFile::write(m_dir.filePath(QStringLiteral("no/such/dir.ini")), QStringLiteral("S"),
@@ -98,12 +131,160 @@ private slots:
         QCOMPARE(readFile(p), QByteArray("[S]\r\nA=1\r\n"));
     }
 
+    // Files that hold folder paths keep every letter, on the way in and back out; the bytes are
+    // UTF-8 and nothing else of the file moves.
+    void utf8RoundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("letter outside Windows-1252")
+            << QString::fromUtf8("/home/\u0142ukasz/kv510/build-run/bin/Velmar20.so")
+            << QByteArray("/home/\xc5\x82ukasz/kv510/build-run/bin/Velmar20.so");
+        QTest::newRow("letter of Windows-1252")
+            << QString::fromUtf8("/home/jos\u00e9/bin") << QByteArray("/home/jos\xc3\xa9/bin");
+        QTest::newRow("four-byte character")
+            << QString::fromUtf8("/tmp/\U0001F600") << QByteArray("/tmp/\xf0\x9f\x98\x80");
+        QTest::newRow("ideographs") << QString::fromUtf8("/\u8def\u5f84")
+                                    << QByteArray("/\xe8\xb7\xaf\xe5\xbe\x84");
+        QTest::newRow("euro sign and C1 byte value")
+            << QString::fromUtf8("\u20ac\u0081") << QByteArray("\xe2\x82\xac\xc2\x81");
+        QTest::newRow("empty") << QString() << QByteArray();
+    }
+    void utf8RoundTrip()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, bytes);
+        const QString p = path("utf8.ini");
+        QFile::remove(p);
+        const QByteArray head = "; \xc5\x82 kept\r\n[Classes]\r\nOther=x\r\n";
+        writeFile(p, head);
+        const auto utf8 = IniFile::Encoding::Utf8;
+        QVERIFY(IniFile::write(p, QStringLiteral("classes"), QStringLiteral("Velmar20.Edit"), value, utf8));
+        QCOMPARE(readFile(p), head + "Velmar20.Edit=" + bytes + "\r\n");
+        QCOMPARE(IniFile::value(p, QStringLiteral("Classes"), QStringLiteral("velmar20.edit"), utf8).value(),
+                 value);
+        // Written again in place, still the same bytes.
+        QVERIFY(IniFile::write(p, QStringLiteral("Classes"), QStringLiteral("VELMAR20.EDIT"), value, utf8));
+        QCOMPARE(readFile(p), head + "Velmar20.Edit=" + bytes + "\r\n");
+        QCOMPARE(IniFile::keyNames(p, QStringLiteral("Classes"), utf8),
+                 QStringList({QStringLiteral("Other"), QStringLiteral("Velmar20.Edit")}));
+    }
+
+    // A line that is not valid UTF-8 was written as Windows-1252 before: it reads as such, and
+    // the next write puts the whole file back in UTF-8.
+    void utf8ReadsOlderWindows1252Lines()
+    {
+        const QString p = path("mixed.ini");
+        writeFile(p, "\xef\xbb\xbf[PORTS]\r\nCOM1=/home/jos\xe9/com1\r\nCOM2=/home/\xc5\x82ukasz/com2\r\n"
+                     "COM3=/bad/\xc5\r\nCOM4=\x80\x81\x8d\r\n");
+        const auto utf8 = IniFile::Encoding::Utf8;
+        const auto read = [&](const char *key) {
+            return IniFile::value(p, QStringLiteral("ports"), QLatin1String(key), utf8)
+                .value_or(QStringLiteral("<none>"));
+        };
+        QCOMPARE(read("COM1"), QString::fromUtf8("/home/jos\u00e9/com1"));
+        QCOMPARE(read("COM2"), QString::fromUtf8("/home/\u0142ukasz/com2"));
+        QCOMPARE(read("COM3"), QString::fromUtf8("/bad/\u00c5"));
+        QCOMPARE(read("COM4"), QString::fromUtf8("\u20ac\u0081\u008d"));
+        QVERIFY(
+            IniFile::write(p, QStringLiteral("PORTS"), QStringLiteral("COM2"), QStringLiteral("x"), utf8));
+        QCOMPARE(readFile(p), QByteArray("\xef\xbb\xbf[PORTS]\r\nCOM1=/home/jos\xc3\xa9/com1\r\nCOM2=x\r\n"
+                                         "COM3=/bad/\xc3\x85\r\nCOM4=\xe2\x82\xac\xc2\x81\xc2\x8d\r\n"));
+        QCOMPARE(read("COM1"), QString::fromUtf8("/home/jos\u00e9/com1"));
+    }
+
+    // Every other file keeps its bytes: UTF-8 sequences in it are single bytes to the reader and
+    // a write elsewhere in the file leaves them as they were.
+    void windows1252KeepsEveryByte()
+    {
+        const QString p = path("keys.ini");
+        QByteArray all;
+        for (int c = 0x21; c < 0x100; ++c)
+            if (c != '=' && c != '[' && c != 0x7f)
+                all += char(c);
+        const QByteArray before = "[KEYS]\r\nA=" + all + "\r\nB=\xc5\x82\r\n";
+        writeFile(p, before);
+        QCOMPARE(IniFile::value(p, QStringLiteral("KEYS"), QStringLiteral("B")).value(),
+                 QString::fromUtf8("\u00c5\u201a"));
+        QVERIFY(IniFile::write(p, QStringLiteral("KEYS"), QStringLiteral("C"), QString::fromUtf8("\u0142")));
+        QCOMPARE(readFile(p), before + "C=?\r\n");
+        const QString a = IniFile::value(p, QStringLiteral("KEYS"), QStringLiteral("A")).value();
+        QVERIFY(IniFile::write(p, QStringLiteral("KEYS"), QStringLiteral("A"), a));
+        QCOMPARE(readFile(p), before + "C=?\r\n");
+    }
+
+    // Something other than a regular file in place of a profile file reads as a missing file, at
+    // once, and is never replaced by a write. Each case runs in a child with a time limit, so a
+    // reader that waits on a FIFO or reads a device without end fails instead of hanging.
+    void notARegularFileReadsAsMissing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("encoding");
+        for (const char *kind : {"fifo", "dev-zero", "folder", "oversized"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, Windows-1252").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << int(IniFile::Encoding::Windows1252);
+            QTest::newRow(qPrintable(QStringLiteral("%1, UTF-8").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << int(IniFile::Encoding::Utf8);
+        }
+    }
+    void notARegularFileReadsAsMissing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, encoding);
+        const auto enc = IniFile::Encoding(encoding);
+        QTemporaryDir dir;
+        const QString p = dir.filePath(QStringLiteral("components.ini"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+        } else if (kind == QLatin1String("dev-zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), p));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(p));
+        } else {
+            writeFile(p, "[S]\r\nK=V\r\n");
+            QVERIFY(QFile::resize(p, IniFile::kMaxFileBytes + 1)); // sparse: no disk used
+        }
+        const QString s = QStringLiteral("S");
+        const QString k = QStringLiteral("K");
+        QVERIFY(TestSupport::passesInChild(20000, [&] {
+            return !IniFile::readBytes(p) && !IniFile::value(p, s, k, enc) &&
+                   IniFile::profileString(p, s, k, QStringLiteral("def")) == QLatin1String("def") &&
+                   IniFile::sectionNames(p, enc).isEmpty() && IniFile::keyNames(p, s, enc).isEmpty() &&
+                   !IniFile::write(p, s, k, QStringLiteral("new"), enc);
+        }));
+        // Still what it was: the write put no plain file in its place.
+        const QFileInfo after(p);
+        if (kind == QLatin1String("fifo")) {
+            struct stat st = {};
+            QCOMPARE(::lstat(QFile::encodeName(p).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else if (kind == QLatin1String("dev-zero")) {
+            QVERIFY(after.isSymLink());
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(after.isDir());
+        } else {
+            QCOMPARE(after.size(), IniFile::kMaxFileBytes + 1);
+        }
+    }
+
+    void largestFileStillReads()
+    {
+        const QString p = path("large.ini");
+        QByteArray data = "[S]\r\nK=V\r\n;";
+        data += QByteArray(IniFile::kMaxFileBytes - data.size(), 'x');
+        writeFile(p, data);
+        QCOMPARE(IniFile::value(p, QStringLiteral("S"), QStringLiteral("K")).value_or(QString()),
+                 QStringLiteral("V"));
+        QFile::remove(p);
+    }
+
     void listsAndRemove()
     {
         const QString p = path("list.ini");
         writeFile(p, "[One]\r\na=1\r\nb=2\r\n[Two]\r\nc=3\r\n");
         QCOMPARE(IniFile::sectionNames(p), QStringList({QStringLiteral("One"), QStringLiteral("Two")}));
-        QCOMPARE(IniFile::keyNames(p, QStringLiteral("one")), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(IniFile::keyNames(p, QStringLiteral("one")),
+                 QStringList({QStringLiteral("a"), QStringLiteral("b")}));
         QVERIFY(IniFile::removeKey(p, QStringLiteral("ONE"), QStringLiteral("A")));
         QCOMPARE(readFile(p), QByteArray("[One]\r\nb=2\r\n[Two]\r\nc=3\r\n"));
     }

@@ -27,6 +27,33 @@ private slots:
         QCOMPARE(ComPorts::devicePath(17), QString());
     }
 
+    // The local settings are the user's own file, saved by any editor: device paths keep every
+    // letter, and a file saved as Windows-1252 still reads.
+    void mappingKeepsEveryLetter_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("UTF-8, letter outside Windows-1252")
+            << QByteArray("COM1=/home/\xc5\x82ukasz/kv510-com1")
+            << QString::fromUtf8("/home/\u0142ukasz/kv510-com1");
+        QTest::newRow("UTF-8, letter of Windows-1252")
+            << QByteArray("COM1=/home/jos\xc3\xa9/com1") << QString::fromUtf8("/home/jos\u00e9/com1");
+        QTest::newRow("Windows-1252")
+            << QByteArray("COM1=/home/jos\xe9/com1") << QString::fromUtf8("/home/jos\u00e9/com1");
+        QTest::newRow("UTF-8 signature")
+            << QByteArray("\xef\xbb\xbf[PORTS]\r\nCOM1=/dev/\xc5\x82") << QString::fromUtf8("/dev/\u0142");
+    }
+    void mappingKeepsEveryLetter()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, device);
+        TestSupport::TempHome home;
+        qunsetenv("ZEKV510_COM1");
+        const QByteArray file = line.contains("[PORTS]") ? line : "[PORTS]\r\n" + line + "\r\n";
+        QVERIFY(TestSupport::writeFile(ComPorts::localSettingsPath(), file));
+        QCOMPARE(ComPorts::devicePath(1), device);
+    }
+
     // Bytes go both ways unchanged through a pty, CR and high bytes included, at the settings
     // the controller speaks.
     void bytesThroughAPty()
