@@ -8,7 +8,11 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <curl/curl.h>
+#include <algorithm>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 CURL *handleOf(void *p)
@@ -80,14 +84,29 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
 // Runs one transfer on the multi handle. curl_easy_perform would do the same, but it sleeps
 // up to a second whenever the data connection of a reused FTP session is still connecting
 // (libcurl 7.88); a short poll keeps each transfer as fast as on a fresh session.
-CURLcode runToEnd(CURLM *multi, CURL *easy)
+// The stop test runs between two passes, never inside a libcurl callback: whatever it does (it
+// may let window events through) cannot re-enter the transfer.
+CURLcode runToEnd(CURLM *multi, CURL *easy, const std::function<bool()> &stop, bool &stopped,
+                  const std::vector<int> &sockets)
 {
+    stopped = false;
     if (curl_multi_add_handle(multi, easy) != CURLM_OK)
         return CURLE_FAILED_INIT;
     int running = 1;
     CURLMcode mc = CURLM_OK;
     while (running && mc == CURLM_OK) {
         mc = curl_multi_perform(multi, &running);
+        if (running && mc == CURLM_OK && stop && stop()) {
+            stopped = true;
+            // Every connection of the session ends at once, the control connection (the oldest)
+            // first: a server that saw the data connection close while the session still stood
+            // would take the cut file for a complete one. Nothing is said on the control
+            // connection either: the reply to a QUIT would come only after the transfer.
+            for (const int s : sockets)
+                ::shutdown(s, SHUT_RDWR);
+            curl_multi_remove_handle(multi, easy);
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
         if (running && mc == CURLM_OK)
             mc = curl_multi_poll(multi, nullptr, 0, 10, nullptr);
     }
@@ -98,6 +117,23 @@ CURLcode runToEnd(CURLM *multi, CURL *easy)
             rc = msg->data.result;
     curl_multi_remove_handle(multi, easy);
     return rc;
+}
+
+// The sockets of the session are kept in the order they were opened, so that a stopped call can
+// end them all, the control connection first.
+curl_socket_t onOpenSocket(void *user, curlsocktype, struct curl_sockaddr *address)
+{
+    const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
+    if (s != CURL_SOCKET_BAD)
+        static_cast<std::vector<int> *>(user)->push_back(s);
+    return s;
+}
+
+int onCloseSocket(void *user, curl_socket_t s)
+{
+    auto *sockets = static_cast<std::vector<int> *>(user);
+    sockets->erase(std::remove(sockets->begin(), sockets->end(), s), sockets->end());
+    return ::close(s);
 }
 
 // Ends a transfer that moved no byte for the stall limit.
@@ -128,8 +164,15 @@ void FtpConnection::createHandles()
 {
     m_curl = newHandle();
     m_multi = m_curl ? curl_multi_init() : nullptr;
-    if (!m_multi)
+    if (!m_multi) {
         destroyHandles();
+        return;
+    }
+    CURL *c = handleOf(m_curl);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &m_sockets);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &m_sockets);
 }
 
 void FtpConnection::destroyHandles()
@@ -141,6 +184,8 @@ void FtpConnection::destroyHandles()
         curl_multi_cleanup(static_cast<CURLM *>(m_multi));
     m_curl = nullptr;
     m_multi = nullptr;
+    // Every socket closed with the handles; no number is kept that the system may give again.
+    m_sockets.clear();
 }
 
 bool FtpConnection::open(const QString &host, int port, const QString &user, const QString &password)
@@ -230,6 +275,7 @@ bool FtpConnection::put(const QString &localPath, const QString &remote, bool as
 bool FtpConnection::perform(const QString &remoteName, Transfer &t)
 {
     m_lastError.clear();
+    m_stopped = false;
     QUrl base;
     base.setScheme(QStringLiteral("ftp"));
     base.setHost(m_host, QUrl::StrictMode);
@@ -270,8 +316,19 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     t.stallLimitMs = Clock::scaled(kStallTimeoutMs);
     t.sinceProgress.start();
 
-    const CURLcode rc = runToEnd(static_cast<CURLM *>(m_multi), c);
+    bool stopped = false;
+    const CURLcode rc = runToEnd(static_cast<CURLM *>(m_multi), c, m_stop, stopped, m_sockets);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (stopped) {
+        // A transfer cut in the middle leaves the control connection waiting for a reply that
+        // belongs to it: the session is dropped rather than reused.
+        m_stopped = true;
+        m_lastError = QStringLiteral("stopped by the caller");
+        m_open = false;
+        destroyHandles();
+        createHandles();
+        return false;
+    }
     if (rc == CURLE_OK)
         return true;
     m_lastError = QString::fromLatin1(errorText[0] ? errorText : curl_easy_strerror(rc));
