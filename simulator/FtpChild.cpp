@@ -7,7 +7,7 @@
 
 namespace {
 const char *kScript = R"PY(
-import json, os, sys, threading, logging
+import json, os, socket, sys, threading, logging
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
@@ -66,6 +66,11 @@ if cfg["rate"] > 0:
     class Throttled(ThrottledDTPHandler):
         read_limit = cfg["rate"]
         write_limit = cfg["rate"]
+        def __init__(self, sock, cmd_channel):
+            ThrottledDTPHandler.__init__(self, sock, cmd_channel)
+            # A controller's buffers are small: without this the system would take megabytes
+            # ahead of the slowed reader and the sender would not feel the rate.
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
     Handler.dtp_handler = Throttled
 server = FTPServer(("127.0.0.1", cfg["port"]), Handler)
 

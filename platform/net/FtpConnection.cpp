@@ -57,6 +57,10 @@ struct FtpConnection::Transfer
     curl_off_t lastProgress = -1;
     QElapsedTimer sinceProgress;
     qint64 stallLimitMs = 0;
+    // The caller's stop test and the session's sockets (see FtpConnection::setStopTest).
+    const std::function<bool()> *stop = nullptr;
+    const std::vector<int> *sockets = nullptr;
+    bool stopped = false;
 };
 
 namespace {
@@ -81,29 +85,36 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
+// Asks the caller's stop test; once it said stop, every connection of the session ends at
+// once, the control connection (the oldest) first: a server that saw the data connection close
+// while the session still stood would take a cut file for a complete one. Nothing more is said
+// on the control connection either (the reply to a QUIT would come only after the transfer).
+bool askStop(FtpConnection::Transfer &t)
+{
+    if (t.stopped)
+        return true;
+    if (!t.stop || !*t.stop || !(*t.stop)())
+        return false;
+    t.stopped = true;
+    for (const int s : *t.sockets)
+        ::shutdown(s, SHUT_RDWR);
+    return true;
+}
+
 // Runs one transfer on the multi handle. curl_easy_perform would do the same, but it sleeps
 // up to a second whenever the data connection of a reused FTP session is still connecting
 // (libcurl 7.88); a short poll keeps each transfer as fast as on a fresh session.
-// The stop test runs between two passes, never inside a libcurl callback: whatever it does (it
-// may let window events through) cannot re-enter the transfer.
-CURLcode runToEnd(CURLM *multi, CURL *easy, const std::function<bool()> &stop, bool &stopped,
-                  const std::vector<int> &sockets)
+// The stop test is asked between two passes, and by the progress callback while libcurl waits
+// inside one pass (it waits for the reply that ends a transfer without returning).
+CURLcode runToEnd(CURLM *multi, CURL *easy, FtpConnection::Transfer &t)
 {
-    stopped = false;
     if (curl_multi_add_handle(multi, easy) != CURLM_OK)
         return CURLE_FAILED_INIT;
     int running = 1;
     CURLMcode mc = CURLM_OK;
     while (running && mc == CURLM_OK) {
         mc = curl_multi_perform(multi, &running);
-        if (running && mc == CURLM_OK && stop && stop()) {
-            stopped = true;
-            // Every connection of the session ends at once, the control connection (the oldest)
-            // first: a server that saw the data connection close while the session still stood
-            // would take the cut file for a complete one. Nothing is said on the control
-            // connection either: the reply to a QUIT would come only after the transfer.
-            for (const int s : sockets)
-                ::shutdown(s, SHUT_RDWR);
+        if (running && mc == CURLM_OK && askStop(t)) {
             curl_multi_remove_handle(multi, easy);
             return CURLE_ABORTED_BY_CALLBACK;
         }
@@ -124,8 +135,13 @@ CURLcode runToEnd(CURLM *multi, CURL *easy, const std::function<bool()> &stop, b
 curl_socket_t onOpenSocket(void *user, curlsocktype, struct curl_sockaddr *address)
 {
     const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
-    if (s != CURL_SOCKET_BAD)
-        static_cast<std::vector<int> *>(user)->push_back(s);
+    if (s == CURL_SOCKET_BAD)
+        return s;
+    static_cast<std::vector<int> *>(user)->push_back(s);
+    // What the system holds for sending still goes out after a stop: a small send buffer keeps
+    // that to a few pieces (and ample for a controller on the local network).
+    const int sendBuffer = int(FtpConnection::kSendBufferBytes);
+    ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     return s;
 }
 
@@ -140,6 +156,8 @@ int onCloseSocket(void *user, curl_socket_t s)
 int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto *t = static_cast<FtpConnection::Transfer *>(user);
+    if (askStop(*t))
+        return 1;
     const curl_off_t now = downloaded + uploaded;
     if (now != t->lastProgress) {
         t->lastProgress = now;
@@ -316,10 +334,11 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     t.stallLimitMs = Clock::scaled(kStallTimeoutMs);
     t.sinceProgress.start();
 
-    bool stopped = false;
-    const CURLcode rc = runToEnd(static_cast<CURLM *>(m_multi), c, m_stop, stopped, m_sockets);
+    t.stop = &m_stop;
+    t.sockets = &m_sockets;
+    const CURLcode rc = runToEnd(static_cast<CURLM *>(m_multi), c, t);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    if (stopped) {
+    if (t.stopped) {
         // A transfer cut in the middle leaves the control connection waiting for a reply that
         // belongs to it: the session is dropped rather than reused.
         m_stopped = true;

@@ -21,6 +21,8 @@ public:
     static constexpr qint64 kStallTimeoutMs = 30000;
     // A name listing longer than this is refused rather than kept in memory.
     static constexpr qint64 kMaxListingBytes = 1 << 20;
+    // The system's send buffer of each connection: what still leaves after a stop.
+    static constexpr qint64 kSendBufferBytes = 64 * 1024;
 
     FtpConnection();
     ~FtpConnection();
@@ -45,8 +47,9 @@ public:
     // Copies a local file to a remote name.
     bool put(const QString &localPath, const QString &remote, bool ascii = false);
 
-    // Asked on every pass of a running call; when it answers true the call is abandoned (its
-    // data connection cut, the control connection closed: the session must be opened again)
+    // Asked on every pass of a running call (a few milliseconds apart; about once a second
+    // while the server's final reply is awaited); when it answers true the call is abandoned
+    // (its connections cut, the control connection first: the session must be opened again)
     // and answers false. The test may let the caller's events through.
     void setStopTest(std::function<bool()> stop) { m_stop = std::move(stop); }
     // True when the last call ended because the stop test asked for it.

@@ -285,6 +285,8 @@ private slots:
         w.clickNext();
         chooseSerialPort(w, sim);
         const QString header = QStringLiteral(":50*");
+        // The bar of an earlier run must not pass for this run's package.
+        w.ProgressBarXP->reset();
         Trigger cancel(
             [&] {
                 if (afterRequest)

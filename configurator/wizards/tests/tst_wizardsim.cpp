@@ -25,7 +25,6 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -297,6 +296,8 @@ private slots:
         chooseSerialPort(w);
         w.clickNext();
         const QString header = QStringLiteral(":50*");
+        // The bar of an earlier run must not pass for this run's package.
+        w.ProgressBarXP->reset();
         Trigger cancel(
             [&] {
                 if (afterRequest)
@@ -376,18 +377,13 @@ private slots:
         startEthernetDownload(w, sim);
         const QString part = QDir(sim.home()).filePath(QStringLiteral(".conf.zip.part"));
         qint64 atPress = -1;
-        qint64 seen = 0;
-        Trigger cancel([&] { seen = qMax(seen, QFileInfo(part).size()); return QFileInfo(part).size() >= kFtpRate / 2; },
+        Trigger cancel([&] { return QFileInfo(part).size() >= kFtpRate / 2; },
                        [&] {
                            atPress = QFileInfo(part).size();
                            w.clickCancel();
                        });
         w.clickEnd();
-        QStringList ftp;
-        for (const QJsonObject &o : sim.log())
-            if (o.value(QStringLiteral("face")) == QLatin1String("ftp"))
-                ftp << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-        QVERIFY2(cancel.fired(), qPrintable(QString::number(seen) + ftp.join('\n') + shownTexts().join('\n')));
+        QVERIFY2(cancel.fired(), qPrintable(shownTexts().join('\n')));
         QVERIFY2(shownCount(82) == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
