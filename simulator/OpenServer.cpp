@@ -1,7 +1,7 @@
 #include "simulator/OpenServer.h"
 
-#include "simulator/SimContext.h"
 #include "platform/base/Clock.h"
+#include "simulator/SimContext.h"
 
 #include <QDate>
 #include <QFile>

@@ -179,7 +179,8 @@ bool RS232Manager::write(const QByteArray &data, bool waitAnswer, qint16 repeatC
                 // Cancel was pressed nothing more reaches the controller. A piece handed to the
                 // port is written whole.
                 if (stopOnCancel && LinkWait::cancelRequested()) {
-                    writeLog(QStringLiteral("[writeData] annullato dall'utente: passo %1 non spedito").arg(k));
+                    writeLog(
+                        QStringLiteral("[writeData] annullato dall'utente: passo %1 non spedito").arg(k));
                     return false;
                 }
                 m_comm->output(piece);

@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
-#include <curl/curl.h>
 #include <algorithm>
+#include <curl/curl.h>
 #include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>

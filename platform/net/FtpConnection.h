@@ -77,5 +77,4 @@ private:
     std::function<bool()> m_stop;
     bool m_stopped = false;
     std::vector<int> m_sockets; // open sockets of the session, oldest first
-
 };

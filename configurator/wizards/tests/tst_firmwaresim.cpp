@@ -317,9 +317,10 @@ private slots:
         QVERIFY2(shownCount(82) == 1 && !shown(4076) && !shown(4080), qPrintable(shownTexts().join('\n')));
         QCOMPARE(w.currentPage, qint16(0));
         // The simulator may still be reading the package; after it nothing came.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sim.frames(QStringLiteral("serial"), QStringLiteral("in")).last().startsWith(QStringLiteral("begin ")),
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.frames(QStringLiteral("serial"), QStringLiteral("in"))
+                                     .last()
+                                     .startsWith(QStringLiteral("begin ")),
+                                 5000);
         QVERIFY(!sentFrame(sim, QStringLiteral("serial"), header));
         QVERIFY(simEvents(sim, QStringLiteral("serial"), QStringLiteral("file-received")).isEmpty());
     }
@@ -341,7 +342,8 @@ private slots:
         setFirmwareVersionSP(QStringLiteral("2.2.0"));
         writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
         // The answer comes a real second late (the simulator runs at 0.05).
-        SimProcess sim({QStringLiteral("--no-serial"), QStringLiteral("--verify-delay"), QStringLiteral("20")});
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--verify-delay"), QStringLiteral("20")});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         frmUpdFw &w = frmUpdFw::instance();
         startEthernetRun(w, sim);
@@ -365,7 +367,8 @@ private slots:
         writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")),
                                        TestSupport::randomBytes(kPutBytes, 21)));
-        SimProcess sim({QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kFtpRate)});
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kFtpRate)});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         const QByteArray previous = TestSupport::randomBytes(5000, 22);
         const QString stored = QDir(sim.home()).filePath(QStringLiteral("kzweb_app.zip"));

@@ -304,8 +304,8 @@ private slots:
                     return sentFrame(sim, QStringLiteral("serial"), header);
                 // The whole archive is out: the next thing the run does is the pause after it.
                 QProgressBar *bar = w.ProgressBarXP;
-                return w.DescriptionBox1[4]->text().startsWith(QStringLiteral("4023")) && bar->maximum() > 0 &&
-                       bar->value() == bar->maximum();
+                return w.DescriptionBox1[4]->text().startsWith(QStringLiteral("4023")) &&
+                       bar->maximum() > 0 && bar->value() == bar->maximum();
             },
             [&] {
                 if (escape)
@@ -322,8 +322,9 @@ private slots:
             QVERIFY(zipTestPasses(QDir(sim.home()).filePath(QStringLiteral("conf.zip"))));
             bool verdictOk = false;
             for (const QJsonObject &o : sim.log())
-                verdictOk = verdictOk || (o.value(QStringLiteral("event")) == QLatin1String("file-received") &&
-                                          o.value(QStringLiteral("verdict")) == QLatin1String("ok"));
+                verdictOk =
+                    verdictOk || (o.value(QStringLiteral("event")) == QLatin1String("file-received") &&
+                                  o.value(QStringLiteral("verdict")) == QLatin1String("ok"));
             QVERIFY(verdictOk);
             QTRY_VERIFY_WITH_TIMEOUT(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).last() ==
                                          QLatin1String(":)"),
@@ -334,8 +335,11 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         // The simulator may still be reading the archive; after it nothing came.
         QTRY_VERIFY2_WITH_TIMEOUT(
-            sim.frames(QStringLiteral("serial"), QStringLiteral("in")).last().startsWith(QStringLiteral("begin ")),
-            qPrintable(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).join('\n').right(300)), 5000);
+            sim.frames(QStringLiteral("serial"), QStringLiteral("in"))
+                .last()
+                .startsWith(QStringLiteral("begin ")),
+            qPrintable(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).join('\n').right(300)),
+            5000);
         QVERIFY(!sentFrame(sim, QStringLiteral("serial"), header));
         QVERIFY(!QFile::exists(QDir(sim.home()).filePath(QStringLiteral("conf.zip"))));
     }
@@ -346,7 +350,8 @@ private slots:
     void ethernetDownloadCancelAfterVerification()
     {
         // The answer comes a real second late (the simulator runs at 0.05).
-        SimProcess sim({QStringLiteral("--no-serial"), QStringLiteral("--verify-delay"), QStringLiteral("20")});
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--verify-delay"), QStringLiteral("20")});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         frmDowConf &w = frmDowConf::instance();
         startEthernetDownload(w, sim);
@@ -369,7 +374,8 @@ private slots:
         // Packed into the archive: enough that the put is still running at the press.
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
                                        TestSupport::randomBytes(kPutBytes, 31)));
-        SimProcess sim({QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kFtpRate)});
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kFtpRate)});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         const QString stored = QDir(sim.home()).filePath(QStringLiteral("conf.zip"));
         QVERIFY(TestSupport::writeFile(stored, previous));

@@ -263,7 +263,8 @@ private slots:
         QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, kPassword));
         QVERIFY(ftp.put(source, QStringLiteral("big.bin")));
         QVERIFY(!ftp.lastStopped());
-        QCOMPARE(TestSupport::readFile(root.filePath(QStringLiteral("big.bin"))), TestSupport::readFile(source));
+        QCOMPARE(TestSupport::readFile(root.filePath(QStringLiteral("big.bin"))),
+                 TestSupport::readFile(source));
     }
 
     // A server that accepts the connection and never greets ends the login within the scaled
