@@ -572,6 +572,35 @@ private slots:
         QCOMPARE(dateFrames, 1);
     }
 
+    // Cancel once the date-and-time page's configuration download sent its result request: the
+    // controller applies the archive, so the press does nothing and the result page follows.
+    void cancelAfterDownloadConfResultRequest()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.7.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage")});
+        createTmpFolder(QStringLiteral("~tmp"));
+        QVERIFY(WizardTestSupport::templateProject()->saveToFile(
+            workFile(QStringLiteral("~tmp"), QStringLiteral("conf.xml"))));
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        pointComPortsAt(sim.serial());
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        w.currentPage = 3;
+        w.showPage();
+        Trigger cancel([&] { return sentFrame(sim, QStringLiteral("serial"), QStringLiteral(":50*")); },
+                       [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY(!gCancelTransfer);
+        QVERIFY2(!shown(82) && !shown(4080), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(5));
+        const QList<QJsonObject> verdicts =
+            simEvents(sim, QStringLiteral("serial"), QStringLiteral("file-received"));
+        QCOMPARE(verdicts.size(), 1);
+        QCOMPARE(verdicts.first().value(QStringLiteral("verdict")).toString(), QStringLiteral("ok"));
+    }
+
     // Cancel (button, Escape or close box) while the configuration is uploaded before a full
     // update: the run stops there - nothing more reaches the controller, no reboot, no boot
     // loader - text 82 shows once, the wizard stays open on its first page with "tmpFW" kept, and
