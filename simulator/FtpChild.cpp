@@ -7,9 +7,9 @@
 
 namespace {
 const char *kScript = R"PY(
-import json, os, sys, threading, logging
+import json, os, socket, sys, threading, logging
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 cfg = json.loads(sys.stdin.readline())
@@ -19,7 +19,22 @@ def emit(obj):
     sys.stdout.write(json.dumps(obj) + "\n")
     sys.stdout.flush()
 
+# A file being stored lands under a hidden name and takes its own name only once the whole of
+# it arrived: a cut transfer leaves the previous file as it was.
+def part_name(path):
+    return os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".part")
+
+def final_name(path):
+    base = os.path.basename(path)
+    if base.startswith(".") and base.endswith(".part"):
+        return os.path.join(os.path.dirname(path), base[1:-5])
+    return None
+
 class Handler(FTPHandler):
+    def ftp_STOR(self, file, mode="w"):
+        if mode == "w":
+            file = part_name(file)
+        return FTPHandler.ftp_STOR(self, file, mode)
     def pre_process_command(self, line, cmd, arg):
         emit({"dir": "in", "data": "PASS ****" if cmd == "PASS" else line})
         return FTPHandler.pre_process_command(self, line, cmd, arg)
@@ -27,17 +42,36 @@ class Handler(FTPHandler):
         emit({"dir": "out", "data": resp})
         return FTPHandler.respond(self, resp)
     def on_file_received(self, file):
+        final = final_name(file)
+        if final:
+            os.replace(file, final)
+            file = final
         emit({"event": "stored", "name": os.path.basename(file)})
     def on_file_sent(self, file):
         emit({"event": "sent", "name": os.path.basename(file)})
     def on_incomplete_file_received(self, file):
-        emit({"event": "incomplete", "name": os.path.basename(file)})
+        final = final_name(file)
+        size = os.path.getsize(file) if os.path.exists(file) else 0
+        if final:
+            os.remove(file)
+            file = final
+        emit({"event": "incomplete", "name": os.path.basename(file), "bytes": size})
 
 auth = DummyAuthorizer()
 auth.add_user(cfg["user"], cfg["password"], cfg["home"], perm="elrw")
 Handler.authorizer = auth
 Handler.banner = "KV510 FTP ready."
 Handler.permit_foreign_addresses = False
+if cfg["rate"] > 0:
+    class Throttled(ThrottledDTPHandler):
+        read_limit = cfg["rate"]
+        write_limit = cfg["rate"]
+        def __init__(self, sock, cmd_channel):
+            ThrottledDTPHandler.__init__(self, sock, cmd_channel)
+            # A controller's buffers are small: without this the system would take megabytes
+            # ahead of the slowed reader and the sender would not feel the rate.
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+    Handler.dtp_handler = Throttled
 server = FTPServer(("127.0.0.1", cfg["port"]), Handler)
 
 def watch_parent():
@@ -78,7 +112,8 @@ void FtpChild::start(quint16 port)
     const QJsonObject cfg{{QStringLiteral("user"), m_ctx.options().ftpUser},
                           {QStringLiteral("password"), m_ctx.options().ftpPassword},
                           {QStringLiteral("home"), m_ctx.homeFolder()},
-                          {QStringLiteral("port"), int(port)}};
+                          {QStringLiteral("port"), int(port)},
+                          {QStringLiteral("rate"), double(m_ctx.options().ftpRate)}};
     m_process.write(QJsonDocument(cfg).toJson(QJsonDocument::Compact) + "\n");
 }
 

@@ -1,11 +1,13 @@
 #include "simulator/OpenServer.h"
 
+#include "platform/base/Clock.h"
 #include "simulator/SimContext.h"
 
 #include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 constexpr qsizetype kMaxFrame = 4096;
@@ -210,5 +212,12 @@ void OpenSession::verifyFile(const QString &name, const QByteArray &size, const 
     const bool ok = in.open(QIODevice::ReadOnly) && fileAnswer(in.readAll(), false) == size + "*0*" + sum;
     m_ctx.event("open", QStringLiteral("verify"),
                 {{QStringLiteral("name"), name}, {QStringLiteral("ok"), ok}});
-    answer(ok && !o.negativeVerdict ? kAck : kNack);
+    const QByteArray verdict = ok && !o.negativeVerdict ? kAck : kNack;
+    if (o.verifyDelaySeconds <= 0) {
+        answer(verdict);
+        return;
+    }
+    // A controller busy applying the file answers late; the session may end meanwhile.
+    QTimer::singleShot(int(Clock::scaled(qint64(o.verifyDelaySeconds * 1000.0))), this,
+                       [this, verdict] { answer(verdict); });
 }

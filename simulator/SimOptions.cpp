@@ -77,6 +77,10 @@ QString SimOptions::helpText()
         "                       (0 generic, 1 corrupt, 2 password, 3 size, 4 state, 5 to 99 a code\n"
         "                       the protocol does not define; default: judge)\n"
         "  --boot-seconds S     nominal Linux boot time after a reboot (default 20)\n"
+        "  --verify-delay S     answer the OPEN file verification S nominal seconds late\n"
+        "                       (default 0)\n"
+        "  --ftp-rate N         FTP data limited to N bytes per second each way (default: no\n"
+        "                       limit)\n"
         "Faults:\n"
         "  --fault silent-at=N  the N-th frame received (any face) and all later get no answer\n"
         "  --fault bad-check-digits  wrong check digits on identification, kernel and header frames\n"
@@ -126,6 +130,8 @@ QString SimOptions::parse(const QStringList &arguments, bool *helpShown)
                   value("max-file-size"),
                   value("result-code"),
                   value("boot-seconds"),
+                  value("verify-delay"),
+                  value("ftp-rate"),
                   value("fault"),
                   value("log"),
                   value("lifetime"),
@@ -214,6 +220,14 @@ QString SimOptions::parse(const QStringList &arguments, bool *helpShown)
         if (!ok || bootSeconds < 0 || bootSeconds > 3600)
             return bad("boot-seconds");
     }
+    if (p.isSet("verify-delay")) {
+        bool ok = false;
+        verifyDelaySeconds = p.value("verify-delay").toDouble(&ok);
+        if (!ok || verifyDelaySeconds < 0 || verifyDelaySeconds > 3600)
+            return bad("verify-delay");
+    }
+    if (!number("ftp-rate", ftpRate, 0, qint64(1) << 40))
+        return bad("ftp-rate");
     if (p.isSet("lifetime")) {
         bool ok = false;
         lifetimeSeconds = p.value("lifetime").toDouble(&ok);

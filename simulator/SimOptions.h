@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <optional>
 
 // Everything the simulated controller can be told on its command line.
@@ -40,6 +41,8 @@ struct SimOptions
     qint64 maxFileSize = 512000;
     std::optional<int> resultCode; // forced error code of the serial transfer verdict
     double bootSeconds = 20.0;     // nominal Linux boot time
+    double verifyDelaySeconds = 0; // nominal delay of the answer to the OPEN file verification
+    qint64 ftpRate = 0;            // FTP data bytes per real second, each direction; 0: no limit
 
     // Fault injection.
     int silentAt = 0; // 0: never; N: the N-th frame received and all after it get no answer

@@ -2,6 +2,7 @@
 #include "configurator/core/Log.h"
 #include "configurator/devicelink/EthernetManager.h"
 #include "configurator/devicelink/EthernetProtocolUtility.h"
+#include "configurator/devicelink/LinkWait.h"
 #include "configurator/devicelink/cFTP.h"
 #include "platform/base/AppError.h"
 #include "platform/kztool/KzTool.h"
@@ -80,11 +81,16 @@ void transferFile(cFTP &ftp, qint32 mode, const QString &source, const QString &
     }
 }
 
-// Sends a size-and-checksum frame and wants the acknowledgement.
+// Sends a size-and-checksum frame and wants the acknowledgement. The frame asks the controller
+// to take the file it received: it goes out only when no cancel is pending, and from then on
+// Cancel no longer acts, so the run reports the controller's answer.
 bool confirmFile(EthernetManager &manager, const QString &dimension, const QString &localFile)
 {
     const qint64 size = QFileInfo(localFile).size();
     const quint32 checksum = fileChecksum(localFile);
+    if (LinkWait::cancelRequested())
+        return false;
+    LinkWait::setCommitted(true);
     manager.writeData(QStringLiteral("*#13**#") + dimension + QLatin1Char('*') + QString::number(size) +
                       QStringLiteral("*0*") + QString::number(checksum) + QStringLiteral("##"));
     const QString answer = manager.readData(0, kOpenReadSeconds);

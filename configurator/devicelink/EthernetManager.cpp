@@ -2,6 +2,7 @@
 
 #include "configurator/core/Globals.h"
 #include "configurator/core/Log.h"
+#include "configurator/devicelink/LinkWait.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Clock.h"
 #include "platform/net/TcpControl.h"
@@ -104,6 +105,12 @@ bool EthernetManager::writeData(const QString &text)
 
 bool EthernetManager::writeData(const QString &text, const QString &logText)
 {
+    // A click queued since the last frame is seen first: after Cancel nothing more is sent, and
+    // the read that follows ends at once as a cancelled wait.
+    if (LinkWait::cancelRequested()) {
+        writeLog(QStringLiteral("Tx annullato dall'utente: ") + logText);
+        return false;
+    }
     writeLog(QStringLiteral("Tx: ") + logText);
     if (!m_control)
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"));

@@ -56,8 +56,9 @@ public:
     // True in every state but Closed.
     bool isBusy() const { return m_state != TcpState::Closed; }
 
-    // Logs "Tx: " and the text, then sends it unchanged. AppError from the control (no control,
-    // not connected).
+    // Logs "Tx: " and the text, then sends it unchanged. Queued events are let through first:
+    // when gCancelTransfer is then set nothing is sent and the answer is false. AppError from the
+    // control (no control, not connected).
     bool writeData(const QString &text);
     // The same for a frame that must not reach the log: logs "Tx: " and logText instead.
     bool writeData(const QString &text, const QString &logText);

@@ -7,6 +7,10 @@
 #include <QThread>
 #include <cmath>
 
+namespace {
+bool gTransferCommitted = false;
+} // namespace
+
 LinkWait::LinkWait() : m_startMs(qint64(std::llround(double(Clock::nowMs()) / 1000.0)) * 1000) {}
 
 bool LinkWait::passed(qint64 seconds) const
@@ -49,4 +53,14 @@ bool LinkWait::pauseMs(qint64 nominalMs)
         return false;
     Clock::pause(nominalMs, [] { return gCancelTransfer; });
     return !gCancelTransfer;
+}
+
+void LinkWait::setCommitted(bool committed)
+{
+    gTransferCommitted = committed;
+}
+
+bool LinkWait::committed()
+{
+    return gTransferCommitted;
 }

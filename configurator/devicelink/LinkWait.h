@@ -24,6 +24,12 @@ public:
     // A pause of the scaled clock that lets events through and ends early on a cancel; false
     // when it was cancelled.
     static bool pauseMs(qint64 nominalMs);
+    // Set once the controller was asked to check and apply a transfer (the frame that commits
+    // it is about to be written): from then on the wizards ignore Cancel, Escape and the close
+    // box, so the run reports what the controller did. The wizard clears it when its transfer
+    // step has ended.
+    static void setCommitted(bool committed);
+    static bool committed();
 
 private:
     qint64 m_startMs;

@@ -140,7 +140,8 @@ QByteArray requestDeviceInfo(RS232Manager &manager, IStatusDisplay *status, qint
         }
         for (int attempt = 1; attempt <= 3; ++attempt) {
             if (request.isEmpty()) {
-                LinkWait::sleepSeconds(1);
+                if (!LinkWait::pauseMs(1000))
+                    return QByteArray();
                 continue;
             }
             writeLog(

@@ -113,8 +113,8 @@ void sendAck(RS232Manager &manager)
 
 void sendNack(RS232Manager &manager)
 {
-    QByteArray answer;
-    manager.writeData(kNack, false, 1, 1, kAck, answer);
+    // The refusal goes out even after a cancel: it tells the controller the exchange is over.
+    manager.writeDespiteCancel(kNack);
 }
 
 bool checkDeviceResponse(const QByteArray &answer)

@@ -152,6 +152,18 @@ bool RS232Manager::containsTokensInOrder(const QByteArray &text, const QByteArra
 bool RS232Manager::writeData(const QByteArray &data, bool waitAnswer, qint16 repeatCount, qint32 timeoutSec,
                              const QByteArray &expected, QByteArray &answer)
 {
+    return write(data, waitAnswer, repeatCount, timeoutSec, expected, answer, true);
+}
+
+void RS232Manager::writeDespiteCancel(const QByteArray &frame)
+{
+    QByteArray answer;
+    write(frame, false, 1, 1, QByteArray(), answer, false);
+}
+
+bool RS232Manager::write(const QByteArray &data, bool waitAnswer, qint16 repeatCount, qint32 timeoutSec,
+                         const QByteArray &expected, QByteArray &answer, bool stopOnCancel)
+{
     try {
         if (!m_comm)
             throw AppError(AppError::Configurator, QStringLiteral("no serial control"));
@@ -163,13 +175,21 @@ bool RS232Manager::writeData(const QByteArray &data, bool waitAnswer, qint16 rep
                 const QByteArray piece = data.mid(k * kPieceSize, kPieceSize);
                 if (piece.isEmpty() || blankOnly(piece))
                     continue;
+                // A click queued since the last piece is seen before this one goes out: once
+                // Cancel was pressed nothing more reaches the controller. A piece handed to the
+                // port is written whole.
+                if (stopOnCancel && LinkWait::cancelRequested()) {
+                    writeLog(
+                        QStringLiteral("[writeData] annullato dall'utente: passo %1 non spedito").arg(k));
+                    return false;
+                }
                 m_comm->output(piece);
                 writeLog(QStringLiteral("[writeData] Passo %1) Dati spediti ->").arg(k) +
                          loggable(piece, m_logContent) + QStringLiteral("<-"));
                 const LinkWait drain;
                 for (;;) {
                     LinkWait::pump();
-                    if (gCancelTransfer)
+                    if (stopOnCancel && gCancelTransfer)
                         return false;
                     if (m_comm->outBufferCount() == 0 || drain.passed(5))
                         break;
@@ -178,7 +198,10 @@ bool RS232Manager::writeData(const QByteArray &data, bool waitAnswer, qint16 rep
                 updateProgress(double(sent), double(data.size()));
             }
             if (!waitAnswer) {
-                LinkWait::sleepSeconds(timeoutSec);
+                // The controller's time to take the data in; a cancel ends it early and fails the
+                // write, so what the caller sends next never goes out.
+                if (!LinkWait::pauseMs(qint64(timeoutSec) * 1000) && stopOnCancel)
+                    return false;
                 answer = data.mid(last * kPieceSize, kPieceSize);
                 return true;
             }

@@ -31,11 +31,15 @@ public:
     void Set19200();
     void Set9600();
 
-    // Writes the data in pieces; with waitAnswer false then sleeps timeoutSec seconds without
-    // pumping and puts the last piece in `answer`. False on a cancel during a drain wait or a
-    // failed write.
+    // Writes the data in pieces; with waitAnswer false then pauses timeoutSec seconds (events
+    // pumped) and puts the last piece in `answer`. Before every piece queued events are let
+    // through and gCancelTransfer is tested: once it is set nothing more is written. False on a
+    // cancel (before a piece, during a drain wait or the pause) or a failed write.
     bool writeData(const QByteArray &data, bool waitAnswer, qint16 repeatCount, qint32 timeoutSec,
                    const QByteArray &expected, QByteArray &answer);
+    // Writes one frame even after a cancel: the refusal that closes an identification exchange
+    // the controller already answered. Its pause still ends early on a cancel.
+    void writeDespiteCancel(const QByteArray &frame);
 
     // Everything received until the pattern is complete or timeoutSec seconds have passed; ""
     // at once on a cancel. AppError 999 (text 4105) when a pattern is not complete in time.
@@ -52,6 +56,8 @@ public:
     static bool containsTokensInOrder(const QByteArray &text, const QByteArray &pattern);
 
 private:
+    bool write(const QByteArray &data, bool waitAnswer, qint16 repeatCount, qint32 timeoutSec,
+               const QByteArray &expected, QByteArray &answer, bool stopOnCancel);
     void setSpeed(const char *settings);
     void updateProgress(double value, double maximum);
 

@@ -4,6 +4,7 @@
 #include "configurator/core/Log.h"
 #include "configurator/devicelink/LinkText.h"
 #include "configurator/devicelink/LinkUtils.h"
+#include "configurator/devicelink/LinkWait.h"
 #include "configurator/devicelink/ParseRS232Frame.h"
 #include "configurator/devicelink/RS232Manager.h"
 #include "configurator/devicelink/RS232ProtocolUtility.h"
@@ -45,6 +46,17 @@ bool writeOnce(RS232Manager &manager, const QByteArray &data)
 {
     QByteArray answer;
     return manager.writeData(data, false, 1, 1, RS232ProtocolUtility::kAck, answer);
+}
+
+// The result request asks the controller to check and apply what it received. It goes out only
+// when no cancel is pending; from the moment it is written the transfer belongs to the
+// controller and Cancel no longer acts, so the run reports the controller's verdict.
+bool writeResultRequest(RS232Manager &manager, const QByteArray &header)
+{
+    if (LinkWait::cancelRequested())
+        return false;
+    LinkWait::setCommitted(true);
+    return writeOnce(manager, header);
 }
 
 QByteArray resultPattern(const QByteArray &first)
@@ -109,7 +121,7 @@ bool downloadFile(RS232Manager &manager, const QString &archivePath, IStatusDisp
         writeLog(QStringLiteral("[downloadFile] invio richiesta esito ->") + loggableHeader(header) +
                  QStringLiteral("<-"));
         show(status, text(4025, "Invio richiesta esito download..."));
-        if (!writeOnce(manager, header))
+        if (!writeResultRequest(manager, header))
             raise(38, 4102, "errore durante la trasmissione del file");
 
         const qint32 wait = resultWaitSeconds(length, true);
@@ -244,7 +256,7 @@ bool updateFRWIncremental(RS232Manager &manager, qint16 port, const QString &pac
         writeLog(QStringLiteral("[updateFRWIncremental] invio richiesta esito ->") + loggableHeader(header) +
                  QStringLiteral("<-"));
         show(status, text(4045, "Invio richiesta esito aggiornamento firmware..."));
-        if (!writeOnce(manager, header))
+        if (!writeResultRequest(manager, header))
             raise(40, 4102, "errore durante la trasmissione del file");
         show(status, text(4113, "attesa esito verifica file inviato"));
         const qint32 wait = resultWaitSeconds(length, false);

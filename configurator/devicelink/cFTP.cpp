@@ -2,6 +2,7 @@
 
 #include "configurator/core/LanguageBinding.h"
 #include "configurator/devicelink/LinkSettings.h"
+#include "configurator/devicelink/LinkWait.h"
 #include "platform/base/AppError.h"
 #include "platform/net/FtpConnection.h"
 
@@ -21,6 +22,9 @@ cFTP::cFTP() : m_connection(std::make_unique<FtpConnection>())
         throw AppError(kErrNoHandle, QStringLiteral("Internet handle not available"),
                        QStringLiteral("QLFTP::Class_Initialise"));
     }
+    // A transfer lets the window's events through as it runs, and a Cancel among them stops it:
+    // the call then answers false and the step fails as cancelled.
+    m_connection->setStopTest([] { return LinkWait::cancelRequested(); });
 }
 
 cFTP::~cFTP() = default;

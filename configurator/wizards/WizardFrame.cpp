@@ -3,8 +3,10 @@
 #include "configurator/core/FormalChecksMod.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/LanguageBinding.h"
+#include "configurator/core/Log.h"
 #include "configurator/devicelink/EthernetManager.h"
 #include "configurator/devicelink/LinkUtils.h"
+#include "configurator/devicelink/LinkWait.h"
 #include "configurator/devicelink/RS232Manager.h"
 #include "platform/base/AppError.h"
 #include "platform/net/TcpControl.h"
@@ -453,11 +455,28 @@ void WizardFrame::showFailure(const QString &text)
 
 void WizardFrame::cancelClick()
 {
+    if (ignoreCancelOfCommittedTransfer())
+        return;
     if (isLinkBusyNow()) {
         gCancelTransfer = true;
         return;
     }
     closeWizard();
+}
+
+bool WizardFrame::ignoreCancelOfCommittedTransfer()
+{
+    if (!LinkWait::committed())
+        return false;
+    writeLog(QStringLiteral("[%1] annullamento ignorato: il dispositivo sta applicando il trasferimento")
+                 .arg(objectName()));
+    return true;
+}
+
+void WizardFrame::endTransferRun()
+{
+    LinkWait::setCommitted(false);
+    gCancelTransfer = false;
 }
 
 void WizardFrame::closeWizard()

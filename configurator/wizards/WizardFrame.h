@@ -129,6 +129,11 @@ protected:
     virtual bool isLinkBusyNow() const;
     // After the window closed (whatever the reason).
     virtual void afterClose();
+    // True (and logged) while the controller applies a transfer it was asked to take: Cancel,
+    // Escape and the close box then do nothing, so the run reports the controller's outcome.
+    bool ignoreCancelOfCommittedTransfer();
+    // The end of a transfer run: Cancel acts again and a press no wait saw is forgotten.
+    static void endTransferRun();
 
     // Closes the window as the program does (no cancel), then returns to the caller.
     void closeWizard();

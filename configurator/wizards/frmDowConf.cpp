@@ -264,6 +264,7 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
         deleteConfZip(folderName);
         status.setText(getText(4109, QStringLiteral("Download configurazione correttamente eseguito")));
         closeProtocolResources();
+        endTransferRun();
         result = true;
         return;
     } catch (...) {
@@ -282,5 +283,6 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
                 showFailure(getText(68, QStringLiteral("Errore durante il download: ")) + e.description());
         }
     }
+    endTransferRun();
     deleteConfZip(folderName);
 }

@@ -291,6 +291,8 @@ void frmUpdFw::endClick()
 
 void frmUpdFw::cancelClick()
 {
+    if (ignoreCancelOfCommittedTransfer())
+        return;
     if (isLinkBusyNow()) {
         gCancelTransfer = true;
         return;
@@ -344,11 +346,13 @@ void frmUpdFw::closeProtocolResources()
 
 frmUpdFw::RunScope::~RunScope()
 {
-    if (--m_w.m_runs == 0 && gCancelTransfer) {
+    if (--m_w.m_runs != 0)
+        return;
+    if (gCancelTransfer) {
         // Cancel pressed where no wait looked at it: it must not stop the next run at once.
         writeLog(QStringLiteral("[frmUpdFw] annullamento non rilevato durante la procedura: azzerato"));
-        gCancelTransfer = false;
     }
+    endTransferRun();
 }
 
 void frmUpdFw::stopIfCancelled()

@@ -162,6 +162,10 @@ void frmUplCon::UploadConfiguration(QLabel *statusBox, qint16 portFrom, qint16 p
         }
         ok = true;
         closeProtocolResources();
+        // Within a firmware update the update's own run ends later and clears the flag then: a
+        // press no wait of the upload saw must still stop it.
+        if (!forFirmwareUpdate)
+            endTransferRun();
         return;
     } catch (...) {
         const AppError e = currentAppError();
@@ -177,6 +181,7 @@ void frmUplCon::UploadConfiguration(QLabel *statusBox, qint16 portFrom, qint16 p
         }
     }
     closeProtocolResources();
+    endTransferRun();
     currentPage = 0;
     showPage();
 }

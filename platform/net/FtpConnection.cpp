@@ -7,8 +7,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 #include <curl/curl.h>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 CURL *handleOf(void *p)
@@ -53,6 +57,10 @@ struct FtpConnection::Transfer
     curl_off_t lastProgress = -1;
     QElapsedTimer sinceProgress;
     qint64 stallLimitMs = 0;
+    // The caller's stop test and the session's sockets (see FtpConnection::setStopTest).
+    const std::function<bool()> *stop = nullptr;
+    const std::vector<int> *sockets = nullptr;
+    bool stopped = false;
 };
 
 namespace {
@@ -77,10 +85,28 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
+// Asks the caller's stop test; once it said stop, every connection of the session ends at
+// once, the control connection (the oldest) first: a server that saw the data connection close
+// while the session still stood would take a cut file for a complete one. Nothing more is said
+// on the control connection either (the reply to a QUIT would come only after the transfer).
+bool askStop(FtpConnection::Transfer &t)
+{
+    if (t.stopped)
+        return true;
+    if (!t.stop || !*t.stop || !(*t.stop)())
+        return false;
+    t.stopped = true;
+    for (const int s : *t.sockets)
+        ::shutdown(s, SHUT_RDWR);
+    return true;
+}
+
 // Runs one transfer on the multi handle. curl_easy_perform would do the same, but it sleeps
 // up to a second whenever the data connection of a reused FTP session is still connecting
 // (libcurl 7.88); a short poll keeps each transfer as fast as on a fresh session.
-CURLcode runToEnd(CURLM *multi, CURL *easy)
+// The stop test is asked between two passes, and by the progress callback while libcurl waits
+// inside one pass (it waits for the reply that ends a transfer without returning).
+CURLcode runToEnd(CURLM *multi, CURL *easy, FtpConnection::Transfer &t)
 {
     if (curl_multi_add_handle(multi, easy) != CURLM_OK)
         return CURLE_FAILED_INIT;
@@ -88,6 +114,10 @@ CURLcode runToEnd(CURLM *multi, CURL *easy)
     CURLMcode mc = CURLM_OK;
     while (running && mc == CURLM_OK) {
         mc = curl_multi_perform(multi, &running);
+        if (running && mc == CURLM_OK && askStop(t)) {
+            curl_multi_remove_handle(multi, easy);
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
         if (running && mc == CURLM_OK)
             mc = curl_multi_poll(multi, nullptr, 0, 10, nullptr);
     }
@@ -100,10 +130,34 @@ CURLcode runToEnd(CURLM *multi, CURL *easy)
     return rc;
 }
 
+// The sockets of the session are kept in the order they were opened, so that a stopped call can
+// end them all, the control connection first.
+curl_socket_t onOpenSocket(void *user, curlsocktype, struct curl_sockaddr *address)
+{
+    const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
+    if (s == CURL_SOCKET_BAD)
+        return s;
+    static_cast<std::vector<int> *>(user)->push_back(s);
+    // What the system holds for sending still goes out after a stop: a small send buffer keeps
+    // that to a few pieces (and ample for a controller on the local network).
+    const int sendBuffer = int(FtpConnection::kSendBufferBytes);
+    ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    return s;
+}
+
+int onCloseSocket(void *user, curl_socket_t s)
+{
+    auto *sockets = static_cast<std::vector<int> *>(user);
+    sockets->erase(std::remove(sockets->begin(), sockets->end(), s), sockets->end());
+    return ::close(s);
+}
+
 // Ends a transfer that moved no byte for the stall limit.
 int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto *t = static_cast<FtpConnection::Transfer *>(user);
+    if (askStop(*t))
+        return 1;
     const curl_off_t now = downloaded + uploaded;
     if (now != t->lastProgress) {
         t->lastProgress = now;
@@ -128,8 +182,15 @@ void FtpConnection::createHandles()
 {
     m_curl = newHandle();
     m_multi = m_curl ? curl_multi_init() : nullptr;
-    if (!m_multi)
+    if (!m_multi) {
         destroyHandles();
+        return;
+    }
+    CURL *c = handleOf(m_curl);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &m_sockets);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &m_sockets);
 }
 
 void FtpConnection::destroyHandles()
@@ -141,6 +202,8 @@ void FtpConnection::destroyHandles()
         curl_multi_cleanup(static_cast<CURLM *>(m_multi));
     m_curl = nullptr;
     m_multi = nullptr;
+    // Every socket closed with the handles; no number is kept that the system may give again.
+    m_sockets.clear();
 }
 
 bool FtpConnection::open(const QString &host, int port, const QString &user, const QString &password)
@@ -230,6 +293,7 @@ bool FtpConnection::put(const QString &localPath, const QString &remote, bool as
 bool FtpConnection::perform(const QString &remoteName, Transfer &t)
 {
     m_lastError.clear();
+    m_stopped = false;
     QUrl base;
     base.setScheme(QStringLiteral("ftp"));
     base.setHost(m_host, QUrl::StrictMode);
@@ -270,8 +334,20 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     t.stallLimitMs = Clock::scaled(kStallTimeoutMs);
     t.sinceProgress.start();
 
-    const CURLcode rc = runToEnd(static_cast<CURLM *>(m_multi), c);
+    t.stop = &m_stop;
+    t.sockets = &m_sockets;
+    const CURLcode rc = runToEnd(static_cast<CURLM *>(m_multi), c, t);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (t.stopped) {
+        // A transfer cut in the middle leaves the control connection waiting for a reply that
+        // belongs to it: the session is dropped rather than reused.
+        m_stopped = true;
+        m_lastError = QStringLiteral("stopped by the caller");
+        m_open = false;
+        destroyHandles();
+        createHandles();
+        return false;
+    }
     if (rc == CURLE_OK)
         return true;
     m_lastError = QString::fromLatin1(errorText[0] ? errorText : curl_easy_strerror(rc));

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <vector>
 
 // One FTP session over libcurl: log in once, then find, get and put whole files in the login
 // folder, passive mode (PASV) and binary transfers unless told otherwise. The control connection
@@ -9,7 +11,8 @@
 //
 // Every call blocks until it ends. None waits for ever: connecting, each server reply and each
 // stretch without progress of a transfer are bounded by the durations below (nominal, scaled
-// by the program's clock).
+// by the program's clock). A caller that must be able to stop a call gives a stop test, asked
+// between two short passes of the transfer (a few milliseconds apart).
 class FtpConnection
 {
 public:
@@ -18,6 +21,8 @@ public:
     static constexpr qint64 kStallTimeoutMs = 30000;
     // A name listing longer than this is refused rather than kept in memory.
     static constexpr qint64 kMaxListingBytes = 1 << 20;
+    // The system's send buffer of each connection: what still leaves after a stop.
+    static constexpr qint64 kSendBufferBytes = 64 * 1024;
 
     FtpConnection();
     ~FtpConnection();
@@ -42,6 +47,14 @@ public:
     // Copies a local file to a remote name.
     bool put(const QString &localPath, const QString &remote, bool ascii = false);
 
+    // Asked on every pass of a running call (a few milliseconds apart; about once a second
+    // while the server's final reply is awaited); when it answers true the call is abandoned
+    // (its connections cut, the control connection first: the session must be opened again)
+    // and answers false. The test may let the caller's events through.
+    void setStopTest(std::function<bool()> stop) { m_stop = std::move(stop); }
+    // True when the last call ended because the stop test asked for it.
+    bool lastStopped() const { return m_stopped; }
+
     // libcurl's description of the last failure (for diagnostics; never holds the password).
     QString lastError() const { return m_lastError; }
 
@@ -61,4 +74,7 @@ private:
     QByteArray m_user;
     QByteArray m_password;
     QString m_lastError;
+    std::function<bool()> m_stop;
+    bool m_stopped = false;
+    std::vector<int> m_sockets; // open sockets of the session, oldest first
 };

@@ -34,6 +34,11 @@ private slots:
         QTest::newRow("silent at 0") << QStringList{"--fault", "silent-at=0"} << false;
         QTest::newRow("stray argument") << QStringList{"now"} << false;
         QTest::newRow("unknown option") << QStringList{"--turbo"} << false;
+        QTest::newRow("slow verification, slow FTP")
+            << QStringList{"--verify-delay", "2.5", "--ftp-rate", "65536"} << true;
+        QTest::newRow("negative verification delay") << QStringList{"--verify-delay", "-1"} << false;
+        QTest::newRow("verification delay not a number") << QStringList{"--verify-delay", "soon"} << false;
+        QTest::newRow("negative FTP rate") << QStringList{"--ftp-rate", "-5"} << false;
     }
     void commandLine()
     {

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace RS232ProtocolUtility;
 using TestSupport::PtyPeer;
@@ -32,6 +33,25 @@ void unmapPorts()
 void cancelAfter(int ms)
 {
     QTimer::singleShot(ms, [] { gCancelTransfer = true; });
+}
+
+// A progress bar that reports each piece the manager wrote.
+class PieceProgress : public RecordingProgress
+{
+public:
+    void setValue(double v) override
+    {
+        RecordingProgress::setValue(v);
+        if (onPiece)
+            onPiece();
+    }
+    std::function<void()> onPiece;
+};
+
+// Queues a cancel as a click is queued: it is seen the next time the manager lets events through.
+void queueCancel()
+{
+    QTimer::singleShot(0, [] { gCancelTransfer = true; });
 }
 
 QByteArray idAnswer(const QByteArray &fields)
@@ -213,6 +233,55 @@ private slots:
         QByteArray answer = "old";
         QVERIFY(!stuck.manager.writeData(QByteArray(3000, 'x'), false, 1, 1, kAckR, answer));
         QCOMPARE(answer, QByteArray("old"));
+    }
+
+    // A cancel queued before a piece is seen before that piece goes out, and one queued after
+    // the last piece ends the pause that follows it: the write fails and nothing more reaches
+    // the peer.
+    void cancelStopsTheNextPiece_data()
+    {
+        QTest::addColumn<int>("pressAfterPieces");
+        QTest::newRow("queued before the first piece") << 0;
+        QTest::newRow("queued after the first piece") << 1;
+        QTest::newRow("queued in the pause after the last piece") << 3;
+    }
+
+    void cancelStopsTheNextPiece()
+    {
+        QFETCH(int, pressAfterPieces);
+        PtyPeer peer({});
+        mapPort(1, peer.path());
+        SerialLink link;
+        PieceProgress bar;
+        int pieces = 0;
+        bar.onPiece = [&] {
+            if (++pieces == pressAfterPieces)
+                queueCancel();
+        };
+        link.manager.setGraphicsForTransfer(&bar);
+        QVERIFY(link.manager.openPort(1));
+        if (pressAfterPieces == 0)
+            queueCancel();
+        QByteArray answer = "old";
+        // The pause after the pieces lasts a nominal hour: only the cancel ends the write.
+        QVERIFY(!link.manager.writeData(QByteArray(2500, 'x'), false, 1, 3600, kAckR, answer));
+        QCOMPARE(answer, QByteArray("old"));
+        QCOMPARE(int(logText().count("[writeData] Passo ")), pressAfterPieces);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.received().size(), qMin(2500, pressAfterPieces * 1024), 10000);
+    }
+
+    // The refusal that closes an identification exchange goes out even after a cancel.
+    void refusalGoesOutAfterCancel()
+    {
+        PtyPeer peer({});
+        mapPort(1, peer.path());
+        SerialLink link;
+        QVERIFY(link.manager.openPort(1));
+        gCancelTransfer = true;
+        sendNack(link.manager);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.received(), QByteArray(":(\r"), 10000);
+        sendAck(link.manager);
+        QCOMPARE(int(logText().count("[writeData] Passo ")), 1);
     }
 
     void cutLineFailsTheWrite()

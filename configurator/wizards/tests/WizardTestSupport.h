@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 // Shared by the wizard tests (texts shown in text-id mode start with their id).
@@ -54,5 +56,29 @@ inline std::shared_ptr<HarvekXMLManager> templateProject(qint16 zone = 12)
     doc->setFuso(zone);
     return doc;
 }
+
+// Acts once, from inside the run's own waits, as soon as a condition holds (as an installer who
+// presses a key on seeing a text).
+class Trigger
+{
+public:
+    Trigger(std::function<bool()> when, std::function<void()> act)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, when, act] {
+            if (m_fired || !when())
+                return;
+            m_fired = true;
+            m_timer.stop();
+            act();
+        });
+        m_timer.start();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    bool m_fired = false;
+};
 
 } // namespace WizardTestSupport

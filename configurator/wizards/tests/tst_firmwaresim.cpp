@@ -2,6 +2,7 @@
 // incremental over the serial cable and over Ethernet, and the full update through the boot
 // loader of a controller below major version 3, with its configuration kept around it.
 #include "SimHarness.h"
+#include "SimPutCut.h"
 #include "WizardTestSupport.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/MessageBoxTimeout.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <functional>
 
+using namespace SimPutCut;
 using namespace WizardTestSupport;
 
 namespace {
@@ -63,30 +66,6 @@ QByteArray fullRelease()
     return t;
 }
 
-// Acts once, from inside the run's own waits, as soon as a condition holds (as an installer who
-// presses a key on seeing a text).
-class Trigger
-{
-public:
-    Trigger(std::function<bool()> when, std::function<void()> act)
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, when, act] {
-            if (m_fired || !when())
-                return;
-            m_fired = true;
-            m_timer.stop();
-            act();
-        });
-        m_timer.start();
-    }
-    bool fired() const { return m_fired; }
-
-private:
-    QTimer m_timer;
-    bool m_fired = false;
-};
-
 // Everything the PC sent the simulator so far, on every face.
 int framesIn(const SimProcess &sim)
 {
@@ -94,6 +73,25 @@ int framesIn(const SimProcess &sim)
     for (const QJsonObject &o : sim.log())
         n += o.value(QStringLiteral("dir")) == QLatin1String("in");
     return n;
+}
+
+// True when the PC sent the simulator a frame of this face that starts with the head.
+bool sentFrame(const SimProcess &sim, const QString &face, const QString &head)
+{
+    for (const QString &f : sim.frames(face, QStringLiteral("in")))
+        if (f.startsWith(head))
+            return true;
+    return false;
+}
+
+// The simulator's events of one face and name, in order.
+QList<QJsonObject> simEvents(const SimProcess &sim, const QString &face, const QString &name)
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &o : sim.log())
+        if (o.value(QStringLiteral("face")) == face && o.value(QStringLiteral("event")) == name)
+            out << o;
+    return out;
 }
 
 // Message boxes whose text is that of the id.
@@ -142,6 +140,21 @@ class TestFirmwareSim : public QObject
         for (int i = 0; i < files.size(); ++i)
             QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), files[i]),
                                            TestSupport::randomBytes(6000 + 1000 * i, i + 1)));
+    }
+
+    // The address page filled for the simulator's OPEN and FTP ports; Start is next.
+    void startEthernetRun(frmUpdFw &w, const SimProcess &sim)
+    {
+        qputenv("ZEKV510_OPEN_PORT", QByteArray::number(sim.openPort()));
+        qputenv("ZEKV510_FTP_PORT", QByteArray::number(sim.ftpPort()));
+        w.showModeless();
+        w.modeOpt[0]->click();
+        w.clickNext();
+        QCOMPARE(w.currentPage, qint16(1));
+        const QStringList parts{"127", "0", "0", "1"};
+        for (int i = 0; i < 4; ++i)
+            w.ipText[i]->setText(parts[i]);
+        w.pwdText->setText(QStringLiteral("12345"));
     }
 
     void chooseSerialPort(frmUpdFw &w, const SimProcess &sim)
@@ -240,6 +253,143 @@ private slots:
         QVERIFY2(shown(4076), qPrintable(shownTexts().join('\n')));
         QCOMPARE(w.currentPage, qint16(5));
         QVERIFY(holdsFile(sim.home(), package));
+    }
+
+    // Cancel around the result request of the serial incremental road. Pressed in the pause
+    // after the package, the request never goes out: text 82, and the simulator heard nothing
+    // after the package. Once the request went out the controller checks and installs the
+    // package: the press does nothing, its verdict is shown and acknowledged.
+    void incrementalSerialCancelAroundResultRequest_data()
+    {
+        QTest::addColumn<bool>("afterRequest");
+        QTest::addColumn<Stop>("how");
+        QTest::newRow("Cancel in the pause after the package") << false << Stop::Button;
+        QTest::newRow("Cancel after the result request") << true << Stop::Button;
+        QTest::newRow("Escape after the result request") << true << Stop::Escape;
+        QTest::newRow("close box after the result request") << true << Stop::CloseBox;
+    }
+
+    void incrementalSerialCancelAroundResultRequest()
+    {
+        QFETCH(bool, afterRequest);
+        QFETCH(Stop, how);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        const QByteArray package =
+            TestSupport::readFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")));
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        w.modeOpt[1]->click();
+        w.clickNext();
+        chooseSerialPort(w, sim);
+        const QString header = QStringLiteral(":50*");
+        // The bar of an earlier run must not pass for this run's package.
+        w.ProgressBarXP->reset();
+        Trigger cancel(
+            [&] {
+                if (afterRequest)
+                    return sentFrame(sim, QStringLiteral("serial"), header);
+                // The whole package is out: the next thing the run does is the pause after it.
+                QProgressBar *bar = w.ProgressBarXP;
+                return w.statusBoxText().startsWith(QStringLiteral("4044")) && bar->maximum() > 0 &&
+                       bar->value() == bar->maximum();
+            },
+            [&] { pressStop(w, how); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY(!gCancelTransfer);
+        if (afterRequest) {
+            QVERIFY2(shown(4076) && !shown(82) && !shown(4080), qPrintable(shownTexts().join('\n')));
+            QCOMPARE(w.currentPage, qint16(5));
+            const QList<QJsonObject> verdicts =
+                simEvents(sim, QStringLiteral("serial"), QStringLiteral("file-received"));
+            QCOMPARE(verdicts.size(), 1);
+            QCOMPARE(verdicts.first().value(QStringLiteral("verdict")).toString(), QStringLiteral("ok"));
+            QVERIFY(holdsFile(sim.home(), package));
+            // The verdict is acknowledged after the request, as on a run nobody interrupted.
+            QTRY_VERIFY_WITH_TIMEOUT(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).last() ==
+                                         QLatin1String(":)"),
+                                     5000);
+            return;
+        }
+        QVERIFY2(shownCount(82) == 1 && !shown(4076) && !shown(4080), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(0));
+        // The simulator may still be reading the package; after it nothing came.
+        QTRY_VERIFY_WITH_TIMEOUT(sim.frames(QStringLiteral("serial"), QStringLiteral("in"))
+                                     .last()
+                                     .startsWith(QStringLiteral("begin ")),
+                                 5000);
+        QVERIFY(!sentFrame(sim, QStringLiteral("serial"), header));
+        QVERIFY(simEvents(sim, QStringLiteral("serial"), QStringLiteral("file-received")).isEmpty());
+    }
+
+    // Cancel while the controller takes its time to answer the verification frame of the
+    // Ethernet incremental road: the frame committed the update, so the press does nothing and
+    // the controller's answer is reported.
+    void incrementalEthernetCancelAfterVerification_data()
+    {
+        QTest::addColumn<Stop>("how");
+        QTest::newRow("Cancel") << Stop::Button;
+        QTest::newRow("close box") << Stop::CloseBox;
+    }
+
+    void incrementalEthernetCancelAfterVerification()
+    {
+        QFETCH(Stop, how);
+        Clock::setScale(0.2);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        // The answer comes a real second late (the simulator runs at 0.05).
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--verify-delay"), QStringLiteral("20")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        startEthernetRun(w, sim);
+        Trigger cancel([&] { return sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")); },
+                       [&] { pressStop(w, how); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY(!gCancelTransfer);
+        QVERIFY2(shown(4076) && !shown(82) && !shown(4080), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(5));
+        QVERIFY(w.isVisible());
+    }
+
+    // Cancel in the middle of the Ethernet incremental road's FTP put (the simulator's FTP data
+    // slowed down): the put stops at once, the simulator keeps its previous package, no
+    // verification frame follows, text 82.
+    void incrementalEthernetCancelMidPut()
+    {
+        Clock::setScale(0.2);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")),
+                                       TestSupport::randomBytes(kPutBytes, 21)));
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kFtpRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QByteArray previous = TestSupport::randomBytes(5000, 22);
+        const QString stored = QDir(sim.home()).filePath(QStringLiteral("kzweb_app.zip"));
+        QVERIFY(TestSupport::writeFile(stored, previous));
+        frmUpdFw &w = frmUpdFw::instance();
+        startEthernetRun(w, sim);
+        const QString part = QDir(sim.home()).filePath(QStringLiteral(".kzweb_app.zip.part"));
+        qint64 atPress = -1;
+        Trigger cancel([&] { return QFileInfo(part).size() >= kFtpRate / 2; },
+                       [&] {
+                           atPress = QFileInfo(part).size();
+                           w.clickCancel();
+                       });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(shownCount(82) == 1 && !shown(4076) && !shown(4080), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        checkPutCut(sim, QStringLiteral("kzweb_app.zip"), atPress);
+        QCOMPARE(TestSupport::readFile(stored), previous);
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
     // Full, controller 2.5.1 and service pack 2.7.0: no question; the configuration is
@@ -420,6 +570,35 @@ private slots:
             QVERIFY2(!f.startsWith(QStringLiteral(":50*")), qPrintable(f));
         }
         QCOMPARE(dateFrames, 1);
+    }
+
+    // Cancel once the date-and-time page's configuration download sent its result request: the
+    // controller applies the archive, so the press does nothing and the result page follows.
+    void cancelAfterDownloadConfResultRequest()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.7.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage")});
+        createTmpFolder(QStringLiteral("~tmp"));
+        QVERIFY(WizardTestSupport::templateProject()->saveToFile(
+            workFile(QStringLiteral("~tmp"), QStringLiteral("conf.xml"))));
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        pointComPortsAt(sim.serial());
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        w.currentPage = 3;
+        w.showPage();
+        Trigger cancel([&] { return sentFrame(sim, QStringLiteral("serial"), QStringLiteral(":50*")); },
+                       [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY(!gCancelTransfer);
+        QVERIFY2(!shown(82) && !shown(4080), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(5));
+        const QList<QJsonObject> verdicts =
+            simEvents(sim, QStringLiteral("serial"), QStringLiteral("file-received"));
+        QCOMPARE(verdicts.size(), 1);
+        QCOMPARE(verdicts.first().value(QStringLiteral("verdict")).toString(), QStringLiteral("ok"));
     }
 
     // Cancel (button, Escape or close box) while the configuration is uploaded before a full

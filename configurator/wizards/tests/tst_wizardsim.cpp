@@ -2,6 +2,7 @@
 // process: downloads over Ethernet and over the serial cable, an upload that becomes the open
 // project, a cancelled upload, and the firmware roads to their result page.
 #include "SimHarness.h"
+#include "SimPutCut.h"
 #include "WizardTestSupport.h"
 #include "configurator/core/BuiltinSecrets.h"
 #include "configurator/core/Globals.h"
@@ -23,13 +24,16 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
 
+using namespace SimPutCut;
 using namespace WizardTestSupport;
 
 namespace {
@@ -64,6 +68,24 @@ void typeAddress(WizardFrame &w)
     w.pwdText->setText(QStringLiteral("12345"));
 }
 
+// True when the PC sent the simulator a frame of this face that starts with the head.
+bool sentFrame(const SimProcess &sim, const QString &face, const QString &head)
+{
+    for (const QString &f : sim.frames(face, QStringLiteral("in")))
+        if (f.startsWith(head))
+            return true;
+    return false;
+}
+
+int shownCount(int id)
+{
+    int n = 0;
+    const QString prefix = QString::number(id);
+    for (const MsgBox::Shown &b : MsgBox::shown())
+        n += b.text.startsWith(prefix + QLatin1Char('-')) || b.text.startsWith(prefix + QLatin1Char('('));
+    return n;
+}
+
 bool zipTestPasses(const QString &archive)
 {
     const auto r = TestSupport::runTool(QStringLiteral("unzip"),
@@ -89,6 +111,20 @@ class TestWizardSim : public QObject
         doc->setPwdOPEN(QStringLiteral("12345"));
         QVERIFY(doc->saveToFile(workFile(QStringLiteral("system"), QStringLiteral("conf.xml"))));
         gProjectXml = doc;
+    }
+
+    // The wizard on its date and time page, the address filled for the simulator; Start is next.
+    void startEthernetDownload(frmDowConf &w, const SimProcess &sim)
+    {
+        qputenv("ZEKV510_OPEN_PORT", QByteArray::number(sim.openPort()));
+        qputenv("ZEKV510_FTP_PORT", QByteArray::number(sim.ftpPort()));
+        w.projectAlreadyOpen = true;
+        w.showModeless();
+        w.modeOpt[0]->click();
+        w.clickNext();
+        typeAddress(w);
+        w.clickNext();
+        QCOMPARE(w.currentPage, qint16(3));
     }
 
     // The project's configuration archive, as the controller would hold it.
@@ -229,6 +265,138 @@ private slots:
         for (const QString &f : sim.frames(QStringLiteral("serial"), QStringLiteral("in")))
             dateFrame = dateFrame || f.startsWith(QStringLiteral(":31*"));
         QVERIFY(dateFrame);
+    }
+
+    // Cancel around the serial result request of the download. Pressed in the pause after the
+    // archive, the request never goes out: text 82, and the simulator heard nothing after the
+    // archive. Once the request went out the controller checks and applies the archive: Cancel
+    // and Escape do nothing, the success text shows and the verdict is acknowledged.
+    void serialDownloadCancelAroundResultRequest_data()
+    {
+        QTest::addColumn<bool>("afterRequest");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel in the pause after the archive") << false << false;
+        QTest::newRow("Cancel after the result request") << true << false;
+        QTest::newRow("Escape after the result request") << true << true;
+    }
+
+    void serialDownloadCancelAroundResultRequest()
+    {
+        QFETCH(bool, afterRequest);
+        QFETCH(bool, escape);
+        Clock::setScale(0.25);
+        SimProcess sim({QStringLiteral("--no-ftp")}, QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(kPort)), sim.serial().toLocal8Bit());
+        frmDowConf &w = frmDowConf::instance();
+        w.projectAlreadyOpen = true;
+        w.showModeless();
+        w.modeOpt[1]->click();
+        w.clickNext();
+        chooseSerialPort(w);
+        w.clickNext();
+        const QString header = QStringLiteral(":50*");
+        // The bar of an earlier run must not pass for this run's package.
+        w.ProgressBarXP->reset();
+        Trigger cancel(
+            [&] {
+                if (afterRequest)
+                    return sentFrame(sim, QStringLiteral("serial"), header);
+                // The whole archive is out: the next thing the run does is the pause after it.
+                QProgressBar *bar = w.ProgressBarXP;
+                return w.DescriptionBox1[4]->text().startsWith(QStringLiteral("4023")) &&
+                       bar->maximum() > 0 && bar->value() == bar->maximum();
+            },
+            [&] {
+                if (escape)
+                    QTest::keyClick(&w, Qt::Key_Escape);
+                else
+                    w.CancelButton->click();
+            });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY(!gCancelTransfer);
+        if (afterRequest) {
+            QVERIFY2(shown(4109) && !shown(82) && !shown(68), qPrintable(shownTexts().join('\n')));
+            QCOMPARE(w.currentPage, qint16(5));
+            QVERIFY(zipTestPasses(QDir(sim.home()).filePath(QStringLiteral("conf.zip"))));
+            bool verdictOk = false;
+            for (const QJsonObject &o : sim.log())
+                verdictOk =
+                    verdictOk || (o.value(QStringLiteral("event")) == QLatin1String("file-received") &&
+                                  o.value(QStringLiteral("verdict")) == QLatin1String("ok"));
+            QVERIFY(verdictOk);
+            QTRY_VERIFY_WITH_TIMEOUT(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).last() ==
+                                         QLatin1String(":)"),
+                                     5000);
+            return;
+        }
+        QVERIFY2(shownCount(82) == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(0));
+        // The simulator may still be reading the archive; after it nothing came.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            sim.frames(QStringLiteral("serial"), QStringLiteral("in"))
+                .last()
+                .startsWith(QStringLiteral("begin ")),
+            qPrintable(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).join('\n').right(300)),
+            5000);
+        QVERIFY(!sentFrame(sim, QStringLiteral("serial"), header));
+        QVERIFY(!QFile::exists(QDir(sim.home()).filePath(QStringLiteral("conf.zip"))));
+    }
+
+    // Cancel while the controller takes its time to answer the verification frame of the
+    // Ethernet download: the frame committed the download, so the press does nothing, the date
+    // and time frame still follows and the success text shows.
+    void ethernetDownloadCancelAfterVerification()
+    {
+        // The answer comes a real second late (the simulator runs at 0.05).
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--verify-delay"), QStringLiteral("20")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        Trigger cancel([&] { return sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")); },
+                       [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY(!gCancelTransfer);
+        QVERIFY2(shown(4109) && !shown(82) && !shown(68), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(5));
+        QVERIFY(sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+    }
+
+    // Cancel in the middle of the Ethernet download's FTP put (the simulator's FTP data slowed
+    // down): the put stops at once, the simulator keeps its previous configuration, no
+    // verification frame follows, text 82.
+    void ethernetDownloadCancelMidPut()
+    {
+        const QByteArray previous = projectArchive();
+        // Packed into the archive: enough that the put is still running at the press.
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
+                                       TestSupport::randomBytes(kPutBytes, 31)));
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kFtpRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString stored = QDir(sim.home()).filePath(QStringLiteral("conf.zip"));
+        QVERIFY(TestSupport::writeFile(stored, previous));
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        const QString part = QDir(sim.home()).filePath(QStringLiteral(".conf.zip.part"));
+        qint64 atPress = -1;
+        Trigger cancel([&] { return QFileInfo(part).size() >= kFtpRate / 2; },
+                       [&] {
+                           atPress = QFileInfo(part).size();
+                           w.clickCancel();
+                       });
+        w.clickEnd();
+        QVERIFY2(cancel.fired(), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(shownCount(82) == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        checkPutCut(sim, QStringLiteral("conf.zip"), atPress);
+        QCOMPARE(TestSupport::readFile(stored), previous);
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
 
     // The controller answers the archive with an unknown result code: the download failed (text

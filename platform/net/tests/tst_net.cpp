@@ -233,6 +233,40 @@ private slots:
         QVERIFY(!ftp.exists(QStringLiteral("*.*")));
     }
 
+    // The caller's stop test ends a put between two passes: the put answers false, the session is
+    // closed (its control connection held a reply of the cut transfer), and a new one works.
+    void stopTestAbandonsAPut()
+    {
+        if (!TestSupport::FtpServer::available())
+            QSKIP("pyftpdlib not installed");
+        QTemporaryDir root;
+        QTemporaryDir local;
+        TestSupport::FtpServer server(root.path(), kUser, kPassword);
+        const QString source = local.filePath(QStringLiteral("big.bin"));
+        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(8 * 1024 * 1024, 4)));
+        FtpConnection ftp;
+        int passes = 0;
+        bool stop = false;
+        ftp.setStopTest([&] {
+            ++passes;
+            return stop;
+        });
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, kPassword));
+        QVERIFY(!ftp.lastStopped());
+        QVERIFY(passes > 0);
+        stop = true;
+        QVERIFY(!ftp.put(source, QStringLiteral("big.bin")));
+        QVERIFY(ftp.lastStopped());
+        QVERIFY(!ftp.isOpen());
+        QVERIFY(!ftp.exists(QStringLiteral("*.*")));
+        stop = false;
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, kPassword));
+        QVERIFY(ftp.put(source, QStringLiteral("big.bin")));
+        QVERIFY(!ftp.lastStopped());
+        QCOMPARE(TestSupport::readFile(root.filePath(QStringLiteral("big.bin"))),
+                 TestSupport::readFile(source));
+    }
+
     // A server that accepts the connection and never greets ends the login within the scaled
     // reply time-out.
     void silentServerEndsTheLogin()
