@@ -158,25 +158,24 @@ private:
             return;
         }
         // "prefix" matches the first boot-loader line that starts with it, "event:name" an
-        // event, "in-after:prefix" an empty line that comes after a line starting with prefix,
-        // "read:text" the program's own log once it noted the text as received (the simulator
-        // logs its output before the program has read it).
+        // event, "read:a|b|..." the program's own log once it holds a, then b after it, and so on
+        // (the simulator logs its output before the program has read it).
         if (m_what.startsWith(QLatin1String("read:"))) {
-            if (logText().contains("RX -> ") && logText().contains(m_what.mid(5).toLatin1()))
-                press();
+            const QByteArray text = logText();
+            qsizetype at = 0;
+            for (const QString &piece : m_what.mid(5).split(QLatin1Char('|'))) {
+                at = text.indexOf(piece.toLatin1(), at);
+                if (at < 0)
+                    return;
+            }
+            press();
             return;
         }
         const QList<QJsonObject> log = simLog(m_logPath);
-        bool after = false;
         for (const QJsonObject &o : log) {
             const QString data = o.value(QStringLiteral("data")).toString();
             if (m_what.startsWith(QLatin1String("event:"))) {
                 if (isEvent(o, qPrintable(m_what.mid(6))))
-                    return press();
-            } else if (m_what.startsWith(QLatin1String("in-after:"))) {
-                if (isBootIn(o) && data.startsWith(m_what.mid(9)))
-                    after = true;
-                else if (after && isBootIn(o) && data.isEmpty())
                     return press();
             } else if (o.value(QStringLiteral("dir")) == QLatin1String("in") && data.startsWith(m_what)) {
                 return press();
@@ -466,14 +465,18 @@ private slots:
         QTest::newRow("at the prompt before the alias query")
             << k(CancelPress::Kind::StatusText) << QStringLiteral("Dispositivo individuato . . .")
             << QList<int>{23} << true;
-        // The press lands while the fill runs or in the pause after it.
+        // The fill's prompt was read: the pause before the first erase runs.
         QTest::newRow("after the fill, before the first erase")
-            << k(CancelPress::Kind::LogLine) << QStringLiteral("mfill") << QList<int>{13, 14} << true;
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("read:command to send: mfill|RX -> ")
+            << QList<int>{14} << true;
         QTest::newRow("in the pause after (y/n)")
-            << k(CancelPress::Kind::LogLine) << QStringLiteral("read:(y/n)") << QList<int>{31} << false;
-        QTest::newRow("before the load command")
-            << k(CancelPress::Kind::LogLine) << QStringLiteral("in-after:fis erase") << QList<int>{24}
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("read:RX -> |(y/n)") << QList<int>{31}
             << false;
+        // The prompt that follows the erases was read: the pause before the load runs.
+        QTest::newRow("before the load command")
+            << k(CancelPress::Kind::LogLine)
+            << QStringLiteral("read:command to send: fis erase|command to send: <CR>\r\n|RX -> ")
+            << QList<int>{24} << false;
         QTest::newRow("before the YMODEM start")
             << k(CancelPress::Kind::LogLine) << QStringLiteral("event:ymodem-start") << QList<int>{26}
             << false;
