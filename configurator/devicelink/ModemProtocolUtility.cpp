@@ -455,8 +455,11 @@ void updateXferProgress(qint32 transferred, qint32 fileSize)
 bool sendFileYmodem(ModemManager &manager, const QString &path)
 {
     State &s = state();
-    if (!LinkWait::pauseMs(1500))
+    if (!LinkWait::pauseMs(1500)) {
+        // As a cancel during the send: the link is closed (nothing was started, nothing to end).
+        stopModem(manager);
         return false;
+    }
     showXferProgress(gTransferBar);
     manager.setXferProtocol(ModemManager::kProtocolYmodem);
     manager.setXferStatusDialog(0);

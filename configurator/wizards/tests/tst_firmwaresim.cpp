@@ -6,6 +6,7 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/MessageBoxTimeout.h"
 #include "configurator/core/WorkFolders.h"
+#include "configurator/devicelink/ModemProtocolUtility.h"
 #include "configurator/project/ConfArchive.h"
 #include "configurator/project/PrjMngMod.h"
 #include "configurator/project/ProjectXml.h"
@@ -590,8 +591,12 @@ private slots:
         qsizetype pressedAt = -1;
         Trigger cancel(
             [&] {
+                // The boot loader's listing was read: the update pauses at the prompt before
+                // asking for the model.
                 if (atPrompt)
-                    return w.statusBoxText().startsWith(QStringLiteral("5015"));
+                    return ModemProtocolUtility::state().modemState == 3 &&
+                           sim.frames(QStringLiteral("boot"), QStringLiteral("in"))
+                               .contains(QStringLiteral("FIS LIST"));
                 return sim.frames(QStringLiteral("serial"), QStringLiteral("in"))
                     .contains(QStringLiteral("\x03"));
             },
