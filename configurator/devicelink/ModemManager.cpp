@@ -48,7 +48,30 @@ bool ModemManager::writeData(const QByteArray &text)
     } catch (const AppError &) {
         return false;
     }
+    m_sinceWrite.clear();
     return true;
+}
+
+QByteArray ModemManager::takeInput()
+{
+    const QByteArray in = m_comm->input();
+    // Only the end matters (is a prompt showing?): keep a bounded tail.
+    constexpr qsizetype kTail = 256;
+    m_sinceWrite += in;
+    if (m_sinceWrite.size() > kTail)
+        m_sinceWrite.remove(0, m_sinceWrite.size() - kTail);
+    return in;
+}
+
+bool ModemManager::outputSinceWriteEndsWith(const QByteArray &text)
+{
+    if (m_comm && m_comm->portOpen())
+        m_pending += takeInput();
+    qsizetype end = m_sinceWrite.size();
+    while (end > 0 && (m_sinceWrite.at(end - 1) == ' ' || m_sinceWrite.at(end - 1) == '\r' ||
+                       m_sinceWrite.at(end - 1) == '\n'))
+        --end;
+    return m_sinceWrite.left(end).endsWith(text);
 }
 
 QByteArray ModemManager::readData(qint32 timeoutSec)
@@ -60,7 +83,7 @@ QByteArray ModemManager::readData(qint32 timeoutSec)
         collected += m_pending;
         m_pending.clear();
         if (m_comm && m_comm->portOpen())
-            collected += m_comm->input();
+            collected += takeInput();
         if (gCancelTransfer)
             return QByteArray();
     } while (!wait.passed(timeoutSec));
@@ -189,7 +212,7 @@ void ModemManager::setInBufferCount(qint32 value)
     if (value != 0 || !m_comm || !m_comm->portOpen())
         return;
     m_pending.clear();
-    m_comm->input();
+    takeInput();
 }
 
 void ModemManager::setOutBufferCount(qint32 value)
@@ -202,7 +225,8 @@ qint32 ModemManager::getInBufferCount() const
 {
     if (!m_comm || !m_comm->portOpen())
         return qint32(m_pending.size());
-    const_cast<ModemManager *>(this)->m_pending += m_comm->input();
+    auto *self = const_cast<ModemManager *>(this);
+    self->m_pending += self->takeInput();
     return qint32(m_pending.size());
 }
 
@@ -221,6 +245,14 @@ bool ModemManager::isConnected() const
 bool ModemManager::sendCommandByModem(const QByteArray &command, const QByteArray &expected,
                                       QByteArray &answer, qint32 timeOutSec)
 {
+    if (LinkWait::cancelRequested())
+        return false;
+    writeCommand(command);
+    return awaitAnswer(expected, answer, timeOutSec);
+}
+
+void ModemManager::writeCommand(const QByteArray &command)
+{
     resetInBufferCount();
     resetOutBufferCount();
     writeLog(QStringLiteral("[sendCommandByModem] command to send: ") + QString::fromLatin1(command));
@@ -228,6 +260,10 @@ bool ModemManager::sendCommandByModem(const QByteArray &command, const QByteArra
         writeData(QByteArray(1, c));
         Clock::pause(10);
     }
+}
+
+bool ModemManager::awaitAnswer(const QByteArray &expected, QByteArray &answer, qint32 timeOutSec)
+{
     const qint64 start = Clock::nowMs();
     QByteArray collected;
     for (;;) {

@@ -61,20 +61,35 @@ public:
 
     // Sends the command one character every 10 ms and waits up to timeOutSec seconds for the
     // expected text; on success `answer` becomes everything received since the command (an
-    // empty expected text succeeds after one read and leaves `answer` as it was).
+    // empty expected text succeeds after one read and leaves `answer` as it was). Queued window
+    // events go through first: when the user has cancelled, nothing is written and the result
+    // is False, as when the wait itself is cancelled. A command whose writing has begun is
+    // always written whole, so the boot loader never holds half a line.
     bool sendCommandByModem(const QByteArray &command, const QByteArray &expected, QByteArray &answer,
                             qint32 timeOutSec);
+    // The two halves of sendCommandByModem. writeCommand empties both buffers and writes the
+    // command at the boot loader's pace whatever the cancel flag says (the few commands that
+    // must go out after a cancel use it alone); awaitAnswer is the wait that follows.
+    void writeCommand(const QByteArray &command);
+    bool awaitAnswer(const QByteArray &expected, QByteArray &answer, qint32 timeOutSec);
+    // Reads what has arrived and tells whether the controller's output since the last write ends
+    // with `text` (trailing blanks and line ends aside): the boot loader idle at its prompt,
+    // learnt without sending it anything.
+    bool outputSinceWriteEndsWith(const QByteArray &text);
 
     static constexpr qint32 kProtocolYmodem = 3;
 
 private:
     bool setSpeed(const char *settings);
+    // Everything the port holds now, also kept as the output since the last write.
+    QByteArray takeInput();
     void onTransfer(qint32 status);
 
     SerialControl *m_comm = nullptr;
     std::unique_ptr<YmodemSender> m_sender;
     TransferEvent m_event;
-    QByteArray m_pending; // received but not yet handed out (the in-buffer count reads it)
+    QByteArray m_pending;    // received but not yet handed out (the in-buffer count reads it)
+    QByteArray m_sinceWrite; // the last characters received since the last write
     qint32 m_status = 0;
     qint32 m_protocol = 0;
     qint32 m_statusDialog = 0;

@@ -53,11 +53,6 @@ void infoBox(qint32 textId, const QString &defaultText, qint16 port)
                  getText(15, QStringLiteral("Attenzione")));
 }
 
-bool cancelled()
-{
-    return gCancelTransfer;
-}
-
 QString readInfo(const QString &file, const QString &section, const QString &key)
 {
     return IniFile::profileString(file, section, key, QString(), 255);
@@ -171,7 +166,9 @@ void updateModemStatus(ModemManager &manager)
         writeLog(QStringLiteral(
                      "[updateModemStatus] 'Executing boot' non rilevato - nuovo reboot, tentativo nr ") +
                  QString::number(s.rebootAttempts));
-        Clock::pause(10000, cancelled);
+        // A Cancel during the pause, or queued at its end, sends nothing more.
+        if (!LinkWait::pauseMs(10000) || LinkWait::cancelRequested())
+            return finish();
         writeLog(QStringLiteral("[updateModemStatus] inviato reboot"));
         manager.writeData(QByteArrayLiteral("reboot\r"));
         s.bootBuffer.clear();
@@ -224,12 +221,17 @@ void updateModemStatus(ModemManager &manager)
                      QString::number(s.numberOfBlocks));
             writeLog(separator);
             for (int i = 1; i <= 5; ++i) {
-                LinkWait::pump();
+                if (LinkWait::cancelRequested())
+                    return finish();
                 manager.writeData(QByteArray(1, '\x03'));
+                s.breakInSent = true;
                 writeLog(QStringLiteral("[updateModemStatus] inviato ctrl-c ") + QString::number(i) +
                          QStringLiteral("/5"));
-                Clock::pause(400);
+                if (!LinkWait::pauseMs(400))
+                    return finish();
             }
+            if (LinkWait::cancelRequested())
+                return finish();
             writeLog(QStringLiteral("[updateModemStatus] invio FIS LIST..."));
             manager.writeData(QByteArrayLiteral("FIS LIST\r"));
             const QByteArray tmpBuffer = manager.readData(1);
@@ -246,7 +248,8 @@ void updateModemStatus(ModemManager &manager)
         if (Clock::nowMs() - begin >= 4000 || gCancelTransfer)
             break;
         // A pass without a flash size costs no command: wait a little before the next one.
-        Clock::pause(100);
+        if (!LinkWait::pauseMs(100))
+            break;
     }
     finish();
 }
@@ -306,11 +309,14 @@ void mfillRam(ModemManager &manager)
     const QString fill = replaceRam(QStringLiteral("mfill -b <VAL_OFFSET_RAM> -l 0x300000 -p 0xff -1\r"));
     if (!manager.sendCommandByModem(fill.toLatin1(), kPrompt, s.bootBuffer, kCommandTimeoutSec))
         raise(13, 5003, QStringLiteral("Impossibile comunicare con il dispositivo"));
-    s.flashErased = true;
     for (int i = 0; i < 4; ++i) {
-        Clock::pause(100);
-        if (!manager.sendCommandByModem(s.fisEraseCommands[i].toLatin1(), kPrompt, s.bootBuffer,
-                                        eraseTimeoutSeconds(s.fisSizes[i])))
+        if (!LinkWait::pauseMs(100) || LinkWait::cancelRequested())
+            raise(14 + i, 5003, QStringLiteral("Impossibile comunicare con il dispositivo"));
+        // Written apart from its wait, so that the mark of an erased flash follows exactly the
+        // first erase that went out.
+        manager.writeCommand(s.fisEraseCommands[i].toLatin1());
+        s.flashErased = true;
+        if (!manager.awaitAnswer(kPrompt, s.bootBuffer, eraseTimeoutSeconds(s.fisSizes[i])))
             raise(14 + i, 5003, QStringLiteral("Impossibile comunicare con il dispositivo"));
     }
 }
@@ -449,7 +455,11 @@ void updateXferProgress(qint32 transferred, qint32 fileSize)
 bool sendFileYmodem(ModemManager &manager, const QString &path)
 {
     State &s = state();
-    Clock::pause(1500);
+    if (!LinkWait::pauseMs(1500)) {
+        // As a cancel during the send: the link is closed (nothing was started, nothing to end).
+        stopModem(manager);
+        return false;
+    }
     showXferProgress(gTransferBar);
     manager.setXferProtocol(ModemManager::kProtocolYmodem);
     manager.setXferStatusDialog(0);
@@ -465,9 +475,15 @@ bool sendFileYmodem(ModemManager &manager, const QString &path)
             manager.resumeTransfer();
             s.xferStatus = 0;
         }
+        if (LinkWait::cancelRequested()) {
+            hideXferProgress();
+            stopModem(manager);
+            return false;
+        }
         manager.setFileToUpload(path);
         writeLog(QStringLiteral("TX -> invio file ") + path);
-        Clock::pause(200);
+        // A cancel here is seen by the wait below, which ends the receive with CAN.
+        LinkWait::pauseMs(200);
         for (;;) {
             if (s.xferStatus == 2) {
                 lastProgress = Clock::nowMs();
@@ -557,10 +573,11 @@ void writeAndCount(ModemManager &manager, IStatusDisplay *status, int step, int 
     if (!manager.sendCommandByModem(command.toLatin1(), QByteArrayLiteral("(y/n)"), s.bootBuffer,
                                     kCommandTimeoutSec))
         raise(30, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
-    Clock::pause(1500);
     QByteArray unused;
     // The boot loader takes its answer as a line: without the CR it would never start writing.
-    manager.sendCommandByModem(QByteArrayLiteral("y\r"), QByteArray(), unused, kCommandTimeoutSec);
+    if (!LinkWait::pauseMs(1500) ||
+        !manager.sendCommandByModem(QByteArrayLiteral("y\r"), QByteArray(), unused, kCommandTimeoutSec))
+        raise(31, 5019, QStringLiteral("errore durante la memorizzazione del file inviato"));
     const qint64 minimum = step < 3 ? minimumMarks(fileLength) : (j == 1 ? s.bpCountAppl : s.bpCountApplCopy);
     writeLog(QStringLiteral("[updateFRWFull] nr minimo di 'bp' richiesti = ") + QString::number(minimum));
     qint64 total = 0;
@@ -612,6 +629,7 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
     State &s = state();
     writeLog(QStringLiteral("[updateFRWFull]"));
     s.flashErased = false;
+    s.breakInSent = false;
     s.manualReboot = manualReset;
     if (manualReset)
         infoBox(5011, QStringLiteral("Riavviare il dispositivo connesso su COM {0}"), port);
@@ -633,6 +651,8 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
                     "reset del dispositivo connesso su COM{0}"),
                 port);
         stopModem(manager);
+        // The user restarts the controller by hand: an earlier break-in no longer holds it.
+        s.breakInSent = false;
         if (!startupmodem(manager, port))
             raise(19, 5007, QStringLiteral("Dispositivo non rilevato"));
         searchDevice(manager);
@@ -643,7 +663,8 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
     if (!buildCmd4FisWrite())
         raise(21, 5008, QStringLiteral("File di descrizione della service pack non valido"));
 
-    Clock::pause(200);
+    if (!LinkWait::pauseMs(200))
+        raise(23, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
     show(status, getText(5015, QStringLiteral("Dispositivo individuato . . .")));
     s.bootBuffer.clear();
     if (!manager.sendCommandByModem(QByteArrayLiteral("alias MACHINE \r"), kPrompt, s.bootBuffer,
@@ -667,12 +688,14 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
         QByteArray unused;
         if (!manager.sendCommandByModem(QByteArrayLiteral("\r"), kPrompt, s.bootBuffer, kCommandTimeoutSec))
             raise(24, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
-        Clock::pause(500);
-        LinkWait::pump();
+        if (!LinkWait::pauseMs(500))
+            raise(24, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
         const QString name = step == 1 ? files[0] : loadNames[step - 1];
         const QString load = QStringLiteral("load -m ymodem ") + name + QStringLiteral(" -r -b ") +
                              s.ramOffset + QStringLiteral("\r");
-        manager.sendCommandByModem(load.toLatin1(), QByteArray(), unused, kCommandTimeoutSec);
+        // Without the load nothing is sent: a cancel here fails the send.
+        if (!manager.sendCommandByModem(load.toLatin1(), QByteArray(), unused, kCommandTimeoutSec))
+            raise(26, 5024, QStringLiteral("Errore durante la trasmissione del file"));
         const QString stepDefault = QStringLiteral("Invio file (%1/3): ").arg(step);
         show(status, getText(stepTexts[step - 1], stepDefault) + baseName);
         const qint64 length = QFileInfo(path).size();
@@ -685,13 +708,15 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
         }
         LinkWait::pump();
         manager.abortTransfer();
-        Clock::pause(1000);
+        if (!LinkWait::pauseMs(1000))
+            raise(27, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
         showUpdateProgress();
         show(status, getText(5023, QStringLiteral("Richiesta checksum in corso . . .")));
         if (!manager.sendCommandByModem(QByteArrayLiteral("\r"), kPrompt, s.bootBuffer, kCommandTimeoutSec))
             raise(27, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
         hideUpdateProgress();
-        Clock::pause(1500);
+        if (!LinkWait::pauseMs(1500))
+            raise(27, 5010, QStringLiteral("Impossibile comunicare con il dispositivo"));
         const QString cksum = QStringLiteral("cksum -b ") + s.ramOffset + QStringLiteral(" -l 0x") +
                               QString::number(length, 16).toUpper() + QStringLiteral("\r");
         const bool sent =
@@ -717,12 +742,34 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
     }
     s.flashErased = false;
     writeLog(QStringLiteral("[updateFRWFull] Invio reset..."));
-    QByteArray unused;
-    manager.sendCommandByModem(QByteArrayLiteral("reset\r"), QByteArray(), unused, kCommandTimeoutSec);
+    // Every image is in its flash: the restart goes out even when Cancel came too late to stop
+    // anything.
+    manager.writeCommand(QByteArrayLiteral("reset\r"));
     show(status, getText(5038, QStringLiteral("completamento procedura aggiornamento firmware . . .")));
     stopModem(manager);
     show(status, getText(5039, QStringLiteral("procedura aggiornamento firmware correttamente completata")));
     hideUpdateProgress();
+}
+
+// After a break-in and before any erase the controller sits at its boot-loader prompt with its
+// old firmware whole: restart it rather than leave it halted. The boot loader drops what it is
+// sent while busy (a fill), so wait for its prompt first; the wait is short and runs even after
+// a Cancel, which is what brought us here.
+void restartUntouchedFirmware(ModemManager &manager)
+{
+    if (!manager.isConnected())
+        return;
+    constexpr qint64 kPromptWaitMs = 5000;
+    const qint64 start = Clock::nowMs();
+    while (!manager.outputSinceWriteEndsWith(kPrompt)) {
+        if (Clock::nowMs() - start > kPromptWaitMs) {
+            writeLog(QStringLiteral("[updateFRWFull] prompt non rilevato: reset non inviato"));
+            return;
+        }
+        LinkWait::pump();
+    }
+    writeLog(QStringLiteral("[updateFRWFull] Invio reset..."));
+    manager.writeCommand(QByteArrayLiteral("reset\r"));
 }
 
 } // namespace
@@ -733,6 +780,8 @@ bool updateFRWFull(ModemManager &manager, IStatusDisplay *status, qint16 port, b
         runUpdate(manager, status, port, manualReset);
     } catch (const AppError &) {
         hideUpdateProgress();
+        if (state().breakInSent && !state().flashErased)
+            restartUntouchedFirmware(manager);
         stopModem(manager);
         throw;
     }

@@ -10,7 +10,9 @@
 #include "platform/kztool/KzTool.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QTimer>
 
 using namespace ModemProtocolUtility;
 
@@ -79,6 +81,116 @@ QStringList bootLinesIn(const QList<QJsonObject> &log)
             lines << o.value(QStringLiteral("data")).toString();
     return lines;
 }
+
+bool isEvent(const QJsonObject &o, const char *name)
+{
+    return o.value(QStringLiteral("event")) == QLatin1String(name);
+}
+
+bool isBootIn(const QJsonObject &o)
+{
+    return o.value(QStringLiteral("face")) == QLatin1String("boot") &&
+           o.value(QStringLiteral("dir")) == QLatin1String("in");
+}
+
+// From entry `from` on, the boot loader got "reset" and the controller then came up in its
+// firmware.
+bool restartedByReset(const QList<QJsonObject> &log, qsizetype from)
+{
+    bool reset = false;
+    for (qsizetype i = from; i < log.size(); ++i) {
+        if (isBootIn(log[i]) && log[i].value(QStringLiteral("data")) == QLatin1String("reset"))
+            reset = true;
+        else if (reset && isEvent(log[i], "system-up"))
+            return true;
+    }
+    return false;
+}
+
+// Presses Cancel (sets the flag, all the wizard's button does) when a moment of the road has come,
+// and remembers how much of the simulator's log existed at the press. The moment is seen from a
+// timer that runs while the link pumps events, by the time since the start, by what the
+// simulator logged, or by a status text (then the press is a click queued just after the text,
+// seen by the next write's check).
+class CancelPress : public QObject
+{
+public:
+    enum class Kind { AfterMs, LogLine, StatusText };
+    CancelPress(const QString &logPath, Kind kind, const QString &what)
+        : m_logPath(logPath), m_kind(kind), m_what(what)
+    {
+        m_clock.start();
+        m_poll.setInterval(1);
+        QObject::connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
+        if (kind != Kind::StatusText)
+            m_poll.start();
+    }
+    // The status box of the road: passes the texts on and presses after the chosen one.
+    class Status : public RecordingStatus
+    {
+    public:
+        explicit Status(CancelPress &press) : m_press(press) {}
+        void setText(const QString &text) override
+        {
+            RecordingStatus::setText(text);
+            if (m_press.m_kind == Kind::StatusText && text == m_press.m_what && m_press.m_pressedAt < 0)
+                QTimer::singleShot(0, &m_press, [p = &m_press] { p->press(); });
+        }
+
+    private:
+        CancelPress &m_press;
+    };
+    qsizetype pressedAt() const { return m_pressedAt; }
+
+private:
+    void press()
+    {
+        if (m_pressedAt >= 0)
+            return;
+        m_poll.stop();
+        m_pressedAt = simLog(m_logPath).size();
+        gCancelTransfer = true;
+    }
+    void poll()
+    {
+        if (m_kind == Kind::AfterMs) {
+            if (m_clock.elapsed() >= m_what.toInt())
+                press();
+            return;
+        }
+        // "prefix" matches the first boot-loader line that starts with it, "event:name" an
+        // event, "read:a|b|..." the program's own log once it holds a, then b after it, and so on
+        // (the simulator logs its output before the program has read it).
+        if (m_what.startsWith(QLatin1String("read:"))) {
+            const QByteArray text = logText();
+            qsizetype at = 0;
+            for (const QString &piece : m_what.mid(5).split(QLatin1Char('|'))) {
+                at = text.indexOf(piece.toLatin1(), at);
+                if (at < 0)
+                    return;
+            }
+            press();
+            return;
+        }
+        const QList<QJsonObject> log = simLog(m_logPath);
+        for (const QJsonObject &o : log) {
+            const QString data = o.value(QStringLiteral("data")).toString();
+            if (m_what.startsWith(QLatin1String("event:"))) {
+                if (isEvent(o, qPrintable(m_what.mid(6))))
+                    return press();
+            } else if (o.value(QStringLiteral("dir")) == QLatin1String("in") && data.startsWith(m_what)) {
+                return press();
+            }
+        }
+    }
+
+    QString m_logPath;
+    Kind m_kind;
+    QString m_what;
+    QElapsedTimer m_clock;
+    QTimer m_poll;
+    qsizetype m_pressedAt = -1;
+};
 
 struct ModemLink
 {
@@ -276,6 +388,13 @@ private slots:
             for (const QString &l : lines)
                 QVERIFY2(!l.startsWith(QLatin1String("mfill")) && !l.startsWith(QLatin1String("fis erase")),
                          qPrintable(l));
+            // The controller, halted at its prompt with its firmware whole, is restarted into it.
+            QVERIFY(!state().flashErased);
+            QTRY_VERIFY_WITH_TIMEOUT(restartedByReset(simLog(logPath), 0), 10000);
+            QCOMPARE(bootLinesIn(simLog(logPath)).last(), QStringLiteral("reset"));
+        } else if (state().flashErased) {
+            // An erased flash is left as it is: a restart would find no firmware.
+            QVERIFY(!lines.contains(QStringLiteral("reset")));
         }
     }
 
@@ -328,6 +447,89 @@ private slots:
                 QVERIFY2(!l.startsWith(QLatin1String("mfill")) && !l.startsWith(QLatin1String("fis erase")),
                          qPrintable(l));
         }
+    }
+
+    // Cancel at each moment of the road up to the first image's send: from the press on, nothing
+    // more reaches the controller, except the restart of a controller halted at its boot-loader
+    // prompt before anything was erased. The error is the one of the step the cancel stopped.
+    void cancelOnTheRoad_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QList<int>>("errors");
+        QTest::addColumn<bool>("restarted");
+        const auto k = [](CancelPress::Kind v) { return int(v); };
+        QTest::newRow("0.6 s into the search")
+            << k(CancelPress::Kind::AfterMs) << QStringLiteral("600") << QList<int>{181} << false;
+        QTest::newRow("after the first ctrl-C")
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("\x03") << QList<int>{181} << true;
+        QTest::newRow("at the prompt before the alias query")
+            << k(CancelPress::Kind::StatusText) << QStringLiteral("Dispositivo individuato . . .")
+            << QList<int>{23} << true;
+        // The fill's prompt was read: the pause before the first erase runs.
+        QTest::newRow("after the fill, before the first erase")
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("read:command to send: mfill|RX -> ")
+            << QList<int>{14} << true;
+        QTest::newRow("in the pause after (y/n)")
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("read:RX -> |(y/n)") << QList<int>{31}
+            << false;
+        // The prompt that follows the erases was read: the pause before the load runs.
+        QTest::newRow("before the load command")
+            << k(CancelPress::Kind::LogLine)
+            << QStringLiteral("read:command to send: fis erase|command to send: <CR>\r\n|RX -> ")
+            << QList<int>{24} << false;
+        QTest::newRow("before the YMODEM start")
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("event:ymodem-start") << QList<int>{26}
+            << false;
+    }
+    void cancelOnTheRoad()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, what);
+        QFETCH(QList<int>, errors);
+        QFETCH(bool, restarted);
+        const QString logPath = m_home.file(QStringLiteral("sim-cancel.log"));
+        QFile::remove(logPath);
+        Simulator sim(
+            {QStringLiteral("--boot-seconds"), QStringLiteral("2"), QStringLiteral("--log"), logPath},
+            kScale);
+        QVERIFY(!sim.serial().isEmpty());
+        mapPort(kPort, sim.serial());
+        ModemLink link;
+        CancelPress cancel(logPath, CancelPress::Kind(kind), what);
+        CancelPress::Status status(cancel);
+        int raised = 0;
+        try {
+            updateFRWFull(link.manager, &status, kPort, false);
+        } catch (const AppError &e) {
+            raised = e.number();
+        }
+        QVERIFY2(errors.contains(raised), qPrintable(QString::number(raised)));
+        QVERIFY(cancel.pressedAt() >= 0);
+        QVERIFY(!link.manager.isConnected());
+        // The flash counts as erased exactly when an erase reached the controller.
+        bool erased = false;
+        for (const QString &l : bootLinesIn(simLog(logPath)))
+            erased = erased || l.startsWith(QLatin1String("fis erase"));
+        QCOMPARE(state().flashErased, erased);
+        QCOMPARE(erased, !restarted && what != QLatin1String("600") && what != QLatin1String("\x03"));
+        // A restarted controller boots into its firmware; the others are left alone.
+        if (restarted)
+            QTRY_VERIFY_WITH_TIMEOUT(restartedByReset(simLog(logPath), cancel.pressedAt()), 10000);
+        else
+            QTest::qWait(int(Clock::scaled(1000)));
+        const QList<QJsonObject> log = simLog(logPath);
+        QStringList after;
+        for (qsizetype i = cancel.pressedAt(); i < log.size(); ++i) {
+            const QJsonObject &o = log[i];
+            if (o.value(QStringLiteral("dir")) == QLatin1String("in"))
+                after << o.value(QStringLiteral("face")).toString() + QLatin1Char(':') +
+                             o.value(QStringLiteral("data")).toString();
+            for (const char *e : {"ymodem-header", "ymodem-end", "flash-write", "reset-button"})
+                if (isEvent(o, e))
+                    after << QLatin1String(e);
+        }
+        QCOMPARE(after, restarted ? QStringList{QStringLiteral("boot:reset")} : QStringList());
     }
 
     // A controller that never shows its boot loader: three reboots, then the request for a

@@ -7,6 +7,7 @@
 #include "configurator/core/Globals.h"
 #include "configurator/core/MessageBoxTimeout.h"
 #include "configurator/core/WorkFolders.h"
+#include "configurator/devicelink/ModemProtocolUtility.h"
 #include "configurator/project/ConfArchive.h"
 #include "configurator/project/PrjMngMod.h"
 #include "configurator/project/ProjectXml.h"
@@ -742,6 +743,65 @@ private slots:
         for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in")))
             erased = erased || f.startsWith(QStringLiteral("fis erase"));
         QVERIFY(erased);
+    }
+
+    // Cancel once the boot loader was broken into but before anything was erased: text 82
+    // without the line on an erased firmware; from the press on the boot loader gets only
+    // "reset", and the controller comes up again in its unchanged firmware.
+    void cancelBeforeErase_data()
+    {
+        QTest::addColumn<bool>("atPrompt");
+        QTest::newRow("after the first ctrl-C") << false;
+        QTest::newRow("at the prompt, before the model query") << true;
+    }
+    void cancelBeforeErase()
+    {
+        QFETCH(bool, atPrompt);
+        setFirmwareVersionSP(QStringLiteral("3.2.0"));
+        writeServicePack(fullRelease(), {QStringLiteral("zImage"), QStringLiteral("zImage_KZPXA"),
+                                         QStringLiteral("kzweb_only.gz"), QStringLiteral("kzweb_app.img")});
+        SimProcess sim({QStringLiteral("--no-ftp"), QStringLiteral("--firmware"), QStringLiteral("3.1.0"),
+                        QStringLiteral("--boot-seconds"), QStringLiteral("2")},
+                       QStringLiteral("0.25"));
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        w.showModeless();
+        chooseSerialPort(w, sim);
+        qsizetype pressedAt = -1;
+        Trigger cancel(
+            [&] {
+                // The boot loader's listing was read: the update pauses at the prompt before
+                // asking for the model.
+                if (atPrompt)
+                    return ModemProtocolUtility::state().modemState == 3 &&
+                           sim.frames(QStringLiteral("boot"), QStringLiteral("in"))
+                               .contains(QStringLiteral("FIS LIST"));
+                return sim.frames(QStringLiteral("serial"), QStringLiteral("in"))
+                    .contains(QStringLiteral("\x03"));
+            },
+            [&] {
+                pressedAt = sim.log().size();
+                w.clickCancel();
+            });
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(shownCount(82) == 1, qPrintable(shownTexts().join('\n')));
+        const QString text = MsgBox::shown().back().text;
+        QVERIFY2(!text.contains(QStringLiteral("\n7310")), qPrintable(text));
+        QVERIFY(!gCancelTransfer);
+        const auto after = [&] {
+            QStringList in;
+            const QList<QJsonObject> log = sim.log();
+            for (qsizetype i = pressedAt; i < log.size(); ++i) {
+                if (log[i].value(QStringLiteral("dir")) == QLatin1String("in"))
+                    in << log[i].value(QStringLiteral("data")).toString();
+                if (log[i].value(QStringLiteral("event")) == QLatin1String("system-up"))
+                    in << QStringLiteral("(system up)");
+            }
+            return in;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(after().contains(QStringLiteral("(system up)")), 10000);
+        QCOMPARE(after(), (QStringList{QStringLiteral("reset"), QStringLiteral("(system up)")}));
     }
 
     // A full update that fails after the erase (the boot loader's checksum of the first load
