@@ -1,17 +1,14 @@
 #include "configurator/oldproject/OldValues.h"
 
 #include "platform/base/AppError.h"
+#include "platform/base/Files.h"
 #include "platform/text/Ansi.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace OldValues {
 
@@ -122,34 +119,7 @@ QByteArray keyBytes(const QString &key)
 
 std::optional<QByteArray> OldIni::readFile(const QString &path)
 {
-    // Opened without blocking (a FIFO with no writer would wait for ever), then judged by what
-    // was opened rather than by the name, so a link cannot swap in something else afterwards.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    const struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    // Never more than the limit and one byte: the one byte tells that the file is too large.
-    QByteArray data;
-    char buffer[64 * 1024];
-    while (data.size() <= kMaxBytes) {
-        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), kMaxBytes + 1 - data.size());
-        const ssize_t n = ::read(fd, buffer, size_t(wanted));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return data;
-        data.append(buffer, qsizetype(n));
-    }
-    return std::nullopt;
+    return Files::readRegularAtMost(path, kMaxBytes);
 }
 
 OldIni OldIni::fromBytes(const QByteArray &data)

@@ -7,10 +7,6 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -189,34 +185,7 @@ bool writeAll(const QString &path, const QByteArray &data)
 
 std::optional<QByteArray> IniFile::readBytes(const QString &path)
 {
-    // Opened without waiting (a FIFO with no writer would block the open for ever), then judged
-    // by what was opened rather than by the name, so a link cannot swap in something else.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    const struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes)
-        return std::nullopt;
-    // Never more than the limit and one byte: a file that grows while it is read stops there.
-    QByteArray data;
-    char buffer[64 * 1024];
-    while (data.size() <= kMaxFileBytes) {
-        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), kMaxFileBytes + 1 - data.size());
-        const ssize_t n = ::read(fd, buffer, size_t(wanted));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return data;
-        data.append(buffer, qsizetype(n));
-    }
-    return std::nullopt;
+    return Files::readRegularAtMost(path, kMaxFileBytes);
 }
 
 std::optional<QString> IniFile::value(const QString &path, const QString &section, const QString &key,

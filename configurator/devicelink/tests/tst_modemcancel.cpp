@@ -1,0 +1,120 @@
+// Cancel on the boot-loader road against the controller simulator kv510-sim: after the press
+// nothing more reaches the controller, and one halted at its prompt with its flash untouched is
+// restarted into its firmware.
+#include "ModemSimFixture.h"
+#include "platform/base/AppError.h"
+#include "platform/ui/MsgBox.h"
+
+using namespace ModemSim;
+
+class TstModemCancel : public QObject
+{
+    Q_OBJECT
+    TestSupport::TempHome m_home;
+    ServicePack m_pack;
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
+            QSKIP("kv510-sim is not built");
+        startLinkTests(m_home.path());
+        Clock::setScale(kScale);
+        MsgBox::setTestMode(true);
+    }
+
+    void init()
+    {
+        resetLinkTest();
+        MsgBox::clearShown();
+        for (int n = 1; n <= 8; ++n)
+            mapPort(n, QStringLiteral("/nonexistent/ttyKV%1").arg(n));
+        m_pack.write(infoRel());
+    }
+
+    // Cancel at each moment of the road up to the first image's send: from the press on, nothing
+    // more reaches the controller, except the restart of a controller halted at its boot-loader
+    // prompt before anything was erased. The error is the one of the step the cancel stopped.
+    void cancelOnTheRoad_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QList<int>>("errors");
+        QTest::addColumn<bool>("restarted");
+        const auto k = [](CancelPress::Kind v) { return int(v); };
+        QTest::newRow("0.6 s into the search")
+            << k(CancelPress::Kind::AfterMs) << QStringLiteral("600") << QList<int>{181} << false;
+        QTest::newRow("after the first ctrl-C")
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("\x03") << QList<int>{181} << true;
+        QTest::newRow("at the prompt before the alias query")
+            << k(CancelPress::Kind::StatusText) << QStringLiteral("Dispositivo individuato . . .")
+            << QList<int>{23} << true;
+        // The fill's prompt was read: the pause before the first erase runs.
+        QTest::newRow("after the fill, before the first erase")
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("read:command to send: mfill|RX -> ")
+            << QList<int>{14} << true;
+        QTest::newRow("in the pause after (y/n)")
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("read:RX -> |(y/n)") << QList<int>{31}
+            << false;
+        // The prompt that follows the erases was read: the pause before the load runs.
+        QTest::newRow("before the load command")
+            << k(CancelPress::Kind::LogLine)
+            << QStringLiteral("read:command to send: fis erase|command to send: <CR>\r\n|RX -> ")
+            << QList<int>{24} << false;
+        QTest::newRow("before the YMODEM start")
+            << k(CancelPress::Kind::LogLine) << QStringLiteral("event:ymodem-start") << QList<int>{26}
+            << false;
+    }
+    void cancelOnTheRoad()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, what);
+        QFETCH(QList<int>, errors);
+        QFETCH(bool, restarted);
+        const QString logPath = m_home.file(QStringLiteral("sim-cancel.log"));
+        QFile::remove(logPath);
+        Simulator sim(
+            {QStringLiteral("--boot-seconds"), QStringLiteral("2"), QStringLiteral("--log"), logPath},
+            kScale);
+        QVERIFY(!sim.serial().isEmpty());
+        mapPort(kPort, sim.serial());
+        ModemLink link;
+        CancelPress cancel(logPath, CancelPress::Kind(kind), what);
+        CancelPress::Status status(cancel);
+        int raised = 0;
+        try {
+            updateFRWFull(link.manager, &status, kPort, false);
+        } catch (const AppError &e) {
+            raised = e.number();
+        }
+        QVERIFY2(errors.contains(raised), qPrintable(QString::number(raised)));
+        QVERIFY(cancel.pressedAt() >= 0);
+        QVERIFY(!link.manager.isConnected());
+        // The flash counts as erased exactly when an erase reached the controller.
+        bool erased = false;
+        for (const QString &l : bootLinesIn(simLog(logPath)))
+            erased = erased || l.startsWith(QLatin1String("fis erase"));
+        QCOMPARE(state().flashErased, erased);
+        QCOMPARE(erased, !restarted && what != QLatin1String("600") && what != QLatin1String("\x03"));
+        // A restarted controller boots into its firmware; the others are left alone.
+        if (restarted)
+            QTRY_VERIFY_WITH_TIMEOUT(restartedByReset(simLog(logPath), cancel.pressedAt()), 10000);
+        else
+            QTest::qWait(int(Clock::scaled(1000)));
+        const QList<QJsonObject> log = simLog(logPath);
+        QStringList after;
+        for (qsizetype i = cancel.pressedAt(); i < log.size(); ++i) {
+            const QJsonObject &o = log[i];
+            if (o.value(QStringLiteral("dir")) == QLatin1String("in"))
+                after << o.value(QStringLiteral("face")).toString() + QLatin1Char(':') +
+                             o.value(QStringLiteral("data")).toString();
+            for (const char *e : {"ymodem-header", "ymodem-end", "flash-write", "reset-button"})
+                if (isEvent(o, e))
+                    after << QLatin1String(e);
+        }
+        QCOMPARE(after, restarted ? QStringList{QStringLiteral("boot:reset")} : QStringList());
+    }
+};
+
+QTEST_MAIN(TstModemCancel)
+#include "tst_modemcancel.moc"
