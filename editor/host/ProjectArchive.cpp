@@ -330,6 +330,26 @@ QString withReason(const Entry &e)
     return e.value + QStringLiteral(" - (") + e.reason + QStringLiteral(")") + kCr;
 }
 
+// Adds an entry that does not load to its part of the report (missing, left out or invalid);
+// false for an entry whose file is to be read.
+bool reportedAway(const Entry &e, QString &missing, QString &leftOut, QString &invalid)
+{
+    switch (e.kind) {
+    case Entry::Missing:
+        missing += e.value + kCr;
+        return true;
+    case Entry::LeftOut:
+        leftOut += withReason(e);
+        return true;
+    case Entry::Invalid:
+        invalid += withReason(e);
+        return true;
+    case Entry::Loaded:
+        break;
+    }
+    return false;
+}
+
 // ERROUT and result of a listing: the missing entries under their heading, then the entries
 // left out with their reasons; invalid entries replace both and make the result False.
 bool report(const QString &missing, const QString &leftOut, const QString &invalid, QString &errOut)
@@ -474,18 +494,8 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
     const QList<Entry> entries = claimEntries(folder, fileValues(description));
     for (int i = 1; i <= entries.size(); ++i) {
         const Entry &e = entries[i - 1];
-        if (e.kind == Entry::Missing) {
-            missing += e.value + kCr;
+        if (reportedAway(e, missing, leftOut, invalid))
             continue;
-        }
-        if (e.kind == Entry::LeftOut) {
-            leftOut += withReason(e);
-            continue;
-        }
-        if (e.kind == Entry::Invalid) {
-            invalid += withReason(e);
-            continue;
-        }
         const QString &p = e.path;
         QString err;
         std::shared_ptr<Scenario> s;
@@ -697,18 +707,8 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
     QString leftOut;
     QString invalid;
     for (const Entry &e : claimEntries(QFileInfo(description).path(), fileValues(description))) {
-        if (e.kind == Entry::Missing) {
-            missing += e.value + kCr;
+        if (reportedAway(e, missing, leftOut, invalid))
             continue;
-        }
-        if (e.kind == Entry::LeftOut) {
-            leftOut += withReason(e);
-            continue;
-        }
-        if (e.kind == Entry::Invalid) {
-            invalid += withReason(e);
-            continue;
-        }
         QString err;
         QString descri;
         if (!ScenarioFile::ValidateFile(e.path, err, descri)) {

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <csignal>
+#include <sys/stat.h>
 
 namespace TestSupport {
 
@@ -73,6 +74,13 @@ QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+bool makeNoRegularFile(const QString &path, bool fifo)
+{
+    if (fifo)
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
 QByteArray randomBytes(int size, quint32 seed)

@@ -51,6 +51,10 @@ QStringList folderEntries(const QString &folder);
 // Bytes that do not compress, the same for the same seed.
 QByteArray randomBytes(int size, quint32 seed);
 
+// Puts a FIFO without a writer (fifo) or a link to /dev/zero at the path: what a reader must
+// refuse at once, rather than wait on it or read it without end.
+bool makeNoRegularFile(const QString &path, bool fifo);
+
 // Makes every write of this process beyond a size fail (also for root) while it lives.
 class FileSizeLimit
 {

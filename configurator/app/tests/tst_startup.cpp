@@ -79,14 +79,6 @@ private:
     QByteArray m_err;
 };
 
-// Puts a FIFO or a link to /dev/zero at the path.
-bool makeNoRegularFile(const QString &path, bool fifo)
-{
-    if (fifo)
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    return QFile::link(QStringLiteral("/dev/zero"), path);
-}
-
 bool hasWorkingFolders(const QString &home)
 {
     for (const char *f : {"system", "tmpFW", "~tmp"})
@@ -301,7 +293,7 @@ private slots:
     {
         QFETCH(bool, fifo);
         QTemporaryDir home;
-        QVERIFY(makeNoRegularFile(home.filePath(QStringLiteral("components.ini")), fifo));
+        QVERIFY(TestSupport::makeNoRegularFile(home.filePath(QStringLiteral("components.ini")), fifo));
         Run run(home.path(), {}, QString(), kProgram, QStringLiteral("4"));
         QVERIFY2(
             run.waitFor("| ZeKV510 | Local language library \"ZeKV510_0100LangITA.so\" not found, please "
@@ -328,7 +320,7 @@ private slots:
         QFETCH(bool, fifo);
         QTemporaryDir home;
         const QString ini = home.filePath(QStringLiteral("ZeKV510.ini"));
-        QVERIFY(makeNoRegularFile(ini, fifo));
+        QVERIFY(TestSupport::makeNoRegularFile(ini, fifo));
         Run run(home.path(), {});
         QVERIFY2(run.waitFor(kIniWarning, 20000), run.trace().constData());
         run.endSession();

@@ -356,10 +356,7 @@ private slots:
     void programIniThatIsNoRegularFile()
     {
         QFETCH(bool, fifo);
-        if (fifo)
-            QCOMPARE(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0);
-        else
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), iniPath()));
+        QVERIFY(TestSupport::makeNoRegularFile(iniPath(), fifo));
         QVERIFY(TestSupport::passesInChild(20000, [] {
             try {
                 getIniDigest(iniPath());

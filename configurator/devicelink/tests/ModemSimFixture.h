@@ -6,6 +6,7 @@
 #include "configurator/devicelink/ModemManager.h"
 #include "configurator/devicelink/ModemProtocolUtility.h"
 #include "configurator/project/ArchiveSupport.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -222,5 +223,24 @@ struct ServicePack
     }
     QByteArray images[4];
 };
+
+// Once per test program: the link tests' data folder, the road's clock, message boxes answered.
+inline void startModemSimTests(const QString &home)
+{
+    startLinkTests(home);
+    Clock::setScale(kScale);
+    MsgBox::setTestMode(true);
+}
+
+// Before each test: a link as at the program's start, no port but the simulator's, and the
+// service pack in place.
+inline void prepareModemSimTest(const ServicePack &pack)
+{
+    resetLinkTest();
+    MsgBox::clearShown();
+    for (int n = 1; n <= 8; ++n)
+        mapPort(n, QStringLiteral("/nonexistent/ttyKV%1").arg(n));
+    pack.write(infoRel());
+}
 
 } // namespace ModemSim

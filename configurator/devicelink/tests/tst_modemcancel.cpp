@@ -18,19 +18,10 @@ private slots:
     {
         if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
             QSKIP("kv510-sim is not built");
-        startLinkTests(m_home.path());
-        Clock::setScale(kScale);
-        MsgBox::setTestMode(true);
+        startModemSimTests(m_home.path());
     }
 
-    void init()
-    {
-        resetLinkTest();
-        MsgBox::clearShown();
-        for (int n = 1; n <= 8; ++n)
-            mapPort(n, QStringLiteral("/nonexistent/ttyKV%1").arg(n));
-        m_pack.write(infoRel());
-    }
+    void init() { prepareModemSimTest(m_pack); }
 
     // Cancel at each moment of the road up to the first image's send: from the press on, nothing
     // more reaches the controller, except the restart of a controller halted at its boot-loader

@@ -19,19 +19,10 @@ private slots:
     {
         if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
             QSKIP("kv510-sim is not built");
-        startLinkTests(m_home.path());
-        Clock::setScale(kScale);
-        MsgBox::setTestMode(true);
+        startModemSimTests(m_home.path());
     }
 
-    void init()
-    {
-        resetLinkTest();
-        MsgBox::clearShown();
-        for (int n = 1; n <= 8; ++n)
-            mapPort(n, QStringLiteral("/nonexistent/ttyKV%1").arg(n));
-        m_pack.write(infoRel());
-    }
+    void init() { prepareModemSimTest(m_pack); }
 
     // The banner selects the flash map; the whole update leaves every flash area holding its
     // image, with the exact commands of that map.

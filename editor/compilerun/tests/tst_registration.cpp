@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -203,10 +202,7 @@ private slots:
         QFETCH(bool, fifo);
         TestSupport::TempHome home;
         const QString registry = ComponentRegistry::filePath();
-        if (fifo)
-            QCOMPARE(::mkfifo(QFile::encodeName(registry).constData(), 0600), 0);
-        else
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), registry));
+        QVERIFY(TestSupport::makeNoRegularFile(registry, fifo));
         const auto r = TestSupport::runTool(kScript, {QStringLiteral(KV_BIN_DIR)}, QByteArray(), 20000);
         QCOMPARE(r.exitCode, 1);
         const QList<QByteArray> lines = r.err.trimmed().split('\n');

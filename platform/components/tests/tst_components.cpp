@@ -180,10 +180,7 @@ private slots:
         QFETCH(bool, fifo);
         TestSupport::TempHome home;
         const QString registry = ComponentRegistry::filePath();
-        if (fifo)
-            QCOMPARE(::mkfifo(QFile::encodeName(registry).constData(), 0600), 0);
-        else
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), registry));
+        QVERIFY(TestSupport::makeNoRegularFile(registry, fifo));
         const QString id = kEcho + QStringLiteral(".Resource");
         QVERIFY(TestSupport::passesInChild(20000, [&] {
             // The entry runs to its end (its own failure does not count), well within the limit.
