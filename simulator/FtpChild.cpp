@@ -9,7 +9,7 @@ namespace {
 const char *kScript = R"PY(
 import json, os, socket, sys, threading, logging
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 cfg = json.loads(sys.stdin.readline())
@@ -30,6 +30,39 @@ def final_name(path):
         return os.path.join(os.path.dirname(path), base[1:-5])
     return None
 
+# The file takes its own name before the "226" reply goes out (the library renames nothing and
+# calls its hooks only after replying): a client that reads the file, or asks the controller to
+# check it, right after the reply finds the whole file under its name.
+# A client that cuts a put closes its control connection before its data connection, and a
+# data connection that ends looks the same either way: an end of file already waiting on the
+# control connection tells a cut put from a finished one.
+def peer_gone(channel):
+    try:
+        return channel.socket.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
+    except BlockingIOError:
+        return False
+    except (OSError, AttributeError):
+        return True
+
+def finish_store(dtp):
+    f = dtp.file_obj
+    if dtp._closed or not dtp.receive or not dtp.transfer_finished or f is None:
+        return
+    if peer_gone(dtp.cmd_channel):
+        dtp.transfer_finished = False
+        return
+    # Flushed, not closed: the library still reads the open file's descriptor while it closes.
+    if not f.closed:
+        f.flush()
+    final = final_name(f.name)
+    if final and os.path.exists(f.name):
+        os.replace(f.name, final)
+
+class StoringDTP(DTPHandler):
+    def close(self):
+        finish_store(self)
+        DTPHandler.close(self)
+
 class Handler(FTPHandler):
     def ftp_STOR(self, file, mode="w"):
         if mode == "w":
@@ -44,7 +77,8 @@ class Handler(FTPHandler):
     def on_file_received(self, file):
         final = final_name(file)
         if final:
-            os.replace(file, final)
+            if os.path.exists(file):
+                os.replace(file, final)
             file = final
         emit({"event": "stored", "name": os.path.basename(file)})
     def on_file_sent(self, file):
@@ -62,6 +96,7 @@ auth.add_user(cfg["user"], cfg["password"], cfg["home"], perm="elrw")
 Handler.authorizer = auth
 Handler.banner = "KV510 FTP ready."
 Handler.permit_foreign_addresses = False
+Handler.dtp_handler = StoringDTP
 if cfg["rate"] > 0:
     class Throttled(ThrottledDTPHandler):
         read_limit = cfg["rate"]
@@ -71,6 +106,9 @@ if cfg["rate"] > 0:
             # A controller's buffers are small: without this the system would take megabytes
             # ahead of the slowed reader and the sender would not feel the rate.
             self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+        def close(self):
+            finish_store(self)
+            ThrottledDTPHandler.close(self)
     Handler.dtp_handler = Throttled
 server = FTPServer(("127.0.0.1", cfg["port"]), Handler)
 
