@@ -38,14 +38,20 @@ inline QStringList shownTexts()
     return out;
 }
 
+// How many message boxes with the text of this id were shown.
+inline int shownCount(int id)
+{
+    int n = 0;
+    const QString prefix = QString::number(id);
+    for (const MsgBox::Shown &b : MsgBox::shown())
+        n += b.text.startsWith(prefix + QLatin1Char('-')) || b.text.startsWith(prefix + QLatin1Char('('));
+    return n;
+}
+
 // True when a message box with the text of this id was shown.
 inline bool shown(int id)
 {
-    for (const MsgBox::Shown &s : MsgBox::shown())
-        if (s.text.startsWith(QString::number(id) + QLatin1Char('-')) ||
-            s.text.startsWith(QString::number(id) + QLatin1Char('(')))
-            return true;
-    return false;
+    return shownCount(id) > 0;
 }
 
 // A project document over the shipped template, in the given time zone (12 is GMT+0).

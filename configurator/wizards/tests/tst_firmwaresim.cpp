@@ -95,16 +95,6 @@ QList<QJsonObject> simEvents(const SimProcess &sim, const QString &face, const Q
     return out;
 }
 
-// Message boxes whose text is that of the id.
-int shownCount(int id)
-{
-    int n = 0;
-    const QString prefix = QString::number(id);
-    for (const MsgBox::Shown &b : MsgBox::shown())
-        n += b.text.startsWith(prefix + QLatin1Char('-')) || b.text.startsWith(prefix + QLatin1Char('('));
-    return n;
-}
-
 // The three ways an installer stops a run.
 enum class Stop { Button, Escape, CloseBox };
 
@@ -239,17 +229,8 @@ private slots:
             TestSupport::readFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")));
         SimProcess sim({QStringLiteral("--no-serial")});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
-        qputenv("ZEKV510_OPEN_PORT", QByteArray::number(sim.openPort()));
-        qputenv("ZEKV510_FTP_PORT", QByteArray::number(sim.ftpPort()));
         frmUpdFw &w = frmUpdFw::instance();
-        w.showModeless();
-        w.modeOpt[0]->click();
-        w.clickNext();
-        QCOMPARE(w.currentPage, qint16(1));
-        const QStringList parts{"127", "0", "0", "1"};
-        for (int i = 0; i < 4; ++i)
-            w.ipText[i]->setText(parts[i]);
-        w.pwdText->setText(QStringLiteral("12345"));
+        startEthernetRun(w, sim);
         w.clickEnd();
         QVERIFY2(shown(4076), qPrintable(shownTexts().join('\n')));
         QCOMPARE(w.currentPage, qint16(5));

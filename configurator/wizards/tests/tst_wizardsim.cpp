@@ -77,15 +77,6 @@ bool sentFrame(const SimProcess &sim, const QString &face, const QString &head)
     return false;
 }
 
-int shownCount(int id)
-{
-    int n = 0;
-    const QString prefix = QString::number(id);
-    for (const MsgBox::Shown &b : MsgBox::shown())
-        n += b.text.startsWith(prefix + QLatin1Char('-')) || b.text.startsWith(prefix + QLatin1Char('('));
-    return n;
-}
-
 bool zipTestPasses(const QString &archive)
 {
     const auto r = TestSupport::runTool(QStringLiteral("unzip"),
