@@ -7,6 +7,7 @@
 #include "platform/text/VbNumber.h"
 
 #include <QLocale>
+#include <limits>
 #include <optional>
 
 namespace Descriptions {
@@ -43,10 +44,14 @@ std::optional<qint32> wholeNumber(const QVariant &v)
     return VbNumber::tryCLng(v.toString());
 }
 
-// The number read from a run of characters (1-based start, length); 0 when it is none.
+// The number read from a run of characters (1-based start, length), its fraction dropped; 0 when
+// it is none or lies outside the int range (a run such as "7D11" reads as 7E11).
 int numberAt(const QString &text, int start, int length)
 {
-    return int(VbNumber::val(text.mid(start - 1, length)));
+    const double v = VbNumber::val(text.mid(start - 1, length));
+    if (!(v >= double(std::numeric_limits<int>::min()) && v <= double(std::numeric_limits<int>::max())))
+        return 0;
+    return int(v);
 }
 
 // The locale's time separator: the literal text its short time format writes between the hour

@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 UpDown::UpDown(QWidget *buddy, QWidget *parent) : QWidget(parent), m_buddy(buddy)
 {
@@ -40,7 +42,14 @@ int UpDown::value() const
         text = l->text();
     else if (auto *e = qobject_cast<QLineEdit *>(m_buddy))
         text = e->text();
-    return static_cast<int>(std::lround(VbNumber::val(text)));
+    // The buddy may hold any number (typed, or a stored value): one beyond the int range stands
+    // at the nearer end of it.
+    const double v = VbNumber::val(text);
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(std::lround(v));
 }
 
 void UpDown::setValue(int v)
@@ -58,7 +67,8 @@ void UpDown::step(int delta)
         return;
     const int lo = std::min(minimum, maximum);
     const int hi = std::max(minimum, maximum);
-    const int next = std::clamp(value() + delta, lo, hi);
+    // Summed wide: a buddy at either end of the int range steps without overflowing.
+    const int next = int(std::clamp<qint64>(qint64(value()) + delta, lo, hi));
     if (next != value())
         setValue(next);
 }

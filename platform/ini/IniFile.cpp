@@ -52,7 +52,13 @@ bool isValidUtf8(const QByteArray &bytes)
 
 QString decode(const QByteArray &bytes, Encoding encoding)
 {
-    return encoding == Encoding::Utf8 ? QString::fromUtf8(bytes) : Ansi::fromCp1252(bytes);
+    if (encoding != Encoding::Utf8)
+        return Ansi::fromCp1252(bytes);
+    // The file's signature is skipped before a line is decoded (textStart), so a U+FEFF at the
+    // start of a line is a character of its text, as of a key name, and stays.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 QByteArray encode(const QString &text, Encoding encoding)
@@ -77,17 +83,20 @@ QString lineText(const QByteArray &data, const Line &l, Encoding encoding)
 
 // The bytes as the rest of this file handles them: unchanged for Windows-1252; for UTF-8 every
 // line that is not valid UTF-8 is taken as Windows-1252 and turned into UTF-8, so that the
-// whole file is UTF-8 from here on.
+// whole file is UTF-8 from here on. A signature stays as it is and is no part of the first
+// line's text: taken as Windows-1252 it would become three letters before the line.
 QByteArray normalized(const QByteArray &data, Encoding encoding)
 {
     if (encoding != Encoding::Utf8 || isValidUtf8(data))
         return data;
-    QByteArray out;
+    const qsizetype skip = data.startsWith(kUtf8Signature) ? kUtf8Signature.size() : 0;
+    QByteArray out = data.left(skip);
     out.reserve(data.size() + data.size() / 2);
-    for (const Line &l : splitLines(data)) {
-        const QByteArray text = data.mid(l.start, l.end - l.start);
-        out += isValidUtf8(text) ? text : Ansi::fromCp1252(text).toUtf8();
-        out += data.mid(l.end, l.next - l.end);
+    const QByteArray text = data.mid(skip);
+    for (const Line &l : splitLines(text)) {
+        const QByteArray line = text.mid(l.start, l.end - l.start);
+        out += isValidUtf8(line) ? line : Ansi::fromCp1252(line).toUtf8();
+        out += text.mid(l.end, l.next - l.end);
     }
     return out;
 }

@@ -81,6 +81,16 @@ private slots:
         QTest::newRow("no bar") << "ORAFROM=0715"
                                 << "";
         QTest::newRow("two parts") << "ORAFROM=0715|ORATO=-1" << L(1623) + "07:15";
+        // A run whose number does not fit an int reads as 0, as one that holds no number does.
+        const QString everyDay = L(1086) + CR + L(1080) + CR + L(1076);
+        QTest::newRow("year 7D11") << "ORAFROM=-1|ORATO=-1|SETT=7F|DATAFROM=01037D11|DATATO=-1"
+                                   << everyDay + "01.03.00";
+        QTest::newRow("years past both ends of the int range")
+            << "ORAFROM=-1|ORATO=-1|SETT=7F|DATAFROM=0103-9E9|DATATO=31033E09"
+            << everyDay + "01.03.00" + CR + L(1077) + "31.03.00";
+        QTest::newRow("an exponent within range and one beyond")
+            << "ORAFROM=-1|ORATO=-1|SETT=7F|DATAFROM=010325E1|DATATO=31039D99"
+            << everyDay + "01.03.50" + CR + L(1077) + "31.03.00";
     }
     void timeRange()
     {
@@ -109,7 +119,8 @@ private slots:
         QFETCH(QString, separator);
         const QLocale before;
         QLocale::setDefault(locale);
-        const QString band = GetTimeRangeDescription(QStringLiteral("ORAFROM=0800|ORATO=1230|SETT=7F|DATAFROM=-1|DATATO=-1"));
+        const QString band =
+            GetTimeRangeDescription(QStringLiteral("ORAFROM=0800|ORATO=1230|SETT=7F|DATAFROM=-1|DATATO=-1"));
         const QString single = GetTimeRangeDescription(QStringLiteral("ORAFROM=0715|ORATO=-1"));
         QLocale::setDefault(before);
         QCOMPARE(band.section(QLatin1Char('\r'), 0, 0),

@@ -601,6 +601,34 @@ private slots:
         QLocale::setDefault(before);
     }
 
+    // The set point's box may hold any number, typed or stored: one at or beyond either end of
+    // the int range steps to the nearer end of the control's range.
+    void temperatureStepsFromHugeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("largest int, up") << "2147483647" << true << "400";
+        QTest::newRow("smallest int, down") << "-2147483648" << false << "30";
+        QTest::newRow("beyond the int range, up") << "3000000000" << true << "400";
+        QTest::newRow("far beyond the int range, down") << "1E20" << false << "400";
+        QTest::newRow("below the int range, up") << "-3000000000" << true << "30";
+    }
+    void temperatureStepsFromHugeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, up);
+        QFETCH(QString, expected);
+        const Opened o = open(34, 5);
+        QVERIFY(o.dialog->UpDownTemp->isEnabled());
+        o.dialog->txtTemp->setText(text);
+        if (up)
+            o.dialog->UpDownTemp->stepUp();
+        else
+            o.dialog->UpDownTemp->stepDown();
+        QCOMPARE(o.dialog->txtTemp->text(), expected);
+    }
+
     // The user's regional settings choose the decimal separator: the probe under an Italian
     // environment shows the set point with a comma.
     void temperatureInItalian()
@@ -642,8 +670,8 @@ private slots:
         for (const auto &[obj, area] : objects) {
             const Opened o = open(obj, area);
             const frmProp &d = *o.dialog;
-            for (const QLabel *c : {d.Label3, d.Label8, d.lblCosa, d.lblDove, d.lblLevel, d.lblADDINT, d.lblTemp,
-                                    d.lblSonda}) {
+            for (const QLabel *c :
+                 {d.Label3, d.Label8, d.lblCosa, d.lblDove, d.lblLevel, d.lblADDINT, d.lblTemp, d.lblSonda}) {
                 if (c->isHidden())
                     continue;
                 const QFontInfo info(c->font());

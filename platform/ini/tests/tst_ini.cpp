@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,106 @@ private slots:
         QCOMPARE(readFile(p), QByteArray("\xef\xbb\xbf[PORTS]\r\nCOM1=/home/jos\xc3\xa9/com1\r\nCOM2=x\r\n"
                                          "COM3=/bad/\xc3\x85\r\nCOM4=\xe2\x82\xac\xc2\x81\xc2\x8d\r\n"));
         QCOMPARE(read("COM1"), QString::fromUtf8("/home/jos\u00e9/com1"));
+    }
+
+    // A UTF-8 file's signature is no part of its first line, also when that line holds a byte
+    // written as Windows-1252; a U+FEFF that begins a key name is a letter of the name. Read,
+    // write, read, write: the same bytes, and the section once. The same file read and written
+    // as Windows-1252 takes the three signature bytes as letters, as it always has.
+    void utf8Signature_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("read"); // "<none>" when missing
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("read1252");
+        QTest::addColumn<QByteArray>("after1252");
+        const QString bom = QString(QChar(0xFEFF));
+        {
+            const QByteArray before = "\xef\xbb\xbf[Classes] ; caf\xe9\r\nA=1\r\n";
+            QTest::newRow("Windows-1252 byte in the header line")
+                << before << "classes"
+                << "a"
+                << "1"
+                << "2" << QByteArray("\xef\xbb\xbf[Classes] ; caf\xc3\xa9\r\nA=2\r\n") << "<none>"
+                << before + "[classes]\r\na=2\r\n";
+        }
+        {
+            const QByteArray before = "\xef\xbb\xbf[Port\xe9]\r\nCOM1=/dev/ttyS0\r\n";
+            QTest::newRow("Windows-1252 byte in the section name")
+                << before << QString::fromUtf8("PORT\u00c9") << "com1"
+                << "/dev/ttyS0"
+                << "/dev/ttyUSB0" << QByteArray("\xef\xbb\xbf[Port\xc3\xa9]\r\nCOM1=/dev/ttyUSB0\r\n")
+                << "<none>" << before + "[PORT\xc9]\r\ncom1=/dev/ttyUSB0\r\n";
+        }
+        {
+            const QByteArray before = "\xef\xbb\xbf[S] ;\xe9";
+            QTest::newRow("header line without a line end")
+                << before << "S"
+                << "K"
+                << "<none>"
+                << "v" << QByteArray("\xef\xbb\xbf[S] ;\xc3\xa9\r\nK=v\r\n") << "<none>"
+                << before + "\r\n[S]\r\nK=v\r\n";
+        }
+        {
+            const QByteArray before = "\xef\xbb\xbf[S]\r\n\xef\xbb\xbfK=1\r\nK=2\r\n";
+            QTest::newRow("key name beginning with U+FEFF")
+                << before << "S" << bom + "k"
+                << "1"
+                << "3" << QByteArray("\xef\xbb\xbf[S]\r\n\xef\xbb\xbfK=3\r\nK=2\r\n") << "<none>"
+                << before + "[S]\r\n?k=3\r\n";
+        }
+        QTest::newRow("new key beginning with U+FEFF") << QByteArray("[S]\r\nA=1\r\n") << "S" << bom + "B"
+                                                       << "<none>"
+                                                       << "2"
+                                                       << QByteArray("[S]\r\nA=1\r\n\xef\xbb\xbf"
+                                                                     "B=2\r\n")
+                                                       << "<none>" << QByteArray("[S]\r\nA=1\r\n?B=2\r\n");
+        {
+            const QByteArray before = "\xef\xbb\xbf[S] \xe9\r\n\xef\xbb\xbfK\xef\xbb\xbf=1\r\n";
+            QTest::newRow("U+FEFF around a key name below a Windows-1252 header")
+                << before << "S" << bom + "K" + bom << "1"
+                << "x" << QByteArray("\xef\xbb\xbf[S] \xc3\xa9\r\n\xef\xbb\xbfK\xef\xbb\xbf=x\r\n")
+                << "<none>" << before + "[S]\r\n?K?=x\r\n";
+        }
+    }
+    void utf8Signature()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, read);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, read1252);
+        QFETCH(QByteArray, after1252);
+        const QString p = path("signature.ini");
+        const auto valueOf = [&](IniFile::Encoding enc) {
+            return IniFile::value(p, section, key, enc).value_or(QStringLiteral("<none>"));
+        };
+        const auto utf8 = IniFile::Encoding::Utf8;
+        writeFile(p, before);
+        QCOMPARE(valueOf(utf8), read);
+        QVERIFY(IniFile::write(p, section, key, written, utf8));
+        QCOMPARE(readFile(p), after);
+        const QString back = valueOf(utf8);
+        QCOMPARE(back, written);
+        QVERIFY(IniFile::write(p, section, key, back, utf8));
+        QCOMPARE(readFile(p), after);
+        QCOMPARE(valueOf(utf8), written);
+        const QStringList sections = IniFile::sectionNames(p, utf8);
+        QCOMPARE(
+            std::count_if(sections.begin(), sections.end(),
+                          [&](const QString &s) { return s.compare(section, Qt::CaseInsensitive) == 0; }),
+            1);
+
+        const auto cp1252 = IniFile::Encoding::Windows1252;
+        writeFile(p, before);
+        QCOMPARE(valueOf(cp1252), read1252);
+        QVERIFY(IniFile::write(p, section, key, written, cp1252));
+        QCOMPARE(readFile(p), after1252);
     }
 
     // Every other file keeps its bytes: UTF-8 sequences in it are single bytes to the reader and
