@@ -51,7 +51,7 @@ QString buildConfZip(const QString &folderName, bool deleteFirst)
     zip.props.EncryptCode = BuiltinSecrets::value(BuiltinSecrets::Secret::ArchivePassword);
     zip.props.ZIPFile = archive;
     for (const QString &file : files) {
-        zip.props.ItemList = QLatin1Char('"') + file + QLatin1Char('"');
+        zip.props.ItemList = ZipControl::quotedItem(file);
         if (zip.run(ZipControl::ActionAdd) != ZipResult::Ok) {
             // A transfer must never send an archive that lacks a file of the configuration.
             QFile::remove(archive);

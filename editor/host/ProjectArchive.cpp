@@ -147,7 +147,7 @@ QString unpack(const QString &archive, const QString &folder)
     return QString();
 }
 
-enum class MoveResult { Moved, BadName, FolderTaken, Failed };
+enum class MoveResult { Moved, BadName, TooLong, FolderTaken, Failed };
 
 // A scenario file moves, with its compiled script, error file and print file, into a new
 // folder of its own inside `parent`, named like every scenario folder ("<base>.spt"): a file
@@ -161,6 +161,12 @@ QString moveIntoOwnFolder(const QString &parent, const QString &file, MoveResult
     if (!isConfinedName(base)) {
         result = MoveResult::BadName;
         errOut = Labels::message(35);
+        return QString();
+    }
+    // Moved, the file would be listed under a value the next open cuts short.
+    if (ownFolderValue(base, fi.fileName()).size() > kMaxFileValue) {
+        result = MoveResult::TooLong;
+        errOut = Labels::message(24);
         return QString();
     }
     const QString folderName = base + QStringLiteral(".spt");
@@ -218,7 +224,7 @@ QString moveIntoOwnFolder(const QString &parent, const QString &file, MoveResult
 
 QString profile(const QString &file, const QString &section, const QString &key)
 {
-    return IniFile::profileString(file, section, key, QString(), 255);
+    return IniFile::profileString(file, section, key, QString(), kMaxFileValue + 1);
 }
 
 // The [file] values of a description, up to the first missing or empty one.
@@ -312,7 +318,9 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values)
             MoveResult result;
             const QString moved = moveIntoOwnFolder(folder, e.path, result, e.reason);
             if (moved.isEmpty()) {
-                e.kind = result == MoveResult::FolderTaken ? Entry::LeftOut : Entry::Invalid;
+                // Its file stays in the shared folder, which the next save zips.
+                const bool stays = result == MoveResult::FolderTaken || result == MoveResult::TooLong;
+                e.kind = stays ? Entry::LeftOut : Entry::Invalid;
                 continue;
             }
             movedTo.insert(pathKey(e.path), moved);
@@ -374,6 +382,17 @@ QString oneLine(QString value)
     return value;
 }
 
+// A [file] value as it reads back: the reader trims white space at both ends and takes off one
+// pair of quotes around the value, so a path with either gets a pair of double quotes of its own.
+QString protectedFileValue(const QString &value)
+{
+    const bool quoted = value.size() >= 2 && value.front() == value.back() &&
+                        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
+    if (value.trimmed() != value || quoted)
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
 QString xmlText(const QString &text)
 {
     QString out;
@@ -406,6 +425,17 @@ QString xmlText(const QString &text)
 }
 
 } // namespace
+
+QString ownFolderValue(const QString &base, const QString &fileName)
+{
+    return base + QStringLiteral(".spt\\") + fileName;
+}
+
+bool fitsDescription(const QString &base, const QString &fileName)
+{
+    return isConfinedName(base) && isConfinedName(fileName) &&
+           ownFolderValue(base, fileName).size() <= kMaxFileValue;
+}
 
 QString resolveScenarioFile(const QString &folder, const QString &value)
 {
@@ -452,7 +482,8 @@ QByteArray descriptionBytes(const QStringList &values)
     text += QStringLiteral("tastopanico=") + GetPanicCommand(*c.TastoPanico) + QStringLiteral("\r\n");
     text += QStringLiteral("[file]\r\n");
     for (int i = 0; i < values.size(); ++i)
-        text += QStringLiteral("file%1=").arg(i + 1) + oneLine(values[i]) + QStringLiteral("\r\n");
+        text += QStringLiteral("file%1=").arg(i + 1) + protectedFileValue(oneLine(values[i])) +
+                QStringLiteral("\r\n");
     return Ansi::toCp1252(text);
 }
 
@@ -624,6 +655,8 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     QStringList descriptions{QString()};
     QStringList innerZips;
     QSet<QString> zippedFolders;
+    // Inner zips whose names differ only in letter case would unpack into one folder.
+    QSet<QString> innerNames;
     for (const auto &s : *g().collezione->scenari()) {
         const QString p = resolveScenarioFile(work, s->FilePath);
         if (p.isEmpty()) {
@@ -641,6 +674,11 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
         if (zippedFolders.contains(dir.canonicalPath()))
             continue;
         zippedFolders.insert(dir.canonicalPath());
+        if (innerNames.contains(dir.dirName().toCaseFolded())) {
+            errOut = Labels::message(89);
+            return false;
+        }
+        innerNames.insert(dir.dirName().toCaseFolded());
         QStringList files;
         for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
             if (!f.isSymLink())

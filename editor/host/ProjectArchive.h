@@ -39,6 +39,17 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
 // path, "..", a link) or names nothing there.
 QString resolveScenarioFile(const QString &folder, const QString &value);
 
+// The longest [file] value the open reads back whole.
+inline constexpr int kMaxFileValue = 254;
+
+// The [file] value of a scenario file in a folder of its own: "<base>.spt\<file>".
+QString ownFolderValue(const QString &base, const QString &fileName);
+
+// True when a scenario of that base name and file name can live in a folder of its own and be
+// listed in the description as it is: a name (not "", "." or ".."), no folder separator (the
+// description separates folder and file with a backslash), and a value the open reads whole.
+bool fitsDescription(const QString &base, const QString &fileName);
+
 // The project description's text (Windows-1252, CR LF) of the open project and its file list.
 QByteArray descriptionBytes(const QStringList &fileValues);
 

@@ -78,6 +78,17 @@ bool holdsScenarioFile(const QDir &work, const QString &folderName)
     return false;
 }
 
+// True when anything of that name, in any letter case, lies in the work folder: the open, the
+// bare-entry move and the archive's home system tell folder names apart without case.
+bool existsInAnyCase(const QDir &work, const QString &name)
+{
+    for (const QString &e :
+         work.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // Copies a scenario file onto a path the installer chose: written beside the target under a
 // temporary name and renamed over it once complete, so a copy that fails leaves a file that
 // was there as it was. False with the system's text.
@@ -438,6 +449,10 @@ qint32 frmPrj::NewScenario(QString &errOut, qint32 &keyOut)
             return 1;
         name = dialog.txtNome->text();
     }
+    if (!ProjectArchive::fitsDescription(name, name + QStringLiteral(".rsx"))) {
+        errOut = Labels::message(35);
+        return 0;
+    }
     const QDir work(EditorPaths::workFolder());
     const QString folder = work.filePath(name + QStringLiteral(".spt"));
     // A leftover folder of that name is emptied below; one that holds another scenario's file
@@ -533,14 +548,16 @@ qint32 frmPrj::ImportScript(QString &fileIn, const QString &, QString &errOut, b
         break;
     }
     const QString base = QFileInfo(fileIn).completeBaseName();
-    // ".rsx" and "..rsx" would make a scenario without a name, in a folder ".spt" or "..spt".
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
+    // ".rsx" and "..rsx" would make a scenario without a name, in a folder ".spt" or "..spt"; a
+    // backslash or a name too long for its entry would not read back from the description.
+    if (!ProjectArchive::fitsDescription(base, QFileInfo(fileIn).fileName())) {
         errOut = Labels::message(35);
         dropRenameCopy();
         return 0;
     }
-    const QString folder = QDir(EditorPaths::workFolder()).filePath(base + QStringLiteral(".spt"));
-    if (QFileInfo::exists(folder)) {
+    const QDir work(EditorPaths::workFolder());
+    const QString folder = work.filePath(base + QStringLiteral(".spt"));
+    if (existsInAnyCase(work, base + QStringLiteral(".spt"))) {
         errOut = Labels::message(27);
         dropRenameCopy();
         return 0;

@@ -16,7 +16,7 @@ QString quoted(const QStringList &files)
 {
     QString list;
     for (const QString &f : files)
-        list += QLatin1Char('"') + f + QStringLiteral("\" ");
+        list += ZipControl::quotedItem(f) + QLatin1Char(' ');
     return list;
 }
 

@@ -60,10 +60,21 @@ QStringList ZipControl::splitItemList(const QString &itemList)
         if (i >= n)
             break;
         if (itemList.at(i) == QLatin1Char('"')) {
-            const qsizetype end = itemList.indexOf(QLatin1Char('"'), i + 1);
-            const qsizetype stop = end < 0 ? n : end;
-            items.append(itemList.mid(i + 1, stop - i - 1));
-            i = stop + 1;
+            QString item;
+            ++i;
+            while (i < n) {
+                const qsizetype end = itemList.indexOf(QLatin1Char('"'), i);
+                const qsizetype stop = end < 0 ? n : end;
+                item += QStringView(itemList).mid(i, stop - i);
+                i = stop + 1;
+                if (i < n && itemList.at(i) == QLatin1Char('"')) {
+                    item += QLatin1Char('"');
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            items.append(item);
         } else {
             qsizetype end = i;
             while (end < n && !itemList.at(end).isSpace())
@@ -74,6 +85,12 @@ QStringList ZipControl::splitItemList(const QString &itemList)
     }
     items.removeAll(QString());
     return items;
+}
+
+QString ZipControl::quotedItem(const QString &path)
+{
+    return QLatin1Char('"') + QString(path).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 int ZipControl::add()

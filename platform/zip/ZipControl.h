@@ -78,7 +78,11 @@ public:
     int errorCode() const { return m_errorCode; }
 
     // The paths of an item list: each in double quotes or a single word, separated by blanks.
+    // Inside double quotes a doubled quote stands for one quote of the path.
     static QStringList splitItemList(const QString &itemList);
+
+    // One path as an item of the list: in double quotes, each quote of the path doubled.
+    static QString quotedItem(const QString &path);
 
 private:
     int add();

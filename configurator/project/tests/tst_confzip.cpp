@@ -33,10 +33,25 @@ class TestConfZip : public QObject
 {
     Q_OBJECT
 private slots:
+    // Also a file whose name holds double quotes.
+    void archivesEveryFileEncrypted_data()
+    {
+        QTest::addColumn<QString>("extra"); // a further file of the folder, or ""
+        QTest::newRow("the project's files") << QString();
+        QTest::newRow("a name with double quotes") << QStringLiteral("nota \"1\".txt");
+    }
     void archivesEveryFileEncrypted()
     {
+        QFETCH(QString, extra);
         TestSupport::TempHome home;
         const QString system = fillSystemFolder();
+        QStringList names{QStringLiteral("conf.xml"), QStringLiteral("harvekscript.rsj"),
+                          QStringLiteral("scen1.spt")};
+        if (!extra.isEmpty()) {
+            QVERIFY(writeFile(system + QLatin1Char('/') + extra, "extra\r\n"));
+            names << extra;
+            names.sort();
+        }
         const QString archive = buildConfZip(QStringLiteral("system"), true);
         QCOMPARE(archive, system + QStringLiteral("/conf.zip"));
 
@@ -44,12 +59,11 @@ private slots:
                                                             QStringLiteral("-t"), archive});
         QVERIFY2(test.exitCode == 0, test.out + test.err);
         const QByteArray info = runTool(QStringLiteral("zipinfo"), {QStringLiteral("-v"), archive}).out;
-        QCOMPARE(info.count("security status:                           encrypted"), 3);
-        QCOMPARE(info.count("compression method:                             deflated"), 3);
-        QCOMPARE(info.count("compression sub-type (deflation):               normal"), 3); // level 5
-        QCOMPARE(entriesOf(archive),
-                 (QStringList{QStringLiteral("conf.xml"), QStringLiteral("harvekscript.rsj"),
-                              QStringLiteral("scen1.spt")}));
+        QCOMPARE(info.count("security status:                           encrypted"), names.size());
+        QCOMPARE(info.count("compression method:                             deflated"), names.size());
+        QCOMPARE(info.count("compression sub-type (deflation):               normal"),
+                 names.size()); // level 5
+        QCOMPARE(entriesOf(archive), names);
 
         QTemporaryDir out;
         QCOMPARE(runTool(QStringLiteral("unzip"),
@@ -57,6 +71,7 @@ private slots:
                           QStringLiteral("-d"), out.path()})
                      .exitCode,
                  0);
+        QCOMPARE(folderEntries(out.path()), names);
         for (const QString &name : folderEntries(out.path()))
             QCOMPARE(readFile(out.filePath(name)), readFile(system + QLatin1Char('/') + name));
     }

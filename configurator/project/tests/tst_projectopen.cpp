@@ -270,20 +270,41 @@ private slots:
         QVERIFY(fx.mainWindow.isEnabled());
     }
 
-    // A saved project passes Info-ZIP's test, leaves hidden files out and reopens byte for byte.
+    // A saved project passes Info-ZIP's test, leaves hidden files out and reopens byte for byte,
+    // also under a name with double quotes and with a file of the project named with them.
+    void saveReopensIdentically_data()
+    {
+        QTest::addColumn<QString>("name");  // the saved archive's name
+        QTest::addColumn<QString>("extra"); // another file of the opened project, or ""
+        QTest::addColumn<QString>("data");  // a data folder of this name inside the home, or ""
+        QTest::newRow("plain name") << QStringLiteral("saved.wwz") << QString() << QString();
+        QTest::newRow("double quotes in the name")
+            << QStringLiteral("Casa \"nuova\".wwz") << QString() << QString();
+        QTest::newRow("double quotes in the name and in a file's")
+            << QStringLiteral("Casa \"nuova\".wwz") << QStringLiteral("nota \"1\".txt") << QString();
+        QTest::newRow("double quotes in the name and in the data folder's")
+            << QStringLiteral("Casa \"nuova\".wwz") << QString() << QStringLiteral("dati \"utente\"");
+    }
     void saveReopensIdentically()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, extra);
+        QFETCH(QString, data);
         Fixture fx;
+        if (!data.isEmpty()) // the fixture's home puts the variable back when it ends
+            qputenv("ZEKV510_HOME", QFile::encodeName(fx.file(data)));
         const QString archive = fx.file(QStringLiteral("villa.wwz"));
-        QVERIFY(
-            makeArchive(archive, {{"conf.xml", villaConf()}, {"harvekscript.rsj", randomBytes(3000, 1)}}));
+        Entries entries{{"conf.xml", villaConf()}, {"harvekscript.rsj", randomBytes(3000, 1)}};
+        if (!extra.isEmpty())
+            entries.append({extra, randomBytes(700, 2)});
+        QVERIFY(makeArchive(archive, entries));
         QVERIFY(fx.openChosen(archive));
         const QString system = workFolder(QStringLiteral("system"));
         gProjectXml->setIPAddress(QStringLiteral("10.0.0.36"));
         setPrjModified();
         QVERIFY(writeFile(system + QStringLiteral("/.lock"), "hidden"));
 
-        const QString saved = fx.file(QStringLiteral("saved.wwz"));
+        const QString saved = fx.file(name);
         fx.answers << saved;
         QCOMPARE(saveProjectAs(&fx.mainWindow), qint32(SaveDone));
 
@@ -296,7 +317,11 @@ private slots:
         const auto test =
             runTool(QStringLiteral("unzip"), {QStringLiteral("-P"), password(), QStringLiteral("-t"), saved});
         QVERIFY2(test.exitCode == 0, test.out + test.err);
-        QCOMPARE(entriesOf(saved), (QStringList{"conf.xml", "harvekscript.rsj"}));
+        QStringList names{"conf.xml", "harvekscript.rsj"};
+        if (!extra.isEmpty())
+            names << extra;
+        names.sort();
+        QCOMPARE(entriesOf(saved), names);
 
         Snapshot before = snapshot(system);
         before.remove(QStringLiteral(".lock"));

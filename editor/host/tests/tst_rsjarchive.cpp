@@ -8,6 +8,7 @@
 #include "editor/host/ScenarioFile.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/base/Files.h"
+#include "platform/ini/IniFile.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
@@ -442,6 +443,67 @@ private slots:
             auto list = runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj});
             QCOMPARE(list.out, QByteArray("n.prj\n"));
         }
+    }
+
+    // Two scenario folders whose names differ only in letter case would give two inner zips that
+    // unpack into one folder: the save refuses before the description is written.
+    void saveRefusesFoldersDifferingInCase()
+    {
+        Collezione &c = *g().collezione;
+        c.Nome = QStringLiteral("P");
+        for (const auto &[folder, name] : {std::pair{"S.spt", "S"}, std::pair{"s.spt", "T"}}) {
+            auto s = std::make_shared<Scenario>();
+            s->FileName = QString::fromLatin1(name);
+            s->FilePath =
+                QString::fromLatin1(folder) + QLatin1Char('\\') + s->FileName + QStringLiteral(".rsx");
+            s->FullPath = work() + QLatin1Char('/') + QString(s->FilePath).replace(QLatin1Char('\\'), '/');
+            QVERIFY(QDir().mkpath(QFileInfo(s->FullPath).path()));
+            QVERIFY(TestSupport::writeFile(s->FullPath, Fixture::scenarioText(s->FileName)));
+            s->Key = QString::number(c.scenari()->Count() + 1);
+            c.scenari()->Add(s->Key, s);
+        }
+        const NumberedMessages numbered;
+        const QString rsj = m_home->file(QStringLiteral("case.rsj"));
+        QString err;
+        QVERIFY(!ProjectArchive::SaveFilePrj(rsj, err));
+        QCOMPARE(err, Labels::message(89));
+        QVERIFY(!QFileInfo::exists(rsj));
+        QVERIFY(!QFileInfo::exists(work() + QStringLiteral("/case.prj")));
+        QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
+                 QStringList());
+    }
+
+    // [file] values read back as the save wrote them: white space at either end and quotes at
+    // both ends are protected by a pair of double quotes; every other value is written as it is.
+    void fileValuesReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("plain") << "A.spt\\A.rsx" << QByteArray("file1=A.spt\\A.rsx\r\n");
+        QTest::newRow("blanks inside") << "A b.spt\\A b.rsx" << QByteArray("file1=A b.spt\\A b.rsx\r\n");
+        QTest::newRow("a quote inside") << "A.spt\\x\"y.rsx" << QByteArray("file1=A.spt\\x\"y.rsx\r\n");
+        QTest::newRow("a quote at one end") << "'A\\x" << QByteArray("file1='A\\x\r\n");
+        QTest::newRow("trailing blank") << "A\\x " << QByteArray("file1=\"A\\x \"\r\n");
+        QTest::newRow("leading blank") << " A\\x" << QByteArray("file1=\" A\\x\"\r\n");
+        QTest::newRow("tab") << "A\\x\t" << QByteArray("file1=\"A\\x\t\"\r\n");
+        QTest::newRow("no-break space") << "\u00a0A\\x"
+                                        << QByteArray("file1=\"\xa0"
+                                                      "A\\x\"\r\n");
+        QTest::newRow("single quotes") << "'A\\x'" << QByteArray("file1=\"'A\\x'\"\r\n");
+        QTest::newRow("double quotes") << "\"A\\x\"" << QByteArray("file1=\"\"A\\x\"\"\r\n");
+        QTest::newRow("two kinds of quote") << "\"A\\x'" << QByteArray("file1=\"A\\x'\r\n");
+        QTest::newRow("quoted and blank") << "\" A\\x \"" << QByteArray("file1=\"\" A\\x \"\"\r\n");
+    }
+    void fileValuesReadBackAsWritten()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        const QString prj = m_home->file(QStringLiteral("v.prj"));
+        const QByteArray bytes = ProjectArchive::descriptionBytes({value});
+        QVERIFY2(bytes.endsWith("[file]\r\n" + line), bytes.constData());
+        QVERIFY(Files::replaceAtomically(prj, bytes));
+        QCOMPARE(IniFile::profileString(prj, QStringLiteral("file"), QStringLiteral("file1"), QString(), 255),
+                 value);
     }
 
     void archiveThatCannotBeReplaced()

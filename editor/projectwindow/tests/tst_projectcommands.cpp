@@ -14,9 +14,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -79,6 +81,47 @@ void compile(const QString &name)
     csv.write(Fixture::scenarioPrintLine(name) + Fixture::scenarioPrintLine(name));
     csv.close();
     Fixture::setTime(spt, QFileInfo(rsx).lastModified());
+}
+
+// A shown text with "{k}" standing for message k.
+QString withMessages(QString text)
+{
+    static const QRegularExpression number(QStringLiteral("\\{(\\d+)\\}"));
+    for (QRegularExpressionMatch m = number.match(text); m.hasMatch(); m = number.match(text))
+        text.replace(m.capturedStart(), m.capturedLength(), Labels::message(m.captured(1).toInt()));
+    return text;
+}
+
+// The texts of the message boxes shown, one after the other.
+QString shownTexts()
+{
+    QStringList texts;
+    for (const auto &box : MsgBox::shown())
+        texts << box.text;
+    return texts.join(QStringLiteral("\n--\n"));
+}
+
+// Every file in the folders of the work folder with its bytes (the description and "info.xml"
+// at its top are the save's own).
+QMap<QString, QByteArray> scenarioFolderFiles()
+{
+    QMap<QString, QByteArray> files;
+    const QDir work(EditorPaths::workFolder());
+    QDirIterator it(work.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = work.relativeFilePath(it.next());
+        if (relative.contains(QLatin1Char('/')))
+            files.insert(relative, TestSupport::readFile(it.filePath()));
+    }
+    return files;
+}
+
+QStringList scenarioPaths()
+{
+    QStringList paths;
+    for (const auto &s : *g().collezione->scenari())
+        paths << s->FilePath;
+    return paths;
 }
 
 } // namespace
@@ -838,6 +881,220 @@ private slots:
         const bool empty =
             QDir(EditorPaths::workFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty();
         QCOMPARE(empty, identity.isEmpty());
+    }
+
+    // Roads through the project window: open an archive, import or create a scenario, save as,
+    // clear, reopen. Every road keeps every scenario that loaded and every file of its folder
+    // byte for byte, or refuses with a message before anything is written.
+    void archiveRoads_data()
+    {
+        QTest::addColumn<QStringList>("layout");    // files of the archive's project folder
+        QTest::addColumn<QStringList>("values");    // its [file] values as written there
+        QTest::addColumn<QString>("openShown");     // what the open shows ("{k}" is message k)
+        QTest::addColumn<QString>("action");        // "import:<file>", "new:<name>" or ""
+        QTest::addColumn<QString>("actionShown");   // what the action shows
+        QTest::addColumn<QString>("saveAs");        // the saved archive's name; "" when the open refuses
+        QTest::addColumn<QStringList>("scenarios"); // FilePath of each scenario, before and after
+        struct Road
+        {
+            const char *name;
+            QStringList layout;
+            QStringList values;
+            QString openShown;
+            QString action;
+            QString actionShown;
+            QString saveAs;
+            QStringList scenarios;
+        };
+        const QString l122(122, QLatin1Char('L'));
+        const QString l123(123, QLatin1Char('L'));
+        const QString saved = QStringLiteral("saved.rsj");
+        const QStringList one{"A.spt/A.rsx"};
+        const QStringList oneValue{"A.spt\\A.rsx"};
+        const QStringList oneLoaded{"A.spt\\A.rsx"};
+        const QList<Road> roads{
+            {"import beside a folder of another letter case",
+             {"A.spt/B.rsx"},
+             {"A.spt\\B.rsx"},
+             {},
+             "import:a.rsx",
+             "{27}",
+             saved,
+             {"A.spt\\B.rsx"}},
+            {"bare entry, 123 characters",
+             {l123 + ".rsx"},
+             {l123 + ".rsx"},
+             "{9}\r{53}\r" + l123 + ".rsx - ({24})\r",
+             {},
+             {},
+             {},
+             {}},
+            {"bare entry, 122 characters",
+             {l122 + ".rsx"},
+             {l122 + ".rsx"},
+             {},
+             {},
+             {},
+             saved,
+             {l122 + ".spt\\" + l122 + ".rsx"}},
+            {"shared folder, 123 characters",
+             {"A.spt/A.rsx", "A.spt/" + l123 + ".rsx"},
+             {"A.spt\\A.rsx", "A.spt\\" + l123 + ".rsx"},
+             "A.spt\\" + l123 + ".rsx - ({24})\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            {"shared folder, 122 characters",
+             {"A.spt/A.rsx", "A.spt/" + l122 + ".rsx"},
+             {"A.spt\\A.rsx", "A.spt\\" + l122 + ".rsx"},
+             {},
+             {},
+             {},
+             saved,
+             {"A.spt\\A.rsx", l122 + ".spt\\" + l122 + ".rsx"}},
+            // Values the reader would trim or unquote are protected in the archive they come from.
+            {"value with a trailing blank", {"A/x "}, {"\"A\\x \""}, {}, {}, {}, saved, {"A\\x "}},
+            {"value with a tab at its end", {"A/x\t"}, {"\"A\\x\t\""}, {}, {}, {}, saved, {"A\\x\t"}},
+            {"value beginning with a no-break space",
+             {"\u00a0A/x.rsx"},
+             {"\"\u00a0A\\x.rsx\""},
+             {},
+             {},
+             {},
+             saved,
+             {"\u00a0A\\x.rsx"}},
+            {"value in single quotes", {"'A/x'"}, {"\"'A\\x'\""}, {}, {}, {}, saved, {"'A\\x'"}},
+            {"value in double quotes", {"\"A/x\""}, {"\"\"A\\x\"\""}, {}, {}, {}, saved, {"\"A\\x\""}},
+            {"save as, a double quote in the name",
+             one,
+             oneValue,
+             {},
+             {},
+             {},
+             "Casa \"nuova\".rsj",
+             oneLoaded},
+            {"a file with double quotes in a scenario folder",
+             {"A.spt/A.rsx", "A.spt/nota \"1\".txt"},
+             oneValue,
+             {},
+             {},
+             {},
+             saved,
+             oneLoaded},
+            {"import of a name with a backslash",
+             one,
+             oneValue,
+             {},
+             "import:a\\b.rsx",
+             "{35}",
+             saved,
+             oneLoaded},
+            {"new scenario named with a backslash", one, oneValue, {}, "new:B\\C", "{35}", saved, oneLoaded},
+            {"import, 123 characters",
+             one,
+             oneValue,
+             {},
+             "import:" + l123 + ".rsx",
+             "{35}",
+             saved,
+             oneLoaded},
+            {"import, 122 characters",
+             one,
+             oneValue,
+             {},
+             "import:" + l122 + ".rsx",
+             {},
+             saved,
+             {"A.spt\\A.rsx", l122 + ".spt\\" + l122 + ".rsx"}},
+        };
+        for (const Road &r : roads)
+            QTest::newRow(r.name) << r.layout << r.values << r.openShown << r.action << r.actionShown
+                                  << r.saveAs << r.scenarios;
+    }
+    void archiveRoads()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QStringList, values);
+        QFETCH(QString, openShown);
+        QFETCH(QString, action);
+        QFETCH(QString, actionShown);
+        QFETCH(QString, saveAs);
+        QFETCH(QStringList, scenarios);
+        WindowFixture f;
+        f.newProject();
+        const QString src = f.home().file(QStringLiteral("src"));
+        for (const QString &name : layout) {
+            const QString path = src + QLatin1Char('/') + name;
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            // Each file tells which one it is.
+            QVERIFY(TestSupport::writeFile(path, name.endsWith(QLatin1String(".txt"))
+                                                     ? name.toUtf8() + QByteArray("\x00\xff\r\n", 4)
+                                                     : Fixture::scenarioText(name.toHtmlEscaped())));
+        }
+        QStringList lines{QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                          QStringLiteral("[file]")};
+        for (int i = 0; i < values.size(); ++i)
+            lines << QStringLiteral("file%1=%2").arg(i + 1).arg(values[i]);
+        Fixture::writeDescription(src + QStringLiteral("/p.prj"), lines);
+        const QString rsj = f.home().file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        const QByteArray archive = TestSupport::readFile(rsj);
+        auto choose = [](const QString &path) {
+            EditorFileDialog::setHandler(
+                [path](QWidget *, const EditorFileDialog::Request &) { return path; });
+        };
+        auto shownAfter = [&f](const QString &band, const QString &tool) {
+            MsgBox::clearShown();
+            f.window().ActiveBar21_ToolClick(band, tool);
+            return shownTexts();
+        };
+        const QString nothing;
+        auto expected = [](const QString &text) { return withMessages(text); };
+
+        choose(rsj);
+        QCOMPARE(shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj")), expected(openShown));
+        if (saveAs.isEmpty()) { // the open refused the archive, which stays as it was
+            QCOMPARE(scenarioPaths(), scenarios);
+            QCOMPARE(TestSupport::readFile(rsj), archive);
+            return;
+        }
+        // Every file of the archive's project is in a scenario folder now, as it was.
+        const QList<QByteArray> opened = scenarioFolderFiles().values();
+        for (const QString &name : layout)
+            QVERIFY2(opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)), qPrintable(name));
+
+        if (action.startsWith(QLatin1String("import:"))) {
+            const QString outside = f.home().file(QStringLiteral("in"));
+            QVERIFY(QDir().mkpath(outside));
+            const QString file = outside + QLatin1Char('/') + action.mid(7);
+            QVERIFY(TestSupport::writeFile(file, Fixture::scenarioText(QStringLiteral("imported"))));
+            choose(file);
+            QCOMPARE(shownAfter(QStringLiteral("popupscripts"), QStringLiteral("importscript")),
+                     expected(actionShown));
+            QVERIFY(QFileInfo(file).isFile());
+        } else if (action.startsWith(QLatin1String("new:"))) {
+            WindowFixture::answerNameDialog(action.mid(4));
+            QCOMPARE(shownAfter(QStringLiteral("popupscripts"), QStringLiteral("mnunew")),
+                     expected(actionShown));
+        }
+        QCOMPARE(scenarioPaths(), scenarios);
+        const QMap<QString, QByteArray> before = scenarioFolderFiles();
+
+        const QString target = f.home().file(saveAs);
+        choose(target);
+        QCOMPARE(shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnusaveas")), nothing);
+        g().projectModified = false;
+        QCOMPARE(shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnunewprj")), nothing);
+        QVERIFY(QDir(EditorPaths::workFolder()).isEmpty());
+        g().projectModified = false; // the new project is left without a question
+        choose(target);
+        QCOMPARE(shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj")), nothing);
+        QCOMPARE(scenarioPaths(), scenarios);
+        const QMap<QString, QByteArray> after = scenarioFolderFiles();
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
     }
 
     void embeddedExitSavesHostArchive()

@@ -620,11 +620,87 @@ private slots:
         QCOMPARE(unzip.run(UnzipControl::ActionEntryInfo), int(ZipResult::IndexOutOfRange));
     }
 
+    void itemListSplitting_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("quoted and bare") << "\"/a b/c\" \"/d\" /e  " << QStringList{"/a b/c", "/d", "/e"};
+        QTest::newRow("empty quotes") << "  \"\" " << QStringList{};
+        // Inside quotes a doubled quote is one quote of the path.
+        QTest::newRow("doubled quote inside")
+            << "\"/x/Casa \"\"nuova\"\".prj\" \"/y\"" << QStringList{"/x/Casa \"nuova\".prj", "/y"};
+        QTest::newRow("quotes at both ends of a name") << "\"/x/\"\"q\"\"\" " << QStringList{"/x/\"q\""};
+        QTest::newRow("a quote alone") << "\"/x/\"\"\"" << QStringList{"/x/\""};
+        QTest::newRow("two quotes in a row") << "\"/x/a\"\"\"\"b\"" << QStringList{"/x/a\"\"b"};
+        QTest::newRow("no closing quote") << "\"/x/a b" << QStringList{"/x/a b"};
+    }
     void itemListSplitting()
     {
-        QCOMPARE(ZipControl::splitItemList(QStringLiteral("\"/a b/c\" \"/d\" /e  ")),
-                 (QStringList{QStringLiteral("/a b/c"), QStringLiteral("/d"), QStringLiteral("/e")}));
-        QVERIFY(ZipControl::splitItemList(QStringLiteral("  \"\" ")).isEmpty());
+        QFETCH(QString, list);
+        QFETCH(QStringList, items);
+        QCOMPARE(ZipControl::splitItemList(list), items);
+    }
+
+    // Names with double quotes go into the archive under their own names and come back byte for
+    // byte, through Info-ZIP and through our own reader.
+    void quotesInNamesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("password") << QStringLiteral("VANTOLDQ");
+    }
+    void quotesInNamesRoundTrip()
+    {
+        QFETCH(QString, password);
+        QTemporaryDir src, out;
+        const QStringList names{QStringLiteral("Casa \"nuova\".prj"),
+                                QStringLiteral("\"q\""),
+                                QStringLiteral("\""),
+                                QStringLiteral("a\"\"b"),
+                                QStringLiteral(" \"x\" "),
+                                QStringLiteral("plain.rsx")};
+        QStringList files;
+        for (int i = 0; i < names.size(); ++i) {
+            files << src.filePath(names[i]);
+            QVERIFY(writeFile(files.last(), randomBytes(500 + 100 * i, quint32(20 + i))));
+        }
+        const QString archive = out.filePath(QStringLiteral("Casa \"nuova\".rsj"));
+        QCOMPARE(ZipArchive::create(archive, files, 9, password), int(ZipResult::Ok));
+        QStringList listed;
+        QCOMPARE(ZipArchive::list(archive, listed), int(ZipResult::Ok));
+        QCOMPARE(listed, names);
+        QTemporaryDir ours, infoZip;
+        QCOMPARE(ZipArchive::extractAll(archive, ours.path(), password), int(ZipResult::Ok));
+        compareFolders(src.path(), ours.path());
+        QStringList pw;
+        if (!password.isEmpty())
+            pw << QStringLiteral("-P") << password;
+        const auto x =
+            runTool(QStringLiteral("unzip"),
+                    pw + QStringList{QStringLiteral("-q"), archive, QStringLiteral("-d"), infoZip.path()});
+        QVERIFY2(x.exitCode == 0, x.out + x.err);
+        compareFolders(src.path(), infoZip.path());
+    }
+
+    // Names without quotes give the item list they always gave: the same entries and bytes as an
+    // archive made from a list written by hand.
+    void namesWithoutQuotesKeepTheirArchive()
+    {
+        QTemporaryDir src, out;
+        QStringList files = writeSamples(src.path());
+        files << src.filePath(QStringLiteral("a b 'c'.txt"));
+        QVERIFY(writeFile(files.last(), "blanks and single quotes"));
+        const QString viaCreate = out.filePath(QStringLiteral("create.zip"));
+        QCOMPARE(ZipArchive::create(viaCreate, files, 9), int(ZipResult::Ok));
+        ZipControl zip;
+        zip.reset();
+        zip.props.ZIPFile = out.filePath(QStringLiteral("control.zip"));
+        zip.props.CompressionFactor = 9;
+        zip.props.NoDirectoryNamesFlag = true;
+        for (const QString &f : files)
+            zip.props.ItemList += QLatin1Char('"') + f + QStringLiteral("\" ");
+        QCOMPARE(zip.run(ZipControl::ActionAdd), int(ZipResult::Ok));
+        QCOMPARE(readFile(viaCreate), readFile(zip.props.ZIPFile));
     }
 };
 
