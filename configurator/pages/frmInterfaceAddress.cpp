@@ -60,6 +60,15 @@ void frmInterfaceAddress::activated()
     noInterfaceButton->setVisible(m_allowNone);
 }
 
+void frmInterfaceAddress::showEvent(QShowEvent *event)
+{
+    AddressDialog::showEvent(event);
+    // Digits typed as soon as the dialog is up go into the field and replace the address it
+    // shows; Enter then takes them.
+    txtBoxI->setFocus();
+    txtBoxI->selectAll();
+}
+
 void frmInterfaceAddress::ok()
 {
     if (txtBoxI->text().trimmed().isEmpty()) {

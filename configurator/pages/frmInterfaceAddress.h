@@ -26,6 +26,7 @@ public:
 protected:
     void ok() override;
     void activated() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void noInterface();

@@ -129,6 +129,12 @@ void DateTimePage::prepare()
     Timer1->start();
 }
 
+void DateTimePage::reset()
+{
+    m_prepared = false;
+    Timer1->start();
+}
+
 void DateTimePage::tick()
 {
     const QTime t = dtTime->time();

@@ -56,6 +56,8 @@ public:
     // Lays the page out for showing: captions, the pickers set to the PC's date and time, one
     // clock step, the time-zone label and the clock started.
     void prepare();
+    // The page as created: nothing prepared, the clock running.
+    void reset();
     // One clock step: the hands for the picker's time, then the picker one second on.
     void tick();
     // True once prepare ran: the pickers then hold what the installer sees or chose.

@@ -298,8 +298,30 @@ void WizardFrame::layoutWindow(int widthTwips, int heightTwips)
         f->setGeometry(0, 0, m_pages->width(), m_pages->height());
 }
 
+void WizardFrame::resetFields()
+{
+    modeOpt[0]->setChecked(true);
+    portOpt[1]->setChecked(true);
+    // Filled again, with COM1 selected, when the port page is first shown.
+    cmbPort->clear();
+    for (QLineEdit *box : ipText)
+        box->clear();
+    pwdText->clear();
+    for (QLabel *description : DescriptionBox1)
+        description->clear();
+    ProgressBarXP->reset();
+    ProgressBarXP->hide();
+    currentPage = 0;
+    serialMode = false;
+    lastValidText.clear();
+    lastCaret = QStringLiteral("0");
+    deviceAddress.clear();
+    m_lastCancelled = false;
+}
+
 void WizardFrame::formLoad()
 {
+    resetFields();
     initLabels();
     currentPage = 0;
     showPage();

@@ -97,7 +97,8 @@ public:
     RS232Manager *serialManager() const { return m_serial.get(); }
     EthernetManager *tcpManager() const { return m_tcp.get(); }
 
-    void setAddressFieldsVisible(bool visible);
+    // Shows or hides the address fields of page 1 together.
+    virtual void setAddressFieldsVisible(bool visible);
     virtual void showPage() = 0;
     void checkOpenPassword(bool &ok);
 
@@ -119,8 +120,12 @@ public:
 protected:
     WizardFrame(const QString &objectName, int frames);
 
-    // Window load: captions, the first page, the caret memory (the firmware wizard has its own).
+    // Window load: the fields as a new window has them, captions, the first page, the caret
+    // memory (the firmware wizard has its own).
     virtual void formLoad();
+    // Puts every field back as the window had it when it was created: nothing that one opening
+    // left (the mode, the port choice, a password, an address, a status text) reaches the next.
+    virtual void resetFields();
     virtual void backClick() = 0;
     virtual void nextClick() = 0;
     virtual void endClick() = 0;

@@ -46,6 +46,12 @@ frmDowConf::frmDowConf() : WizardFrame(QStringLiteral("frmDowConf"), 5)
     layoutWindow(6510, 4131);
 }
 
+void frmDowConf::resetFields()
+{
+    WizardFrame::resetFields();
+    m_dateTime->reset();
+}
+
 void frmDowConf::initLabels()
 {
     setWindowTitle(getText(4020, QStringLiteral("Download Configurazione")));

@@ -34,6 +34,7 @@ public:
     void setDateTimePageVisible(bool show);
 
 protected:
+    void resetFields() override;
     void backClick() override;
     void nextClick() override;
     void endClick() override;

@@ -114,10 +114,25 @@ void frmUpdFw::initLabels()
     setWindowTitle(getText(4021, QStringLiteral("Update Firmware")));
 }
 
+void frmUpdFw::resetFields()
+{
+    WizardFrame::resetFields();
+    // The port is always picked from the list here.
+    portOpt[0]->setChecked(true);
+    ResetWarningList();
+    m_pwdWarningOPEN = false;
+    m_cancelReported = false;
+    m_comPort = 1;
+    TimerProgressBar->stop();
+    ProgressBarXPWait->reset();
+    ProgressBarXPWait->hide();
+    m_dateTime->reset();
+}
+
 void frmUpdFw::formLoad()
 {
+    resetFields();
     initLabels();
-    m_pwdWarningOPEN = false;
     if (isFullUpgrade()) {
         serialMode = true;
         currentPage = 2;
@@ -159,11 +174,7 @@ void frmUpdFw::showPage()
         showFrame(currentPage);
     else
         showFrame(4);
-    for (QLineEdit *box : ipText)
-        box->hide();
-    for (QLabel *dot : dotLabel)
-        dot->hide();
-    lblAddress[0]->hide();
+    setAddressFieldsVisible(false);
     if (currentPage != 4)
         ProgressBarXP->hide();
     switch (currentPage) {
@@ -174,11 +185,7 @@ void frmUpdFw::showPage()
         setPageTexts(1, 4004, "Indirizzo articolo", 4005,
                      "Inserire l'indirizzo IP dell'articolo da aggiornare");
         lblAddress[0]->setText(getText(4004, QStringLiteral("Indirizzo articolo")));
-        for (QLineEdit *box : ipText)
-            box->show();
-        for (QLabel *dot : dotLabel)
-            dot->show();
-        lblAddress[0]->show();
+        setAddressFieldsVisible(true);
         prefillAddress();
         setButtons(true, true, false, true);
         ipText[0]->setFocus();
@@ -321,6 +328,15 @@ void frmUpdFw::afterClose()
     } catch (const AppError &e) {
         writeLog(QStringLiteral("[frmUpdFw][close] ") + e.description());
     }
+}
+
+void frmUpdFw::setAddressFieldsVisible(bool visible)
+{
+    for (QLineEdit *box : ipText)
+        box->setVisible(visible);
+    for (QLabel *dot : dotLabel)
+        dot->setVisible(visible);
+    lblAddress[0]->setVisible(visible);
 }
 
 void frmUpdFw::initProtocolResources()

@@ -46,6 +46,9 @@ public:
 
     void initProtocolResources() override;
     void closeProtocolResources() override;
+    // Here only the four address boxes, their caption and the dots: the password box and its
+    // caption stay with page 1, so that every Ethernet run can take a password.
+    void setAddressFieldsVisible(bool visible) override;
     ModemManager *modemManager() const { return m_modem.get(); }
     DateTimePage *dateTimePage() const { return m_dateTime; }
     // The text of the last result box (for the log and tests).
@@ -59,6 +62,7 @@ public:
 
 protected:
     void formLoad() override;
+    void resetFields() override;
     void backClick() override;
     void nextClick() override;
     void endClick() override;

@@ -6,6 +6,7 @@
 #include "configurator/pages/frmDeviceAddress.h"
 #include "configurator/pages/frmInterfaceAddress.h"
 #include "configurator/project/HarvekXMLManager.h"
+#include "configurator/project/PrjMngHooks.h"
 #include "configurator/project/ProjectXml.h"
 #include "platform/base/Paths.h"
 #include "platform/testsupport/TestSupport.h"
@@ -496,6 +497,60 @@ private slots:
         p.grid.clickTool(QStringLiteral("add"));
         QVERIFY(lastMessage().startsWith(QStringLiteral("Non ci sono più indirizzi liberi")));
         QCOMPARE(p.actuators(), list);
+    }
+
+    // The interface-address dialog as the page shows it, over the main window: digits typed as
+    // soon as it is up replace the address it shows, and Enter takes them.
+    void interfaceAddressTypedAtOnce_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("one digit over 05") << "intAddress_0"
+                                           << "7"
+                                           << "07*12";
+        QTest::newRow("two digits over 12") << "intAddress_1"
+                                            << "31"
+                                            << "05*31";
+    }
+    void interfaceAddressTypedAtOnce()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, keys);
+        QWidget owner;
+        owner.setObjectName(QStringLiteral("frmMain"));
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        PrjMngHooks::Hooks hooks = PrjMngHooks::hooks();
+        const PrjMngHooks::Hooks saved = hooks;
+        hooks.mainWindow = [&owner] { return &owner; };
+        PrjMngHooks::setHooks(hooks);
+        Plant p(QStringLiteral("05*12"));
+        bool active = false;
+        QWidget *focus = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<frmInterfaceAddress *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                qWarning("the interface-address dialog is not up");
+                return;
+            }
+            // The owner counts as active for its dialog: wait for the dialog itself.
+            active = QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; });
+            focus = QApplication::focusWidget();
+            // Keys as the window system delivers them: to whatever has the focus.
+            for (QChar c : keys)
+                QTest::keyClick(dialog->windowHandle(), c.toLatin1());
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->CancelButton->click();
+        });
+        const bool accepted = p.page->customEdit(p.row(row).get());
+        PrjMngHooks::setHooks(saved);
+        QVERIFY(active);
+        QCOMPARE(focus ? focus->objectName() : QString(), QStringLiteral("txtBoxI"));
+        QVERIFY(accepted);
+        QTEST(p.livello4(), "stored");
+        QVERIFY(MsgBox::shown().empty());
     }
 
     void cancelledEditStoresNothing()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurator/core/WorkFolders.h"
+#include "configurator/devicelink/LinkWait.h"
 #include "configurator/project/HarvekXMLManager.h"
 #include "platform/base/Paths.h"
 #include "platform/testsupport/TestSupport.h"
@@ -52,6 +53,13 @@ inline int shownCount(int id)
 inline bool shown(int id)
 {
     return shownCount(id) > 0;
+}
+
+// True once a run that committed a transfer has ended without leaving the commit mark behind:
+// Cancel, Escape and the close box act again on the next run.
+inline bool commitMarkCleared()
+{
+    return !LinkWait::committed();
 }
 
 // A project document over the shipped template, in the given time zone (12 is GMT+0).

@@ -214,6 +214,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(5));
         QVERIFY(moves > 0);
         QVERIFY(holdsFile(sim.home(), package));
+        QVERIFY(commitMarkCleared());
         w.clickEnd();
         QVERIFY(!w.isVisible());
         QVERIFY(!QFile::exists(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip"))));
@@ -235,6 +236,69 @@ private slots:
         QVERIFY2(shown(4076), qPrintable(shownTexts().join('\n')));
         QCOMPARE(w.currentPage, qint16(5));
         QVERIFY(holdsFile(sim.home(), package));
+        QVERIFY(commitMarkCleared());
+    }
+
+    // Two Ethernet runs in one session, the second against a controller whose OPEN password is
+    // another one, from the result page of the first or from a new opening: the password box is
+    // on the address page again, the controller accepts the password typed there (it refuses
+    // any other), and the update succeeds.
+    void secondEthernetRunTakesItsPassword_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("back from the result page") << false;
+        QTest::newRow("a new opening") << true;
+    }
+
+    void secondEthernetRunTakesItsPassword()
+    {
+        QFETCH(bool, reopened);
+        Clock::setScale(0.2);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        const QByteArray release = "[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n";
+        writeServicePack(release, {QStringLiteral("kzweb_app.zip")});
+        frmUpdFw &w = frmUpdFw::instance();
+        {
+            SimProcess first({QStringLiteral("--no-serial")});
+            QVERIFY2(first.isReady(), qPrintable(first.error()));
+            startEthernetRun(w, first);
+            w.clickEnd();
+            QVERIFY2(shown(4076), qPrintable(shownTexts().join('\n')));
+            QCOMPARE(w.currentPage, qint16(5));
+        }
+        SimProcess second(
+            {QStringLiteral("--no-serial"), QStringLiteral("--password"), QStringLiteral("54321")});
+        QVERIFY2(second.isReady(), qPrintable(second.error()));
+        qputenv("ZEKV510_OPEN_PORT", QByteArray::number(second.openPort()));
+        qputenv("ZEKV510_FTP_PORT", QByteArray::number(second.ftpPort()));
+        if (reopened) {
+            w.clickEnd(); // "Fine": the wizard closes and the service pack is gone
+            QVERIFY(!w.isVisible());
+            writeServicePack(release, {QStringLiteral("kzweb_app.zip")});
+            w.showModeless();
+            w.clickNext();
+        } else {
+            w.clickBack();
+        }
+        QCOMPARE(w.currentPage, qint16(1));
+        QVERIFY(w.pwdText->isVisible());
+        QVERIFY(w.lblAddress[1]->isVisible());
+        QCOMPARE(w.ipText[0]->text() + w.ipText[3]->text(), QStringLiteral("1271"));
+        w.pwdText->setFocus();
+        w.pwdText->selectAll();
+        QTest::keyClicks(w.pwdText, QStringLiteral("54321"));
+        const QByteArray package =
+            TestSupport::readFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")));
+        MsgBox::clearShown();
+        w.clickEnd();
+        QVERIFY2(shown(4076) && !shown(4080), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(5));
+        const QList<QJsonObject> logins =
+            simEvents(second, QStringLiteral("open"), QStringLiteral("authentication"));
+        QCOMPARE(logins.size(), 1);
+        QVERIFY(logins.first().value(QStringLiteral("ok")).toBool());
+        QVERIFY(holdsFile(second.home(), package));
+        QVERIFY(commitMarkCleared());
     }
 
     // Cancel around the result request of the serial incremental road. Pressed in the pause
@@ -290,6 +354,7 @@ private slots:
             QCOMPARE(verdicts.size(), 1);
             QCOMPARE(verdicts.first().value(QStringLiteral("verdict")).toString(), QStringLiteral("ok"));
             QVERIFY(holdsFile(sim.home(), package));
+            QVERIFY(commitMarkCleared());
             // The verdict is acknowledged after the request, as on a run nobody interrupted.
             QTRY_VERIFY_WITH_TIMEOUT(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).last() ==
                                          QLatin1String(":)"),
@@ -337,6 +402,7 @@ private slots:
         QVERIFY2(shown(4076) && !shown(82) && !shown(4080), qPrintable(shownTexts().join('\n')));
         QCOMPARE(w.currentPage, qint16(5));
         QVERIFY(w.isVisible());
+        QVERIFY(commitMarkCleared());
     }
 
     // Cancel in the middle of the Ethernet incremental road's FTP put (the simulator's FTP data
@@ -581,6 +647,7 @@ private slots:
             simEvents(sim, QStringLiteral("serial"), QStringLiteral("file-received"));
         QCOMPARE(verdicts.size(), 1);
         QCOMPARE(verdicts.first().value(QStringLiteral("verdict")).toString(), QStringLiteral("ok"));
+        QVERIFY(commitMarkCleared());
     }
 
     // Cancel (button, Escape or close box) while the configuration is uploaded before a full

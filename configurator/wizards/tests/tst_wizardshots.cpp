@@ -16,6 +16,8 @@
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
@@ -117,6 +119,36 @@ private slots:
         w.showPage();
         grab(w, QStringLiteral("firmware-page5"));
         w.clickCancel();
+    }
+
+    // Each wizard opened a second time after an opening that left the serial cable, a chosen
+    // port and a password behind: the pictures show a new window.
+    void secondOpenings()
+    {
+        frmDowConf::instance().projectAlreadyOpen = true;
+        for (WizardFrame *w : std::initializer_list<WizardFrame *>{
+                 &frmUplCon::instance(), &frmDowConf::instance(), &frmUpdFw::instance()}) {
+            w->showModeless();
+            w->modeOpt[0]->click();
+            w->clickNext();
+            w->pwdText->setText(QStringLiteral("12345"));
+            w->clickBack();
+            w->modeOpt[1]->click();
+            w->clickNext();
+            w->portOpt[0]->click();
+            w->cmbPort->setCurrentIndex(4);
+            w->clickCancel();
+            w->showModeless();
+            const QString name = w->objectName() + QStringLiteral("-again");
+            grab(*w, name + QStringLiteral("-page0"));
+            w->clickNext();
+            grab(*w, name + QStringLiteral("-page1"));
+            w->clickBack();
+            w->modeOpt[1]->click();
+            w->clickNext();
+            grab(*w, name + QStringLiteral("-page2"));
+            w->clickCancel();
+        }
     }
 };
 

@@ -86,7 +86,48 @@ bool zipTestPasses(const QString &archive)
     return r.exitCode == 0;
 }
 
+// The three wizards, and the ways an opening of one ends.
+enum class Wizard { Upload, Download, Firmware };
+enum class Ending { Success, Failure, Cancel, Escape, CloseBox };
+
+// Shows a wizard as the start menu does (the download wizard over an open project).
+WizardFrame &openWizard(Wizard which)
+{
+    WizardFrame *w = nullptr;
+    switch (which) {
+    case Wizard::Upload:
+        w = &frmUplCon::instance();
+        break;
+    case Wizard::Download:
+        frmDowConf::instance().projectAlreadyOpen = true;
+        w = &frmDowConf::instance();
+        break;
+    case Wizard::Firmware:
+        w = &frmUpdFw::instance();
+        break;
+    }
+    w->setParent(nullptr);
+    w->showModeless();
+    return *w;
+}
+
+// What an installer leaves in a wizard: an address and a password typed, then the serial cable
+// chosen and a port picked from the list ("choose the port" in the upload and download wizards).
+void fillEverything(WizardFrame &w)
+{
+    w.modeOpt[0]->click();
+    w.clickNext();
+    typeAddress(w);
+    w.clickBack();
+    w.modeOpt[1]->click();
+    w.clickNext();
+    chooseSerialPort(w);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Wizard)
+Q_DECLARE_METATYPE(Ending)
 
 class TestWizardSim : public QObject
 {
@@ -125,6 +166,29 @@ class TestWizardSim : public QObject
         const QByteArray bytes = TestSupport::readFile(path);
         deleteConfZip(QStringLiteral("system"));
         return bytes;
+    }
+
+    // An incremental service pack in "tmpFW", for the firmware wizard's serial road.
+    void writeIncrementalPack()
+    {
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        createTmpFolder(QStringLiteral("tmpFW"));
+        const QString info = workFile(QStringLiteral("tmpFW"), QStringLiteral("Info_Rel.TXT"));
+        QVERIFY(TestSupport::writeFile(info, "[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n"));
+        QVERIFY(readUpgradeType(info));
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")),
+                                       TestSupport::randomBytes(6000, 1)));
+    }
+
+    // A serial run of the wizard from its port page, on the port the simulator (if any) listens
+    // on; true when it reached its success. The wizard closes itself after a successful upload.
+    bool runSerial(Wizard which, WizardFrame &w)
+    {
+        if (which == Wizard::Download)
+            w.clickNext();
+        w.clickEnd();
+        const int success = which == Wizard::Upload ? 0 : which == Wizard::Download ? 4109 : 4076;
+        return success == 0 ? !w.isVisible() : shown(success) && w.currentPage == 5;
     }
 
 private slots:
@@ -166,6 +230,110 @@ private slots:
         m_home.reset();
     }
 
+    // Every opening of a wizard starts as a new window, however the last one ended: Ethernet
+    // chosen, automatic port detection (upload and download), an empty password box, the address
+    // boxes prefilled from the last accepted address only, the first page shown.
+    void nextOpeningStartsNew_data()
+    {
+        QTest::addColumn<Wizard>("which");
+        QTest::addColumn<Ending>("ending");
+        const std::pair<const char *, Wizard> wizards[] = {
+            {"upload", Wizard::Upload}, {"download", Wizard::Download}, {"firmware", Wizard::Firmware}};
+        const std::pair<const char *, Ending> endings[] = {{"success", Ending::Success},
+                                                           {"failure", Ending::Failure},
+                                                           {"Cancel", Ending::Cancel},
+                                                           {"Escape", Ending::Escape},
+                                                           {"close box", Ending::CloseBox}};
+        for (const auto &[wizardName, wizard] : wizards)
+            for (const auto &[endingName, ending] : endings)
+                QTest::addRow("%s, %s", wizardName, endingName) << wizard << ending;
+    }
+
+    void nextOpeningStartsNew()
+    {
+        QFETCH(Wizard, which);
+        QFETCH(Ending, ending);
+        Clock::setScale(0.25);
+        if (which == Wizard::Firmware)
+            writeIncrementalPack();
+        // A controller for the runs that reach it: one that answers, or one whose every
+        // firmware verdict is a failure; the other runs find no controller on the port.
+        QStringList args{QStringLiteral("--no-ftp")};
+        if (ending == Ending::Failure)
+            args << QStringLiteral("--result-code") << QStringLiteral("7");
+        std::unique_ptr<SimProcess> sim;
+        if (ending == Ending::Success || (ending == Ending::Failure && which == Wizard::Firmware)) {
+            sim = std::make_unique<SimProcess>(args, QStringLiteral("0.25"));
+            QVERIFY2(sim->isReady(), qPrintable(sim->error()));
+            qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(kPort)), sim->serial().toLocal8Bit());
+            QVERIFY(TestSupport::writeFile(QDir(sim->home()).filePath(QStringLiteral("conf.zip")),
+                                           projectArchive()));
+        }
+        WizardFrame &w = openWizard(which);
+        fillEverything(w);
+        switch (ending) {
+        case Ending::Success:
+            QVERIFY2(runSerial(which, w), qPrintable(shownTexts().join('\n')));
+            if (w.isVisible())
+                w.clickEnd(); // "Fine"
+            break;
+        case Ending::Failure:
+            QVERIFY2(!runSerial(which, w), qPrintable(shownTexts().join('\n')));
+            QVERIFY2(shown(which == Wizard::Upload     ? 50
+                           : which == Wizard::Download ? 68
+                                                       : 4080),
+                     qPrintable(shownTexts().join('\n')));
+            // Back on the first page, everything as it was typed; the installer gives up.
+            QCOMPARE(w.currentPage, qint16(0));
+            QVERIFY(w.modeOpt[1]->isChecked());
+            w.clickCancel();
+            break;
+        case Ending::Cancel:
+            w.clickCancel();
+            break;
+        case Ending::Escape:
+            QTest::keyClick(&w, Qt::Key_Escape);
+            break;
+        case Ending::CloseBox:
+            w.close();
+            break;
+        }
+        QVERIFY(!w.isVisible());
+        sim.reset();
+        if (which == Wizard::Firmware && ending == Ending::Success)
+            writeIncrementalPack(); // "Fine" emptied "tmpFW"; the next opening opens a pack again
+
+        QCOMPARE(&openWizard(which), &w);
+        QCOMPARE(w.currentPage, qint16(0));
+        QVERIFY(w.modeOpt[0]->isChecked() && !w.modeOpt[1]->isChecked());
+        QVERIFY(!w.serialMode);
+        QVERIFY(w.pwdText->text().isEmpty());
+        if (which != Wizard::Firmware)
+            QVERIFY(w.portOpt[1]->isChecked() && !w.portOpt[0]->isChecked());
+        // The address page: boxes only as the last accepted address fills them, the password
+        // box empty and there to be typed in.
+        w.clickNext();
+        QCOMPARE(w.currentPage, qint16(1));
+        for (QLineEdit *box : w.ipText)
+            QVERIFY2(box->text().isEmpty(), qPrintable(box->text()));
+        QVERIFY(w.pwdText->isVisible() && w.pwdText->text().isEmpty());
+        gDeviceIPAddress = QStringLiteral("10.1.2.3");
+        w.clickBack();
+        w.clickNext();
+        QCOMPARE(
+            QStringList({w.ipText[0]->text(), w.ipText[1]->text(), w.ipText[2]->text(), w.ipText[3]->text()}),
+            QStringList({"10", "1", "2", "3"}));
+        // The port page: the list filled afresh with COM1 chosen.
+        w.clickBack();
+        w.modeOpt[1]->click();
+        w.clickNext();
+        QCOMPARE(w.currentPage, qint16(2));
+        QCOMPARE(w.cmbPort->currentIndex(), 0);
+        QCOMPARE(w.cmbPort->isEnabled(), which == Wizard::Firmware);
+        w.clickCancel();
+        QVERIFY(!w.isVisible());
+    }
+
     // Over Ethernet the archive lands on the controller's FTP side whole and readable with the
     // archive password, and the date and time of the page follow as the OPEN frame.
     void ethernetDownload()
@@ -195,6 +363,7 @@ private slots:
                     .contains(QStringLiteral("*#13**#22*14*05*09*001*02*03*03*2009##")));
         // The archive lives only during the transfer.
         QVERIFY(!QFile::exists(workFile(QStringLiteral("system"), QStringLiteral("conf.zip"))));
+        QVERIFY(commitMarkCleared());
         // "Fine" closes the wizard.
         w.clickEnd();
         QVERIFY(!w.isVisible());
@@ -256,6 +425,7 @@ private slots:
         for (const QString &f : sim.frames(QStringLiteral("serial"), QStringLiteral("in")))
             dateFrame = dateFrame || f.startsWith(QStringLiteral(":31*"));
         QVERIFY(dateFrame);
+        QVERIFY(commitMarkCleared());
     }
 
     // Cancel around the serial result request of the download. Pressed in the pause after the
@@ -317,6 +487,7 @@ private slots:
                     verdictOk || (o.value(QStringLiteral("event")) == QLatin1String("file-received") &&
                                   o.value(QStringLiteral("verdict")) == QLatin1String("ok"));
             QVERIFY(verdictOk);
+            QVERIFY(commitMarkCleared());
             QTRY_VERIFY_WITH_TIMEOUT(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).last() ==
                                          QLatin1String(":)"),
                                      5000);
@@ -354,6 +525,7 @@ private slots:
         QVERIFY2(shown(4109) && !shown(82) && !shown(68), qPrintable(shownTexts().join('\n')));
         QCOMPARE(w.currentPage, qint16(5));
         QVERIFY(sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+        QVERIFY(commitMarkCleared());
     }
 
     // Cancel in the middle of the Ethernet download's FTP put (the simulator's FTP data slowed
