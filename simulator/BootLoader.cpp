@@ -61,8 +61,20 @@ void BootLoader::enter()
     m_write("^C\r\nRedBoot> ");
 }
 
+void BootLoader::enterAfterFailedScript()
+{
+    m_state = State::Prompt;
+    m_line.clear();
+    m_afterCr = false;
+    m_ctx.event("boot", QStringLiteral("console"),
+                {{QStringLiteral("after"), QStringLiteral("failed-load")}});
+    m_write("RedBoot> ");
+}
+
 void BootLoader::leave()
 {
+    m_ctx.dropped("boot", m_line); // a line the restart cut off before its CR
+    m_line.clear();
     m_state = State::Off;
     ++m_epoch;
     if (m_ymodem)
@@ -98,27 +110,42 @@ void BootLoader::runMarks(int count, QByteArray mark, qint64 stepMs, std::functi
 
 void BootLoader::feed(const QByteArray &data)
 {
+    // Bytes that arrive while the console takes nothing are logged together, in their place
+    // among the lines.
+    QByteArray ignored;
+    const auto logIgnored = [&] {
+        m_ctx.dropped("boot", ignored);
+        ignored.clear();
+    };
     for (qsizetype i = 0; i < data.size(); ++i) {
         const char c = data[i];
         switch (m_state) {
         case State::Off:
         case State::Busy:
             m_afterCr = false;
+            ignored.append(c);
             continue;
         case State::Receiving:
+            logIgnored();
             m_afterCr = false;
             if (m_ymodem)
                 m_ymodem->feed(data.mid(i));
+            else
+                m_ctx.dropped("boot", data.mid(i));
             return;
         case State::Confirm:
         case State::Prompt:
             break;
         }
+        logIgnored();
         // Commands arrive one character per write: whether an LF follows a CR is remembered
         // between calls.
         const bool afterCr = std::exchange(m_afterCr, false);
         if (c == '\x03') {
-            // Acts at once, at the prompt and at "(y/n)" alike (there it refuses the write).
+            // Acts at once, at the prompt and at "(y/n)" alike (there it refuses the write); the
+            // line typed so far is thrown away.
+            m_ctx.dropped("boot", m_line);
+            m_ctx.noted("boot", QByteArray(1, c));
             m_line.clear();
             m_confirmed = {};
             m_state = State::Prompt;
@@ -143,8 +170,11 @@ void BootLoader::feed(const QByteArray &data)
             // A lone LF is kept as a character of the line: it ends nothing.
             m_line.append(c);
             m_write(QByteArray(1, c));
+        } else {
+            ignored.append(c); // beyond the longest line the console keeps
         }
     }
+    logIgnored();
 }
 
 void BootLoader::onLine(const QByteArray &line)
@@ -175,6 +205,7 @@ void BootLoader::onLine(const QByteArray &line)
         if (!inFlash(flash, length))
             return error("invalid FLASH address " + hex8(flash) + " length " + hex8(length));
         m_state = State::Busy;
+        markErased(flash, length, true);
         m_write("... Erase from " + hex8(flash) + "-" + hex8(flash + length - 1) + ": ");
         const int blocks = int((length + kFlashBlock - 1) / kFlashBlock);
         runMarks(blocks, ".", kBlockEraseMs, [this] {
@@ -283,12 +314,15 @@ void BootLoader::fisWrite(quint32 ramAt, quint32 length, quint32 flash)
 {
     const int marks = int((length + kMarkBytes - 1) / kMarkBytes);
     const quint32 sum = posixCksum(ram(ramAt, length));
+    // Erased first: a write cut off by a reset leaves the area without its image.
+    markErased(flash, length, true);
     m_write("... Erase from " + hex8(flash) + "-" + hex8(flash + length - 1) + ": ");
     runMarks(marks, "be", kMarkMs, [this, marks, ramAt, length, flash, sum] {
         m_write("\r\n... Program from " + hex8(ramAt) + "-" + hex8(ramAt + length - 1) + " at " +
                 hex8(flash) + ": ");
         runMarks(marks, "bp", kMarkMs, [this, length, flash, sum] {
             m_flashWrites.insert(flash, sum);
+            markErased(flash, length, false);
             m_ctx.event("boot", QStringLiteral("flash-write"),
                         {{QStringLiteral("flash"), QString::fromLatin1(hex8(flash))},
                          {QStringLiteral("length"), qint64(length)},
@@ -308,6 +342,19 @@ quint32 BootLoader::flashEnd(const SimOptions &options)
 bool BootLoader::inFlash(quint32 address, quint32 length) const
 {
     return address >= kFlashBase && quint64(address) + length <= flashEnd(m_ctx.options());
+}
+
+// Flash is erased and written by whole blocks: every block the range touches.
+void BootLoader::markErased(quint32 flash, quint32 length, bool erased)
+{
+    const quint32 first = (flash - kFlashBase) / kFlashBlock;
+    const quint32 last = (flash - kFlashBase + length - 1) / kFlashBlock;
+    for (quint32 b = first; b <= last; ++b) {
+        if (erased)
+            m_erased.insert(b);
+        else
+            m_erased.remove(b);
+    }
 }
 
 // The image directory of this flash: the boot loader, the kernel, the system image and the
@@ -332,7 +379,10 @@ QByteArray BootLoader::fisList() const
                             {"kzweb_appl", applAt, 0x100000, appl, 0x100000},
                             {"kzweb_appl_copy", applAt + appl, 0x100000, appl, 0x100000},
                             {"FIS directory", end - kFlashBlock, end - kFlashBlock, 0x1f000, 0}};
-    QByteArray out = "Name              FLASH addr  Mem addr    Length      Entry point\r\n";
+    QByteArray out =
+        m_ctx.options().noListHeader
+            ? QByteArray()
+            : QByteArray("Name              FLASH addr  Mem addr    Length      Entry point\r\n");
     for (const Image &i : images)
         out += QByteArray(i.name).leftJustified(18, ' ') + hex8(i.flash) + "  " + hex8(i.mem) + "  " +
                hex8(i.length) + "  " + hex8(i.entry) + "\r\n";

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,6 +17,9 @@ class YmodemReceiver;
 // "(y/n)" question (answered by a whole line, ctrl-C refusing at once) and progress marks ("be"
 // while erasing, "bp" while programming), "reset". Lines end with CR; an LF right after a CR is
 // dropped, a lone LF ends nothing. Flash commands act only inside the flash the banner shows.
+// Input that makes no line (a ctrl-C, bytes that arrive while it is busy, the rest of a line a
+// ctrl-C or a restart throws away) is logged as it comes. The flash remembers which of its
+// blocks were erased and not written again: such a flash holds no image the boot script can load.
 class BootLoader : public QObject
 {
     Q_OBJECT
@@ -29,9 +33,14 @@ public:
     static constexpr quint32 kFlashBase = 0x50000000;
     static quint32 flashEnd(const SimOptions &options);
 
+    // The console after a ctrl-C broke into the boot script.
     void enter();
+    // The console after the boot script stopped on its own: its load found an erased flash.
+    void enterAfterFailedScript();
     void leave();
     void feed(const QByteArray &data);
+    // Blocks erased ("fis erase", or a "fis write" that has not finished) and not written since.
+    bool hasErasedFlash() const { return !m_erased.isEmpty(); }
 
 private:
     enum class State { Off, Prompt, Busy, Confirm, Receiving };
@@ -47,6 +56,7 @@ private:
     QByteArray ram(quint32 address, quint32 length) const;
     bool storeRam(quint32 address, const QByteArray &data);
     bool inFlash(quint32 address, quint32 length) const;
+    void markErased(quint32 flash, quint32 length, bool erased);
     QByteArray fisList() const;
 
     SimContext &m_ctx;
@@ -62,4 +72,5 @@ private:
     quint32 m_loadAddress = 0;
     std::function<void()> m_confirmed;
     QHash<quint32, quint32> m_flashWrites; // flash address -> checksum of the image written there
+    QSet<quint32> m_erased;                // indexes of flash blocks erased and not written since
 };

@@ -94,6 +94,11 @@ OpenSession::OpenSession(SimContext &context, QTcpSocket *socket)
     : QObject(socket), m_ctx(context), m_socket(socket)
 {
     connect(socket, &QTcpSocket::readyRead, this, &OpenSession::onReadyRead);
+    // Bytes of a frame the PC never ended are logged when the connection goes.
+    connect(socket, &QTcpSocket::disconnected, this, [this] {
+        m_ctx.dropped("open", m_buffer);
+        m_buffer.clear();
+    });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     m_ctx.event("open", QStringLiteral("connected"),
                 {{QStringLiteral("peer_port"), int(socket->peerPort())}});
@@ -119,6 +124,8 @@ void OpenSession::onReadyRead()
     }
     if (m_socket && m_buffer.size() > kMaxFrame) {
         m_ctx.event("open", QStringLiteral("oversized-frame"));
+        m_ctx.dropped("open", m_buffer);
+        m_buffer.clear();
         m_socket->abort();
     }
 }

@@ -90,6 +90,10 @@ void SerialFace::sendFrame(const QByteArray &payload, bool faultyDigits)
 
 void SerialFace::goDead(const QString &where)
 {
+    // What had arrived of an unfinished line or file body is all the controller ever got of it.
+    m_ctx.dropped("serial", (m_receivingUu ? m_uuText : QByteArray()) + m_line);
+    m_uuText.clear();
+    m_line.clear();
     m_mode = Mode::Dead;
     ++m_epoch;
     m_link.discardPending();
@@ -100,18 +104,20 @@ void SerialFace::onBytes(const QByteArray &data)
 {
     switch (m_mode) {
     case Mode::Dead:
-        return;
     case Mode::ShuttingDown:
     case Mode::LinuxBooting:
-        m_ctx.event("serial", QStringLiteral("ignored-while-booting"),
-                    {{QStringLiteral("data"), QString::fromLatin1(data)}});
+        m_ctx.dropped("serial", data);
         return;
     case Mode::BootScript: {
+        // Only ctrl-C interrupts the boot script; everything else is lost.
         const qsizetype i = data.indexOf('\x03');
+        m_ctx.dropped("serial", data.left(i < 0 ? data.size() : i));
         if (i < 0)
             return;
-        if (!m_ctx.received("serial", QByteArray("\x03")))
+        if (!m_ctx.received("serial", QByteArray("\x03"))) {
+            m_ctx.dropped("serial", data.mid(i + 1));
             return;
+        }
         ++m_epoch; // the boot script will not run
         m_mode = Mode::BootLoader;
         m_boot->enter();
@@ -124,9 +130,13 @@ void SerialFace::onBytes(const QByteArray &data)
     case Mode::Linux:
         break;
     }
-    for (const char c : data) {
-        if (m_mode != Mode::Linux)
-            return; // a command just now rebooted the controller or dropped the line
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const char c = data[i];
+        if (m_mode != Mode::Linux) {
+            // A command just now rebooted the controller or dropped the line.
+            m_ctx.dropped("serial", data.mid(i));
+            return;
+        }
         // Frames end with CR. The LF of the uuencoded body's CR LF is dropped; a lone LF ends
         // nothing and stays in the line, which no frame or command then matches.
         const bool afterCr = std::exchange(m_afterCr, false);
@@ -140,9 +150,14 @@ void SerialFace::onBytes(const QByteArray &data)
         } else if (c == '\n' && afterCr) {
             continue;
         } else if (c == '\x03') {
+            // As the shell does: the line typed so far is thrown away.
+            m_ctx.dropped("serial", m_line);
+            m_ctx.noted("serial", QByteArray(1, c));
             m_line.clear();
         } else if (m_line.size() < kMaxLine) {
             m_line.append(c);
+        } else {
+            m_ctx.dropped("serial", QByteArray(1, c));
         }
     }
 }
@@ -183,6 +198,8 @@ void SerialFace::onUuLine(const QByteArray &line)
     if (m_uuLines.size() <= maxLines) {
         m_uuLines.append(line);
         m_uuText += line + '\n';
+    } else {
+        m_ctx.dropped("serial", line + '\n');
     }
     if (m_ctx.options().dropLine && m_uuLines.size() == 1)
         goDead(QStringLiteral("download"));
@@ -387,6 +404,10 @@ void SerialFace::onShellCommand(const QByteArray &received)
 void SerialFace::restart(qint64 delayMs)
 {
     ++m_epoch;
+    // What the restart cuts off before its end: a line without its CR, a file body without its
+    // "end" line.
+    if (m_mode == Mode::Linux)
+        m_ctx.dropped("serial", m_receivingUu ? m_uuText + m_line : m_line);
     m_mode = Mode::ShuttingDown;
     m_line.clear();
     m_afterCr = false;
@@ -395,6 +416,7 @@ void SerialFace::restart(qint64 delayMs)
     m_receivingUu = false;
     m_haveUu = false;
     m_uuLines.clear();
+    m_uuText.clear();
     m_boot->leave();
     m_ctx.event("serial", QStringLiteral("restart"));
     later(delayMs, [this] { printBanner(); });
@@ -416,9 +438,23 @@ void SerialFace::printBanner()
     const quint64 epoch = m_epoch;
     const int wait = int(std::max(Clock::scaled(kBootScriptMs), kBootScriptFloorMs));
     QTimer::singleShot(wait, this, [this, epoch] {
-        if (epoch == m_epoch && m_mode == Mode::BootScript)
+        if (epoch != m_epoch || m_mode != Mode::BootScript)
+            return;
+        if (m_boot->hasErasedFlash())
+            stopAtBootLoader();
+        else
             bootLinux();
     });
+}
+
+// The boot script's load finds an area erased and not written again: the script stops there
+// and leaves the boot loader at its prompt, until a full update has written every area.
+void SerialFace::stopAtBootLoader()
+{
+    m_mode = Mode::BootLoader;
+    m_ctx.event("serial", QStringLiteral("boot-failed"));
+    send("RedBoot> fis load zImage\r\n** Error: image not loadable, flash erased\r\n");
+    m_boot->enterAfterFailedScript();
 }
 
 void SerialFace::bootLinux()

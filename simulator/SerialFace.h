@@ -12,7 +12,9 @@ class BootLoader;
 // The controller behind its serial port: while Linux runs, the serial command protocol (":"
 // frames with check digits, prompts ":)" and ":(") and a small shell share the line; after a
 // "reboot" the boot loader prints its banner and counts down its boot script, which ctrl-C
-// interrupts to give the boot loader's console.
+// interrupts to give the boot loader's console; a boot script that runs to its end starts Linux,
+// or stops at the console when the flash was erased and not written again. Every byte received
+// is logged: as a frame, a command or a line of the console, or as input that made none.
 class SerialFace : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,7 @@ private:
     void goDead(const QString &where);
     void printBanner();
     void bootLinux();
+    void stopAtBootLoader();
     // Runs `f` after a nominal delay unless the controller restarted meanwhile.
     void later(qint64 nominalMs, std::function<void()> f);
 

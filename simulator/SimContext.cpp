@@ -45,11 +45,19 @@ bool SimContext::received(const char *face, const QByteArray &frame)
     return !m_silent;
 }
 
-void SimContext::noted(const char *face, const QByteArray &frame)
+void SimContext::noted(const char *face, const QByteArray &bytes, const QJsonObject &fields)
 {
-    writeLine({{QStringLiteral("face"), QLatin1String(face)},
-               {QStringLiteral("dir"), QStringLiteral("in")},
-               {QStringLiteral("data"), QString::fromLatin1(frame)}});
+    QJsonObject o = fields;
+    o.insert(QStringLiteral("face"), QLatin1String(face));
+    o.insert(QStringLiteral("dir"), QStringLiteral("in"));
+    o.insert(QStringLiteral("data"), QString::fromLatin1(bytes));
+    writeLine(o);
+}
+
+void SimContext::dropped(const char *face, const QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        noted(face, bytes, {{QStringLiteral("dropped"), true}});
 }
 
 void SimContext::sent(const char *face, const QByteArray &frame)

@@ -24,8 +24,12 @@ public:
     // Logs a frame received from the PC and counts it. False when the controller has fallen
     // silent (fault "silent-at"): the face must then not answer it.
     bool received(const char *face, const QByteArray &frame);
-    // Logs a frame received on a face that cannot fall silent (it is not counted).
-    void noted(const char *face, const QByteArray &frame);
+    // Logs input that is not counted: a frame of a face that cannot fall silent, or bytes a
+    // face took as no frame (a ctrl-C, a YMODEM block, input it dropped). `fields` are added
+    // to the line (the block's number and size, "dropped").
+    void noted(const char *face, const QByteArray &bytes, const QJsonObject &fields = {});
+    // Input the face threw away unread (it was busy, booting, or its line was dead).
+    void dropped(const char *face, const QByteArray &bytes);
     void sent(const char *face, const QByteArray &frame);
     void event(const char *face, const QString &name, const QJsonObject &fields = {});
     bool silent() const { return m_silent; }

@@ -89,8 +89,10 @@ QString SimOptions::helpText()
         "  --fault negative-verdict  OPEN transfer verification answers *#*0##\n"
         "  --fault no-greeting  the OPEN server sends no greeting\n"
         "  --fault clock-refused  the OPEN date and time command is answered *#*0##\n"
+        "  --fault no-list-header  the boot loader's FIS LIST answer lacks its header line (no\n"
+        "                       \"Name\" in it)\n"
         "Other:\n"
-        "  --log FILE           JSON lines of every frame both ways (and events)\n"
+        "  --log FILE           JSON lines of every input, every frame sent, and events\n"
         "  --lifetime S         stop by itself after S real seconds\n"
         "  --help               this text\n");
 }
@@ -253,6 +255,8 @@ QString SimOptions::parse(const QStringList &arguments, bool *helpShown)
             noGreeting = true;
         } else if (f == QLatin1String("clock-refused")) {
             clockRefused = true;
+        } else if (f == QLatin1String("no-list-header")) {
+            noListHeader = true;
         } else {
             return QStringLiteral("unknown fault: ") + f;
         }

@@ -52,6 +52,7 @@ struct SimOptions
     bool negativeVerdict = false;
     bool noGreeting = false;
     bool clockRefused = false; // OPEN date and time refused, the clock left as it is
+    bool noListHeader = false; // the boot loader's image list comes without its header line
 
     QString logPath;
     double lifetimeSeconds = 0.0; // real seconds; 0: until a signal

@@ -2,6 +2,8 @@
 
 #include "simulator/SimContext.h"
 
+#include <QJsonObject>
+
 namespace {
 constexpr char SOH = 0x01, STX = 0x02, EOT = 0x04, ACK = 0x06, NAK = 0x15, CAN = 0x18;
 constexpr qsizetype kMaxFile = 32 * 1024 * 1024;
@@ -49,20 +51,30 @@ void YmodemReceiver::start()
 
 void YmodemReceiver::feed(const QByteArray &data)
 {
-    if (m_state == State::Finished)
+    if (m_state == State::Finished) {
+        m_ctx.dropped("boot", data);
         return;
+    }
     m_buf.append(data);
     m_poke.stop();
     m_idle.start();
+    QByteArray noise; // bytes between blocks, logged together
+    const auto logNoise = [&] {
+        m_ctx.dropped("boot", noise);
+        noise.clear();
+    };
     while (!m_buf.isEmpty() && m_state != State::Finished) {
         const char b = m_buf[0];
         if (b == SOH || b == STX) {
             const int size = b == SOH ? 128 : 1024;
             if (m_buf.size() < 3 + size + 2)
-                return;
+                break;
+            logNoise();
             processBlock(size);
         } else if (b == EOT) {
+            logNoise();
             m_buf.remove(0, 1);
+            m_ctx.noted("boot", QByteArray(1, EOT));
             m_ctx.event("boot", QStringLiteral("ymodem-eot"));
             if (m_state != State::Data) {
                 send(ACK);
@@ -77,32 +89,45 @@ void YmodemReceiver::feed(const QByteArray &data)
             }
         } else if (b == CAN) {
             if (m_buf.size() < 2)
-                return;
-            if (m_buf[1] == CAN) {
+                break;
+            logNoise();
+            const qsizetype n = m_buf[1] == CAN ? 2 : 1;
+            m_ctx.noted("boot", m_buf.left(n));
+            m_buf.remove(0, n);
+            if (n == 2) {
                 finish(false, QStringLiteral("Cancelled"));
                 return;
             }
-            m_buf.remove(0, 1);
         } else {
-            m_buf.remove(0, 1); // noise between blocks
+            noise.append(b);
+            m_buf.remove(0, 1);
         }
     }
+    logNoise();
 }
 
 void YmodemReceiver::processBlock(int size)
 {
+    const QByteArray raw = m_buf.left(3 + size + 2);
     const quint8 blk = quint8(m_buf[1]);
     const quint8 inv = quint8(m_buf[2]);
     const QByteArray payload = m_buf.mid(3, size);
     const quint16 crc = quint16((quint8(m_buf[3 + size]) << 8) | quint8(m_buf[4 + size]));
     if (quint8(blk ^ inv) != 0xFF) {
-        m_buf.clear(); // no way to find the next block boundary: let the sender repeat
+        // No way to find the next block boundary: all that is buffered goes, the sender repeats.
+        m_ctx.dropped("boot", m_buf);
+        m_buf.clear();
         ++m_retries;
         send(NAK);
         return;
     }
     m_buf.remove(0, 3 + size + 2);
-    if (crc16(payload) != crc) {
+    const bool crcOk = crc16(payload) == crc;
+    QJsonObject fields{{QStringLiteral("block"), int(blk)}, {QStringLiteral("size"), size}};
+    if (!crcOk)
+        fields.insert(QStringLiteral("dropped"), true);
+    m_ctx.noted("boot", raw, fields);
+    if (!crcOk) {
         ++m_retries;
         send(NAK);
         return;
@@ -167,6 +192,8 @@ void YmodemReceiver::processBlock(int size)
         m_state = State::Finished;
         m_poke.stop();
         m_idle.stop();
+        m_ctx.dropped("boot", m_buf);
+        m_buf.clear();
         m_dropLine();
         return;
     }
@@ -178,6 +205,10 @@ void YmodemReceiver::finish(bool ok, const QString &why)
     if (m_state == State::Finished)
         return;
     m_state = State::Finished;
+    // What follows the end of the batch (a block in flight behind a cancel, half a block at a
+    // time-out) is no part of it.
+    m_ctx.dropped("boot", m_buf);
+    m_buf.clear();
     m_poke.stop();
     m_idle.stop();
     m_closing.stop();

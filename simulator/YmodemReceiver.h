@@ -11,7 +11,9 @@ class SimContext;
 // The receiving end of one YMODEM batch (CRC-16 blocks of 128 or 1024 bytes): 'C' until the
 // header block, ACK per block, NAK then ACK for the end of file, ACK for the closing empty header.
 // The load succeeds only once that closing header arrived; a batch of one file, truncated to the
-// size its header gives.
+// size its header gives. Every byte received is logged: each block whole with its number and
+// size, each EOT and CAN, and what it throws away (a damaged block, bytes between blocks or
+// after the batch ended) as dropped.
 class YmodemReceiver : public QObject
 {
     Q_OBJECT

@@ -651,8 +651,8 @@ void runUpdate(ModemManager &manager, IStatusDisplay *status, qint16 port, bool 
                     "reset del dispositivo connesso su COM{0}"),
                 port);
         stopModem(manager);
-        // The user restarts the controller by hand: an earlier break-in no longer holds it.
-        s.breakInSent = false;
+        // An earlier break-in still counts: whether the user really restarts the controller is
+        // unknown, and one left at its prompt is told apart by the prompt before the reset.
         if (!startupmodem(manager, port))
             raise(19, 5007, QStringLiteral("Dispositivo non rilevato"));
         searchDevice(manager);

@@ -38,8 +38,8 @@ struct State
     // From the first erase command of an update until its last image is written the controller
     // holds no working firmware: an update that stops in between leaves it in its boot loader.
     bool flashErased = false;
-    // From the first ctrl-C of a search the controller may sit halted at its boot-loader prompt:
-    // an update that stops before erasing restarts it.
+    // From the first ctrl-C of an update (in either search) the controller may sit halted at
+    // its boot-loader prompt: an update that stops before erasing restarts it.
     bool breakInSent = false;
 };
 State &state();

@@ -67,10 +67,22 @@ QList<QJsonObject> SimProcess::log() const
 
 QStringList SimProcess::frames(const QString &face, const QString &dir) const
 {
+    // The FTP face counts nothing: its commands are logged as they come.
+    const bool counted = dir == QLatin1String("in") && face != QLatin1String("ftp");
     QStringList out;
     for (const QJsonObject &o : log())
-        if (o.value(QStringLiteral("face")) == face && o.value(QStringLiteral("dir")) == dir)
+        if (o.value(QStringLiteral("face")) == face && o.value(QStringLiteral("dir")) == dir &&
+            (!counted || o.contains(QStringLiteral("n"))))
             out.append(o.value(QStringLiteral("data")).toString());
+    return out;
+}
+
+QList<QJsonObject> SimProcess::inputs(const QString &face) const
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &o : log())
+        if (o.value(QStringLiteral("face")) == face && o.value(QStringLiteral("dir")) == QLatin1String("in"))
+            out.append(o);
     return out;
 }
 

@@ -27,8 +27,12 @@ public:
 
     // Every JSON line of the frame log so far.
     QList<QJsonObject> log() const;
-    // The frames of one face and direction, in order.
+    // The frames of one face and direction, in order. Received, these are the frames, commands
+    // and lines the face took as such (the counted ones; every FTP command): not the other input
+    // the log shows (a ctrl-C, a YMODEM block, bytes the face dropped).
     QStringList frames(const QString &face, const QString &dir) const;
+    // Every input line of the log of one face, frames or not, in order.
+    QList<QJsonObject> inputs(const QString &face) const;
     // Ends the simulator with SIGTERM; its exit code (-1 when it had to be killed).
     int terminate();
     qint64 pid() const { return m_process.processId(); }

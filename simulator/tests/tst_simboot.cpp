@@ -19,6 +19,40 @@ QJsonObject sz(const QString &file, const QStringList &args = {}, int limitSecon
 {
     return {{"sz", file}, {"args", QJsonArray::fromStringList(args)}, {"limit", limitSeconds}};
 }
+
+QString ctrlC()
+{
+    return QString(QChar(3));
+}
+
+// One input line of the log as a test reads it: the bytes, then what the line says of them.
+QString described(const QJsonObject &o)
+{
+    QString d = o.contains("block") ? QString() : o.value("data").toString();
+    if (o.contains("n"))
+        d += " #";
+    if (o.contains("block"))
+        d += QStringLiteral(" block %1/%2").arg(o.value("block").toInt()).arg(o.value("size").toInt());
+    if (o.value("dropped").toBool())
+        d += " dropped";
+    return d;
+}
+
+QStringList described(const QList<QJsonObject> &lines)
+{
+    QStringList out;
+    for (const QJsonObject &o : lines)
+        out << described(o);
+    return out;
+}
+
+int events(const SimProcess &sim, const QString &name)
+{
+    int n = 0;
+    for (const QJsonObject &o : sim.log())
+        n += o.value("event") == name ? 1 : 0;
+    return n;
+}
 } // namespace
 
 class TestSimBoot : public QObject
@@ -87,6 +121,19 @@ private slots:
         QCOMPARE(r.captures[5].section(": ", 1).count('.'), 8); // one per 128 KB block
         QVERIFY(r.captures[6].contains("Illegal command"));
         QVERIFY(sim.frames("boot", "in").contains("alias MACHINE "));
+    }
+
+    // The fault that hides the image list's header: the areas are listed, "Name" never comes.
+    void listWithoutItsHeader()
+    {
+        SimProcess sim({"--no-ftp", "--fault", "no-list-header"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QJsonArray steps = breakIn();
+        add(steps, {send("FIS LIST\r"), expect("RedBoot> ", 5)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(!r.captures.last().contains("Name"));
+        QVERIFY(r.captures.last().contains("kzweb_appl_copy"));
     }
 
     void ymodemLoadMatchesCksum_data()
@@ -320,6 +367,118 @@ private slots:
                 QCOMPARE(o.value("ok").toBool(), ok);
             }
         QCOMPARE(ends, 1);
+    }
+
+    // Every input has its line in the log, and only the frames, commands and console lines are
+    // counted: ctrl-C at the console, what the boot script and a booting system drop, a line cut
+    // off by ctrl-C, each YMODEM block with its number and size, EOT and CAN.
+    void logShowsEveryInput()
+    {
+        SimProcess sim({"--no-ftp"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString file = sim.workFile("zImage");
+        const QByteArray image = TestSupport::randomBytes(300, 8);
+        QVERIFY(TestSupport::writeFile(file, image));
+        const QString load = "load -m ymodem zImage -r -b 0x100000";
+        QJsonArray steps{send("reboot\r"), expect("to abort\r\n", 10), send("early"), quiet(0.3),
+                         send(ctrlC()),    expect("RedBoot> ", 5),     send(ctrlC()), expect("RedBoot> ", 5),
+                         send("fis li"),   expect("fis li", 5),        send(ctrlC()), expect("RedBoot> ", 5)};
+        add(steps, {send(load + "\r"), expect("-b 0x100000\r\n", 5),
+                    QJsonObject{{"ymodem", file}, {"name", "zImage"}, {"end", "empty"}},
+                    expect("RedBoot> ", 10), send(load + "\r"), expect("-b 0x100000\r\n", 5), expect("C", 5),
+                    send(QString(QChar(0x18)) + QChar(0x18)), expect("RedBoot> ", 5), send("reset\r"),
+                    expect("Uncompressing", 20), send("uname\r"), expect("console ready\r\n", 20),
+                    send("una" + ctrlC()), quiet(0.3), send("uname\r"), expect("Linux\r\n", 5)});
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+
+        const QStringList serial = described(sim.inputs("serial"));
+        QCOMPARE(serial, (QStringList{"reboot #", "early dropped", ctrlC() + " #", "uname\r dropped",
+                                      "una dropped", ctrlC(), "uname #"}));
+        // 300 bytes: the header block, three data blocks, EOT twice, the closing header.
+        QStringList boot{ctrlC(), "fis li dropped", ctrlC(), load + " #"};
+        boot << " block 0/128"
+             << " block 1/128"
+             << " block 2/128"
+             << " block 3/128" << QString(QChar(4)) << QString(QChar(4)) << " block 0/128";
+        boot << load + " #" << QString(QChar(0x18)) + QChar(0x18) << "reset #";
+        QCOMPARE(described(sim.inputs("boot")), boot);
+        // Each block's line holds its bytes as received.
+        QByteArray sent;
+        for (const QJsonObject &o : sim.inputs("boot"))
+            if (o.value("block").toInt() > 0) {
+                const QByteArray raw = o.value("data").toString().toLatin1();
+                QCOMPARE(raw.size(), 3 + 128 + 2);
+                QCOMPARE(quint8(raw[1]), quint8(o.value("block").toInt()));
+                sent += raw.mid(3, 128);
+            }
+        QCOMPARE(sent.left(image.size()), image);
+        // The frames counted are numbered without a gap, whatever else came between them.
+        int n = 0;
+        for (const QJsonObject &o : sim.log())
+            if (o.contains("n"))
+                QCOMPARE(o.value("n").toInt(), ++n);
+        QCOMPARE(n, 6);
+        QCOMPARE(sim.frames("boot", "in"), (QStringList{load, load, "reset"}));
+    }
+
+    // A controller whose flash holds an area erased and not written again: after a reset (the
+    // command or the button) its boot script's load fails and it stays at the boot loader's
+    // prompt, until every erased area was written again.
+    void erasedFlashStopsTheBootScript_data()
+    {
+        QTest::addColumn<QStringList>("erased");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<bool>("boots");
+        const QString kernel = "0x50040000 -l 0x20000";
+        const QString system = "0x50140000 -l 0x40000";
+        QTest::newRow("nothing erased") << QStringList() << QStringList() << true;
+        QTest::newRow("one area erased") << QStringList{kernel} << QStringList() << false;
+        QTest::newRow("one area erased and written") << QStringList{kernel} << QStringList{kernel} << true;
+        QTest::newRow("two erased, one written")
+            << QStringList{kernel, system} << QStringList{system} << false;
+        QTest::newRow("two erased, both written")
+            << QStringList{kernel, system} << QStringList{system, kernel} << true;
+        QTest::newRow("written in part")
+            << QStringList{system} << QStringList{"0x50140000 -l 0x20000"} << false;
+        // A write erases before it programs: one the reset cuts off leaves its area erased.
+        QTest::newRow("write cut off") << QStringList() << QStringList{"cut 0x50140000 -l 0x40000"} << false;
+    }
+    void erasedFlashStopsTheBootScript()
+    {
+        QFETCH(QStringList, erased);
+        QFETCH(QStringList, written);
+        QFETCH(bool, boots);
+        SimProcess sim({"--no-ftp", "--boot-seconds", "2"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QJsonArray steps = breakIn();
+        for (const QString &area : erased)
+            add(steps, {send("fis erase -f " + area + " \r"), expect("RedBoot> ", 10)});
+        const QJsonObject button{{"kill", sim.pid()}, {"signal", int(SIGUSR1)}};
+        bool cut = false;
+        for (QString area : written) {
+            cut = area.startsWith("cut ");
+            area.remove("cut ");
+            const QString flash = area.section(' ', 0, 0);
+            const QString length = area.section(' ', 2, 2);
+            add(steps, {send("fis write -b 0x100000 -l " + length + " -f " + flash + " \r"),
+                        expect("(y/n)", 5), send("y\r")});
+            // While it writes the console takes no command: only the button resets it.
+            add(steps, {cut ? expect("be", 5) : expect("RedBoot> ", 20)});
+        }
+        const QJsonObject down = boots ? expect("console ready\r\n", 20) : expect("fis load zImage\r\n", 20);
+        add(steps, {cut ? button : send("reset\r"), expect("Executing boot", 10), down});
+        if (!boots) {
+            // At the prompt, with no system coming, also after the reset button.
+            add(steps,
+                {expect("RedBoot> ", 5), absent("console ready", 2.0), send("uname\r"),
+                 expect("Illegal command", 5), button, expect("Executing boot", 10),
+                 expect("fis load zImage\r\n", 20), expect("RedBoot> ", 5), absent("console ready", 2.0)});
+        }
+        const ChatResult r = chat("serial", sim.serial(), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(events(sim, "boot-failed"), boots ? 0 : 2);
+        QCOMPARE(events(sim, "system-up"), boots ? 1 : 0);
     }
 
     void resetButtonRestartsFromAnyState()

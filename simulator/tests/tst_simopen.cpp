@@ -168,6 +168,21 @@ private slots:
         QCOMPARE(sim.frames("open", "in").last(), query);
     }
 
+    // What the PC sent of a frame it never ended is in the log once the connection goes.
+    void unendedFrameIsLogged()
+    {
+        SimProcess sim({"--no-ftp", "--no-serial", "--nonce", "603356072"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QJsonArray steps = login("603356072", "25280520");
+        add(steps, {send("*#13**16"), quiet(0.2)});
+        const ChatResult r = chat("tcp", QString::number(sim.openPort()), steps);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QTRY_VERIFY(!sim.inputs("open").isEmpty() && sim.inputs("open").last().value("dropped").toBool());
+        QCOMPARE(sim.inputs("open").last().value("data").toString(), QStringLiteral("*#13**16"));
+        QVERIFY(!sim.inputs("open").last().contains("n"));
+        QCOMPARE(sim.frames("open", "in"), (QStringList{"*99*0##", "*#25280520##"}));
+    }
+
     void noGreeting()
     {
         SimProcess sim({"--no-ftp", "--no-serial", "--fault", "no-greeting"});

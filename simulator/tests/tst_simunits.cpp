@@ -39,6 +39,7 @@ private slots:
         QTest::newRow("negative verification delay") << QStringList{"--verify-delay", "-1"} << false;
         QTest::newRow("verification delay not a number") << QStringList{"--verify-delay", "soon"} << false;
         QTest::newRow("negative FTP rate") << QStringList{"--ftp-rate", "-5"} << false;
+        QTest::newRow("image list without its header") << QStringList{"--fault", "no-list-header"} << true;
     }
     void commandLine()
     {
@@ -59,6 +60,9 @@ private slots:
         QCOMPARE(o.serialModelCode, 4);
         QCOMPARE(o.silentAt, 3);
         QCOMPARE(o.hardwareVersion(), QStringLiteral("2.0.0"));
+        SimOptions unnamed;
+        QVERIFY(unnamed.parse({"kv510-sim", "--fault", "no-list-header"}).isEmpty());
+        QVERIFY(unnamed.noListHeader && !o.noListHeader);
         bool help = false;
         QVERIFY(SimOptions().parse({"kv510-sim", "--help"}, &help).isEmpty());
         QVERIFY(help);

@@ -72,14 +72,33 @@ inline QList<QJsonObject> simLog(const QString &path)
     return out;
 }
 
+// The lines the boot loader's console took, in order: its counted input (not a ctrl-C, a YMODEM
+// block or bytes it dropped).
 inline QStringList bootLinesIn(const QList<QJsonObject> &log)
 {
     QStringList lines;
     for (const QJsonObject &o : log)
         if (o.value(QStringLiteral("face")) == QLatin1String("boot") &&
-            o.value(QStringLiteral("dir")) == QLatin1String("in"))
+            o.value(QStringLiteral("dir")) == QLatin1String("in") && o.contains(QStringLiteral("n")))
             lines << o.value(QStringLiteral("data")).toString();
     return lines;
+}
+
+// From entry `from` on: every input the simulator logged (as "face:bytes") and the events that
+// show the controller acting (a load, a flash write, a reset), in order.
+inline QStringList inputsFrom(const QList<QJsonObject> &log, qsizetype from)
+{
+    QStringList out;
+    for (qsizetype i = from; i < log.size(); ++i) {
+        const QJsonObject &o = log[i];
+        if (o.value(QStringLiteral("dir")) == QLatin1String("in"))
+            out << o.value(QStringLiteral("face")).toString() + QLatin1Char(':') +
+                       o.value(QStringLiteral("data")).toString();
+        for (const char *e : {"ymodem-header", "ymodem-end", "flash-write", "reset-button"})
+            if (o.value(QStringLiteral("event")) == QLatin1String(e))
+                out << QLatin1String(e);
+    }
+    return out;
 }
 
 inline bool isEvent(const QJsonObject &o, const char *name)

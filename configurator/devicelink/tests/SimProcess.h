@@ -49,6 +49,8 @@ public:
     Simulator &operator=(const Simulator &) = delete;
 
     QString serial() const { return m_serial; }
+    // The controller's reset button.
+    void pressResetButton() { ::kill(pid_t(m_process.processId()), SIGUSR1); }
     QString home() const { return m_dir.filePath(QStringLiteral("storage")); }
     QString stored(const QString &name) const { return QDir(home()).filePath(name); }
 

@@ -92,18 +92,42 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(restartedByReset(simLog(logPath), cancel.pressedAt()), 10000);
         else
             QTest::qWait(int(Clock::scaled(1000)));
-        const QList<QJsonObject> log = simLog(logPath);
-        QStringList after;
-        for (qsizetype i = cancel.pressedAt(); i < log.size(); ++i) {
-            const QJsonObject &o = log[i];
-            if (o.value(QStringLiteral("dir")) == QLatin1String("in"))
-                after << o.value(QStringLiteral("face")).toString() + QLatin1Char(':') +
-                             o.value(QStringLiteral("data")).toString();
-            for (const char *e : {"ymodem-header", "ymodem-end", "flash-write", "reset-button"})
-                if (isEvent(o, e))
-                    after << QLatin1String(e);
+        QCOMPARE(inputsFrom(simLog(logPath), cancel.pressedAt()),
+                 restarted ? QStringList{QStringLiteral("boot:reset")} : QStringList());
+    }
+
+    // A boot loader whose image list never shows "Name": the automatic search fails, the manual
+    // one begins, and Cancel there ends the update with error 181. The controller, broken into
+    // by the first search and left at its prompt with its firmware whole, gets "reset" and comes
+    // back up; nothing else reaches it after the press.
+    void cancelInTheManualSearch()
+    {
+        const QString logPath = m_home.file(QStringLiteral("sim-manual.log"));
+        QFile::remove(logPath);
+        Simulator sim({QStringLiteral("--boot-seconds"), QStringLiteral("2"), QStringLiteral("--fault"),
+                       QStringLiteral("no-list-header"), QStringLiteral("--log"), logPath},
+                      kScale);
+        QVERIFY(!sim.serial().isEmpty());
+        mapPort(kPort, sim.serial());
+        ModemLink link;
+        CancelPress cancel(logPath, CancelPress::Kind::LogLine,
+                           QStringLiteral("read:riavvio automatico fallito|[searchDevice]"));
+        CancelPress::Status status(cancel);
+        int raised = 0;
+        try {
+            updateFRWFull(link.manager, &status, kPort, false);
+        } catch (const AppError &e) {
+            raised = e.number();
         }
-        QCOMPARE(after, restarted ? QStringList{QStringLiteral("boot:reset")} : QStringList());
+        QCOMPARE(raised, 181);
+        QVERIFY(cancel.pressedAt() >= 0);
+        // The request to press the reset button came, and the first search had broken in.
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QVERIFY(bootLinesIn(simLog(logPath).mid(0, cancel.pressedAt())).contains(QStringLiteral("FIS LIST")));
+        QVERIFY(!link.manager.isConnected());
+        QVERIFY(!state().flashErased);
+        QTRY_VERIFY_WITH_TIMEOUT(restartedByReset(simLog(logPath), cancel.pressedAt()), 10000);
+        QCOMPARE(inputsFrom(simLog(logPath), cancel.pressedAt()), QStringList{QStringLiteral("boot:reset")});
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -230,7 +231,10 @@ private slots:
         QVERIFY(!ftp.exists(QStringLiteral("x")));
         ftp.close();
         QVERIFY(!ftp.isOpen());
-        QVERIFY(!ftp.exists(QStringLiteral("*.*")));
+        // None of the failed calls left anything on the server.
+        QCOMPARE(QDir(root.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // The caller's stop test ends a put between two passes: the put answers false, the session is
@@ -258,7 +262,10 @@ private slots:
         QVERIFY(!ftp.put(source, QStringLiteral("big.bin")));
         QVERIFY(ftp.lastStopped());
         QVERIFY(!ftp.isOpen());
-        QVERIFY(!ftp.exists(QStringLiteral("*.*")));
+        // The server got at most the start of the file.
+        const QFileInfo cut(root.filePath(QStringLiteral("big.bin")));
+        QVERIFY2(!cut.exists() || cut.size() < QFileInfo(source).size(),
+                 qPrintable(QString::number(cut.size())));
         stop = false;
         QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), server.port(), kUser, kPassword));
         QVERIFY(ftp.put(source, QStringLiteral("big.bin")));
