@@ -11,10 +11,13 @@ struct Stats
     double min = 0, median = 0, max = 0;
 };
 
-template <typename Op> Stats measure(int iterations, Op op)
+// The times of `op` alone; `setup` runs before each of them, untimed (to start every run from the
+// same state).
+template <typename Setup, typename Op> Stats measure(int iterations, Setup setup, Op op)
 {
     std::vector<double> ms;
     for (int i = 0; i < iterations; ++i) {
+        setup();
         QElapsedTimer t;
         t.start();
         op();
@@ -22,6 +25,12 @@ template <typename Op> Stats measure(int iterations, Op op)
     }
     std::sort(ms.begin(), ms.end());
     return {ms.front(), ms[ms.size() / 2], ms.back()};
+}
+
+template <typename Op> Stats measure(int iterations, Op op)
+{
+    const auto nothing = [] {};
+    return measure(iterations, nothing, op);
 }
 
 inline void report(const char *what, const Stats &s)

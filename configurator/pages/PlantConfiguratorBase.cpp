@@ -91,7 +91,7 @@ ActuatorValues actuatorValues(const QStringList &stored)
 }
 
 // The fields of every actuator, in document order, read in one pass over the document.
-std::vector<QStringList> storedActuators(const HarvekXMLManager &doc)
+std::vector<QStringList> readActuators(const HarvekXMLManager &doc)
 {
     std::vector<QStringList> out;
     for (const GenericItemPtr &item : doc.getActuators()) {
@@ -294,7 +294,7 @@ void PlantConfiguratorBase::rebuildAddressTable()
         if (v >= 1 && v <= 99)
             markQuietly(qint16(v), 3, QString(), kUsageInterface);
     }
-    for (const QStringList &f : storedActuators(*gProjectXml)) {
+    for (const QStringList &f : *storedActuators()) {
         const BusAddress b = readBusAddress(f.value(0));
         if (b.valid && b.device >= 1 && b.device <= 99)
             markQuietly(b.device, b.level, b.interfaceText, kUsageDevice);
@@ -365,10 +365,21 @@ void PlantConfiguratorBase::drawInterfaces()
     setTools(m_interfaceCount, kMaxInterfaces);
 }
 
+PlantConfiguratorBase::ActuatorList PlantConfiguratorBase::storedActuators()
+{
+    const quint64 revision = project().xml().revision();
+    if (!m_stored || revision != m_storedRevision) {
+        m_stored = std::make_shared<const std::vector<QStringList>>(readActuators(project()));
+        m_storedRevision = revision;
+    }
+    return m_stored;
+}
+
 void PlantConfiguratorBase::drawActuators()
 {
     PropertiesList &grid = mainGrid();
-    const std::vector<QStringList> stored = storedActuators(project());
+    const ActuatorList list = storedActuators();
+    const std::vector<QStringList> &stored = *list;
     m_actuatorCount = qint16(stored.size());
     m_actuators.clear();
     m_actuators.reserve(size_t(m_actuatorCount));
@@ -745,7 +756,8 @@ bool PlantConfiguratorBase::doCrossChecks(bool showErrors, const QString &)
                 setColor(*m_intHeaders[size_t(i)], bad);
             }
         }
-        const std::vector<QStringList> stored = storedActuators(*gProjectXml);
+        const ActuatorList list = storedActuators();
+        const std::vector<QStringList> &stored = *list;
         for (size_t i = 0; i < stored.size(); ++i) {
             const ActuatorValues v = actuatorValues(stored[i]);
             const bool bad = !isGoodActuatorAddress(v.address);
@@ -788,7 +800,7 @@ QString PlantConfiguratorBase::getCSVString()
     const ActuatorTexts t;
     const AddressLabels actuatorLabels = addressLabels(1214);
     int n = 0;
-    for (QStringList f : storedActuators(doc)) {
+    for (QStringList f : *storedActuators()) {
         while (f.size() < 6)
             f.append(QString());
         row(none, none, t.caption + QString::number(++n), none, none);

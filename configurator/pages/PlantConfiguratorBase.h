@@ -32,12 +32,9 @@ public:
 
     QString currentGridPage() const { return m_currentPage; }
 
-    // The table of bus addresses in use, made again from the document: every interface address
-    // (on the riser and as its own bus) and every actuator address. Entries that are no bus
-    // address are left out.
-    static void rebuildAddressTable();
-
 private:
+    using ActuatorList = std::shared_ptr<const std::vector<QStringList>>;
+
     struct ActuatorRows
     {
         std::shared_ptr<PropertyItem> header;
@@ -46,6 +43,15 @@ private:
         std::shared_ptr<PropertyItem> group[3];
         std::shared_ptr<PropertyItem> dimmer;
     };
+
+    // The fields of every actuator, in document order, as the document holds them now: read
+    // again only when the document changed since the last reading (a drawing and the check that
+    // follows it read it once).
+    ActuatorList storedActuators();
+    // The table of bus addresses in use, made again from the document: every interface address
+    // (on the riser and as its own bus) and every actuator address. Entries that are no bus
+    // address are left out.
+    void rebuildAddressTable();
 
     void buildPagesAndTools();
     void drawInterfaces();
@@ -76,4 +82,6 @@ private:
     std::vector<std::shared_ptr<PropertyItem>> m_intHeaders;
     std::vector<std::shared_ptr<PropertyItem>> m_intAddresses;
     std::vector<ActuatorRows> m_actuators;
+    ActuatorList m_stored;
+    quint64 m_storedRevision = 0; // the document's revision m_stored was read at
 };

@@ -124,6 +124,7 @@ void PropertiesList::endUpdate()
     if (m_updateDepth == 0)
         return;
     if (--m_updateDepth == 0) {
+        showWaitingRows();
         m_view->setUpdatesEnabled(true);
         m_view->viewport()->update();
     }
@@ -141,9 +142,27 @@ std::shared_ptr<PropertyItem> PropertiesList::addItem(const QString &key, const 
 
 void PropertiesList::addItem(const std::shared_ptr<PropertyItem> &item)
 {
-    m_model->add(item);
-    if (item && item->selected())
-        syncRowToSelection(item.get());
+    if (!item)
+        return;
+    m_waitingRows.push_back(item);
+    if (m_updateDepth == 0)
+        showWaitingRows();
+}
+
+void PropertiesList::showWaitingRows() const
+{
+    if (m_waitingRows.empty())
+        return;
+    std::vector<std::shared_ptr<PropertyItem>> rows;
+    rows.swap(m_waitingRows);
+    m_model->add(rows);
+    // A row selected before it was shown is selected in the view too. Reading the rows is no
+    // change of the grid as the caller sees it, hence const.
+    auto *self = const_cast<PropertiesList *>(this);
+    for (const auto &row : rows) {
+        if (row->selected())
+            self->syncRowToSelection(row.get());
+    }
 }
 
 void PropertiesList::clear()
@@ -151,21 +170,25 @@ void PropertiesList::clear()
     // An edit not yet reported belongs to a row that is going away: it goes with it (the reset
     // closes an open editor without storing it).
     m_pending.clear();
+    m_waitingRows.clear();
     m_model->clear();
 }
 
 int PropertiesList::itemCount() const
 {
+    showWaitingRows();
     return m_model->count();
 }
 
 std::shared_ptr<PropertyItem> PropertiesList::itemAt(int row) const
 {
+    showWaitingRows();
     return m_model->at(row);
 }
 
 std::shared_ptr<PropertyItem> PropertiesList::item(const QString &key) const
 {
+    showWaitingRows();
     for (int i = 0; i < m_model->count(); ++i) {
         if (m_model->at(i)->key() == key)
             return m_model->at(i);
@@ -180,6 +203,7 @@ PropertyItem *PropertiesList::selectedItem() const
 
 void PropertiesList::selectItem(const PropertyItem *item)
 {
+    showWaitingRows();
     const int row = m_model->rowOf(item);
     if (row >= 0)
         m_view->setCurrentIndex(m_model->index(row, PropertyItemModel::ValueColumn));
@@ -187,11 +211,13 @@ void PropertiesList::selectItem(const PropertyItem *item)
 
 void PropertiesList::removeItem(int row)
 {
+    showWaitingRows();
     m_model->removeAt(row);
 }
 
 int PropertiesList::rowOf(const PropertyItem *item) const
 {
+    showWaitingRows();
     return m_model->rowOf(item);
 }
 
@@ -203,6 +229,7 @@ void PropertiesList::setMultiSelect(bool on)
 
 std::vector<std::shared_ptr<PropertyItem>> PropertiesList::selectedItems() const
 {
+    showWaitingRows();
     std::vector<std::shared_ptr<PropertyItem>> out;
     for (int i = 0; i < m_model->count(); ++i)
         if (m_model->at(i)->selected())
@@ -258,6 +285,7 @@ bool PropertiesList::descriptionVisible() const
 
 void PropertiesList::editItem(PropertyItem *item, const QVariant &value, const QVariant &extra)
 {
+    showWaitingRows();
     const int row = m_model->rowOf(item);
     if (row < 0)
         return;
@@ -271,6 +299,7 @@ void PropertiesList::editItem(PropertyItem *item, const QVariant &value, const Q
 
 void PropertiesList::openEditor(const PropertyItem *item)
 {
+    showWaitingRows();
     const int row = m_model->rowOf(item);
     if (row < 0)
         return;

@@ -44,7 +44,9 @@ public:
     // Pictures of rows, list entries and tools by key.
     void setImageLookup(ImageLookup lookup);
 
-    // Bulk update: nothing is redrawn until the outermost endUpdate.
+    // Bulk update: nothing is redrawn until the outermost endUpdate. The rows added meanwhile
+    // reach the model together at that end (every member below that reads the rows sees them
+    // at once; model() and view() only from the end).
     void beginUpdate();
     void endUpdate();
 
@@ -155,6 +157,8 @@ private:
     QLabel *m_descText = nullptr;
     void syncSelectionToRows();
     void syncRowToSelection(PropertyItem *item);
+    // Puts the rows added during a bulk update into the model.
+    void showWaitingRows() const;
 
     QWidget *m_descPane = nullptr;
     bool m_multiSelect = false;
@@ -173,4 +177,7 @@ private:
         QVariant extra;
     };
     std::vector<PendingEdit> m_pending;
+    // Rows added during a bulk update, in order, not yet in the model: inserted one by one,
+    // every insert would move every heading span the view already holds.
+    mutable std::vector<std::shared_ptr<PropertyItem>> m_waitingRows;
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <algorithm>
 
 namespace {
 
@@ -50,12 +51,37 @@ void PropertyItemModel::setHeadings(const QString &caption, const QString &value
 
 void PropertyItemModel::add(const std::shared_ptr<PropertyItem> &item)
 {
-    if (!item)
+    add(std::vector<std::shared_ptr<PropertyItem>>{item});
+}
+
+void PropertyItemModel::add(const std::vector<std::shared_ptr<PropertyItem>> &items)
+{
+    // Added one by one, each header would go before every row, so the last header comes first.
+    std::vector<std::shared_ptr<PropertyItem>> headers;
+    std::vector<std::shared_ptr<PropertyItem>> rows;
+    rows.reserve(items.size());
+    for (const auto &item : items) {
+        if (item)
+            (item->kind() == PropertyKind::Header ? headers : rows).push_back(item);
+    }
+    std::reverse(headers.begin(), headers.end());
+    if (m_items.empty()) {
+        headers.insert(headers.end(), rows.begin(), rows.end());
+        insertAt(0, headers);
         return;
-    const int row = item->kind() == PropertyKind::Header ? 0 : count();
-    beginInsertRows(QModelIndex(), row, row);
-    m_items.insert(m_items.begin() + row, item);
-    watch(item.get());
+    }
+    insertAt(0, headers);
+    insertAt(count(), rows);
+}
+
+void PropertyItemModel::insertAt(int row, const std::vector<std::shared_ptr<PropertyItem>> &items)
+{
+    if (items.empty())
+        return;
+    beginInsertRows(QModelIndex(), row, row + int(items.size()) - 1);
+    m_items.insert(m_items.begin() + row, items.begin(), items.end());
+    for (const auto &item : items)
+        watch(item.get());
     endInsertRows();
 }
 

@@ -29,6 +29,9 @@ public:
 
     // Adds a row: a header goes before every other row, the rest after the last row.
     void add(const std::shared_ptr<PropertyItem> &item);
+    // Adds rows as one add each would, in order, but the headers in one insert at the top and
+    // the rest in one insert at the end (a single insert when the model is empty).
+    void add(const std::vector<std::shared_ptr<PropertyItem>> &items);
     void removeAt(int row);
     void clear();
 
@@ -58,6 +61,7 @@ signals:
     void itemSelectionChanged(PropertyItem *item);
 
 private:
+    void insertAt(int row, const std::vector<std::shared_ptr<PropertyItem>> &items);
     void watch(PropertyItem *item);
     void itemChanged(PropertyItem *item);
 

@@ -6,6 +6,7 @@
 #include "platform/xml/XmlWriter.h"
 
 #include <QRegularExpression>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -144,8 +145,17 @@ XMLManager::XMLManager() { reset(); }
 
 XMLManager::~XMLManager() = default;
 
+void XMLManager::changed()
+{
+    // One count for all documents, so that no two documents (and no two states of one) share
+    // a number.
+    static std::atomic<quint64> next{0};
+    m_revision = ++next;
+}
+
 void XMLManager::reset()
 {
+    changed();
     m_doc = std::make_unique<pugi::xml_document>();
     m_store = m_doc->append_child(kStoreName);
 }
@@ -173,6 +183,7 @@ bool XMLManager::parse(const QString &text)
         return false; // a document we could not write back in its own encoding
     m_doc = std::move(doc);
     m_store = m_doc->append_child(kStoreName);
+    changed();
     return true;
 }
 
@@ -284,6 +295,7 @@ XmlNode XMLManager::addNode(const QString &parentPath, const QString &name)
     XmlNode parent = getNode(parentPath);
     if (!parent)
         return {};
+    changed();
     XmlNode el = parent.append_child(name.toUtf8().constData());
     parent.append_child(pugi::node_pcdata).set_value("\r\n");
     return el;
@@ -312,6 +324,7 @@ XmlNode XMLManager::removeNodeFromNode(const QString &parentPath, const QString 
 
 XmlNode XMLManager::createTextNode(const QString &text)
 {
+    changed();
     XmlNode n = m_store.append_child(pugi::node_pcdata);
     n.set_value(text.toUtf8().constData());
     return n;
@@ -319,6 +332,7 @@ XmlNode XMLManager::createTextNode(const QString &text)
 
 XmlNode XMLManager::createElement(const QString &name)
 {
+    changed();
     return m_store.append_child(name.toUtf8().constData());
 }
 
@@ -350,6 +364,7 @@ XmlNode XMLManager::appendChild(XmlNode parent, XmlNode child)
     if (!parent || !child)
         throw AppError(AppError::Configurator, QStringLiteral("XML node missing"),
                        QStringLiteral("XMLManager::appendChild"));
+    changed();
     XmlNode moved = parent.append_move(child);
     if (!moved)
         throw AppError(AppError::Configurator, QStringLiteral("XML node cannot be appended here"),
@@ -364,6 +379,7 @@ XmlNode XMLManager::insertBefore(XmlNode parent, XmlNode child, XmlNode ref)
     if (!parent || !child || ref.parent() != parent)
         throw AppError(AppError::Configurator, QStringLiteral("XML node missing"),
                        QStringLiteral("XMLManager::insertBefore"));
+    changed();
     XmlNode moved = parent.insert_move_before(child, ref);
     if (!moved)
         throw AppError(AppError::Configurator, QStringLiteral("XML node cannot be inserted here"),
@@ -385,6 +401,7 @@ XmlNode XMLManager::removeChild(XmlNode parent, XmlNode child)
     if (!parent || !child || child.parent() != parent)
         throw AppError(AppError::Configurator, QStringLiteral("XML node is not a child of that parent"),
                        QStringLiteral("XMLManager::removeChild"));
+    changed();
     if (parent == m_store)
         return child;
     return m_store.append_move(child);
@@ -393,14 +410,17 @@ XmlNode XMLManager::removeChild(XmlNode parent, XmlNode child)
 void XMLManager::discard(XmlNode node)
 {
     // Into the store, like any removed node: a caller may still hold a handle to it or below it.
-    if (node && node.parent() && node.parent() != m_store)
+    if (node && node.parent() && node.parent() != m_store) {
+        changed();
         m_store.append_move(node);
+    }
 }
 
 XmlNode XMLManager::importNode(const XmlNode &node)
 {
     if (!node)
         return {};
+    changed();
     return m_store.append_copy(node);
 }
 
@@ -409,6 +429,7 @@ void XMLManager::setText(XmlNode node, const QString &text)
     if (!node)
         throw AppError(AppError::Configurator, QStringLiteral("XML node missing"),
                        QStringLiteral("XMLManager::setText"));
+    changed();
     while (XmlNode c = node.first_child())
         node.remove_child(c);
     if (!text.isEmpty())

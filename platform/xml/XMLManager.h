@@ -68,6 +68,10 @@ public:
     bool owns(const XmlNode &node) const;
     // True when the document has no root element.
     bool isEmpty() const { return !getRootElement(); }
+    // A number that every change made through this wrapper (loads included) replaces by one no
+    // document held before: two readings that find the same number read the same content of
+    // the same document, so what was derived from the first may serve the second.
+    quint64 revision() const { return m_revision; }
     // The bytes save() writes (the cleaned, encoded file content).
     QByteArray serialized() const;
 
@@ -104,9 +108,11 @@ private:
     void reset();
     bool parse(const QString &text);
     template <typename Visit> void walkPath(const QString &path, Visit visit) const;
+    void changed();
 
     std::unique_ptr<pugi::xml_document> m_doc;
     XmlNode m_store; // top-level holder of nodes outside the tree; never serialized or searched
     QString m_path;
     qint64 m_maxLoadBytes = kDefaultMaxLoadBytes;
+    quint64 m_revision = 0;
 };

@@ -612,6 +612,36 @@ private slots:
         QVERIFY(p.row(QStringLiteral("actAddress_1"))->errorText().isEmpty());
     }
 
+    // The page may read the actuators once for a drawing and the check after it; a change of the
+    // document in between, by whatever road, or another document, is seen by the check, the
+    // next drawing, the table of addresses in use and the print rows.
+    void readingFollowsTheDocument()
+    {
+        Plant p(QStringLiteral("05"), {QStringLiteral("21#3*0,0"), QStringLiteral("22#3*0,0")});
+        p.showActuators();
+        QVERIFY(p.page->doCrossChecks(true));
+        gProjectXml->setPCBaseActuatorAdd(2, QStringLiteral("15#5*0,0"));
+        QVERIFY(!p.page->doCrossChecks(true));
+        QCOMPARE(p.row(QStringLiteral("actAddress_1"))->foreColor(), 255);
+        gProjectXml->setPCBaseActuatorAdd(2, QStringLiteral("23#3*0,0"));
+        QVERIFY(p.page->doCrossChecks(true));
+        p.page->drawNode();
+        QCOMPARE(p.row(QStringLiteral("actAddress_1"))->value().toString(), QStringLiteral("23"));
+        QVERIFY(getAddressUsage(23, 3, QString()) != 0);
+        QCOMPARE(getAddressUsage(22, 3, QString()), qint16(0));
+        QVERIFY(p.page->getCSVString().contains(QStringLiteral("\"Indirizzo: 23 ")));
+
+        auto other = std::make_shared<HarvekXMLManager>();
+        other->loadXML(projectText(QStringLiteral("05"), {QStringLiteral("31#4#05*0,0")}));
+        gProjectXml = other;
+        QVERIFY(p.page->doCrossChecks(true));
+        p.page->drawNode();
+        QCOMPARE(p.grid.itemCount(), 1 + 7);
+        QCOMPARE(p.row(QStringLiteral("actAddress_0"))->value().toString(), QStringLiteral("31#4#05"));
+        QVERIFY(getAddressUsage(31, 4, QStringLiteral("5")) != 0);
+        QCOMPARE(getAddressUsage(21, 3, QString()), qint16(0));
+    }
+
     void badInterfaceMarked()
     {
         Plant p(QStringLiteral("05*100"));

@@ -4,7 +4,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -366,6 +368,92 @@ private slots:
         QCOMPARE(grid.toolCount(), 0);
         QCOMPARE(grid.pageCount(), 0);
         QVERIFY(!grid.currentPage());
+    }
+
+    // Rows added inside a bulk update reach the model in one insert at its outermost end, in the
+    // order one add each would give (headers first), with the headings' spans; the grid's own
+    // readers see them at once.
+    void bulkUpdateAddsInOneInsert_data()
+    {
+        QTest::addColumn<QStringList>("shownBefore"); // keys of rows already on show
+        QTest::addColumn<QStringList>("added");       // keys added inside the update; "h..." headers
+        QTest::addColumn<QStringList>("order");       // the grid's rows afterwards
+        QTest::addColumn<int>("inserts");
+        QTest::newRow("drawn page") << QStringList{} << QStringList{"h", "g1", "a", "b", "g2", "c"}
+                                    << QStringList{"h", "g1", "a", "b", "g2", "c"} << 1;
+        QTest::newRow("header given last")
+            << QStringList{} << QStringList{"a", "g1", "h"} << QStringList{"h", "a", "g1"} << 1;
+        QTest::newRow("two headers") << QStringList{} << QStringList{"h1", "a", "h2"}
+                                     << QStringList{"h2", "h1", "a"} << 1;
+        QTest::newRow("rows added to rows")
+            << QStringList{"g0", "x"} << QStringList{"y", "g1"} << QStringList{"g0", "x", "y", "g1"} << 1;
+        QTest::newRow("header over rows")
+            << QStringList{"x"} << QStringList{"y", "h"} << QStringList{"h", "x", "y"} << 2;
+    }
+    void bulkUpdateAddsInOneInsert()
+    {
+        QFETCH(QStringList, shownBefore);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, order);
+        QFETCH(int, inserts);
+        const auto kindOf = [](const QString &key) {
+            return key.startsWith(QLatin1Char('h'))   ? PropertyKind::Header
+                   : key.startsWith(QLatin1Char('g')) ? PropertyKind::Heading
+                                                      : PropertyKind::Text;
+        };
+        PropertiesList grid;
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (const QString &key : shownBefore)
+            grid.addItem(key, key, kindOf(key));
+        QSignalSpy inserted(grid.model(), &QAbstractItemModel::rowsInserted);
+        grid.beginUpdate();
+        grid.beginUpdate();
+        for (const QString &key : added)
+            grid.addItem(key, key, kindOf(key));
+        grid.endUpdate();
+        QCOMPARE(inserted.count(), 0); // the inner end shows nothing yet
+        QCOMPARE(grid.model()->rowCount(), int(shownBefore.size()));
+        grid.endUpdate();
+        QCOMPARE(inserted.count(), inserts);
+        QStringList keys;
+        for (int row = 0; row < grid.itemCount(); ++row) {
+            keys << grid.itemAt(row)->key();
+            QCOMPARE(grid.view()->columnSpan(row, 0), kindOf(keys.last()) == PropertyKind::Text ? 1 : 2);
+        }
+        QCOMPARE(keys, order);
+    }
+
+    // What reads the rows inside a bulk update sees the rows added so far; a row the page kept
+    // and changed before the end shows its change; a cleared grid drops what was added.
+    void bulkUpdateRowsReadBack()
+    {
+        PropertiesList grid;
+        grid.setMultiSelect(true);
+        grid.beginUpdate();
+        grid.addItem(QStringLiteral("gone"), QStringLiteral("Gone"), PropertyKind::Text);
+        grid.clear();
+        grid.addItem(QStringLiteral("h"), QStringLiteral("Page"), PropertyKind::Header);
+        auto a = grid.addItem(QStringLiteral("a"), QStringLiteral("A"), PropertyKind::Text);
+        auto b = std::make_shared<PropertyItem>(QStringLiteral("b"), QStringLiteral("B"), PropertyKind::Text);
+        b->setSelected(true);
+        grid.addItem(b);
+        QCOMPARE(grid.item(QStringLiteral("a")), a);
+        QCOMPARE(grid.rowOf(b.get()), 2);
+        auto c = grid.addItem(QStringLiteral("c"), QStringLiteral("C"), PropertyKind::Text);
+        c->setForeColor(255);
+        c->setValue(QStringLiteral("late"));
+        grid.endUpdate();
+        QCOMPARE(grid.itemCount(), 4);
+        QVERIFY(!grid.item(QStringLiteral("gone")));
+        QVERIFY(grid.view()->selectionModel()->isRowSelected(2, QModelIndex()));
+        QCOMPARE(int(grid.selectedItems().size()), 1);
+        const QModelIndex value = grid.model()->index(3, PropertyItemModel::ValueColumn);
+        QCOMPARE(value.data().toString(), QStringLiteral("late"));
+        QCOMPARE(value.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+        // Changes after the end reach the view through the row.
+        a->setValue(QStringLiteral("now"));
+        QCOMPARE(grid.model()->index(1, PropertyItemModel::ValueColumn).data().toString(),
+                 QStringLiteral("now"));
     }
 
     void bulkUpdateNests()

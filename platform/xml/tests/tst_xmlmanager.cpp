@@ -110,6 +110,70 @@ private slots:
         QVERIFY(x.isEmpty());
     }
 
+    // Every change gives the document a number no document held before; reading keeps it.
+    void revisionFollowsChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change :
+             {"loadXML", "loadXMLFile", "setValueIntoNode", "setText", "addNode", "removeNode",
+              "removeNodeFromNode", "createElement", "createTextNode", "appendChild", "insertBefore",
+              "replaceChild", "removeChild", "discard", "importNode"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void revisionFollowsChanges()
+    {
+        QFETCH(QString, change);
+        const QString file = path("revision.xml");
+        writeFile(file, kDoc);
+        XMLManager x;
+        x.loadXML(QString::fromLatin1(kDoc));
+        XMLManager other;
+        other.loadXML(QString::fromLatin1(kDoc));
+        QVERIFY(other.revision() != x.revision()); // same content, another document
+        const quint64 before = x.revision();
+        // Reading changes nothing.
+        x.getNode("setup/ethernet");
+        x.getNodeList("fuso");
+        x.getValueFromNode("clock", "fuso");
+        x.getNodeStr("pwd_open");
+        x.serialized();
+        QCOMPARE(x.revision(), before);
+        const XmlNode clock = x.getNode("clock");
+        const XmlNode fuso = x.getNode("clock/fuso");
+        if (change == QLatin1String("loadXML"))
+            x.loadXML(QString::fromLatin1(kDoc));
+        else if (change == QLatin1String("loadXMLFile"))
+            QVERIFY(x.loadXMLFile(file));
+        else if (change == QLatin1String("setValueIntoNode"))
+            QVERIFY(x.setValueIntoNode("clock", "fuso", "05"));
+        else if (change == QLatin1String("setText"))
+            x.setText(fuso, "05");
+        else if (change == QLatin1String("addNode"))
+            QVERIFY(x.addNode("clock", "master"));
+        else if (change == QLatin1String("removeNode"))
+            QVERIFY(x.removeNode("clock/fuso"));
+        else if (change == QLatin1String("removeNodeFromNode"))
+            QVERIFY(x.removeNodeFromNode("clock", "fuso"));
+        else if (change == QLatin1String("createElement"))
+            QVERIFY(x.createElement("master"));
+        else if (change == QLatin1String("createTextNode"))
+            QVERIFY(x.createTextNode("text"));
+        else if (change == QLatin1String("appendChild"))
+            x.appendChild(clock, x.getNode("pwd_open"));
+        else if (change == QLatin1String("insertBefore"))
+            x.insertBefore(clock, x.getNode("pwd_open"), fuso);
+        else if (change == QLatin1String("replaceChild"))
+            x.replaceChild(clock, x.getNode("pwd_open"), fuso);
+        else if (change == QLatin1String("removeChild"))
+            x.removeChild(clock, fuso);
+        else if (change == QLatin1String("discard"))
+            x.discard(fuso);
+        else if (change == QLatin1String("importNode"))
+            QVERIFY(x.importNode(other.getNode("sicurezza")));
+        QVERIFY(x.revision() != before);
+        QVERIFY(x.revision() != other.revision());
+    }
+
     void detachedNodesAreNotFound()
     {
         XMLManager x;
