@@ -7,13 +7,13 @@
 // `rb` spends about three seconds of every run in waits of its own, whoever sends: a second
 // before its first request, a second before it acknowledges the end of the file and a second
 // before it asks for the closing block. Those are shown apart ("before" and "after"). The
-// transfer runs from the receiver's first request to its acknowledgement of the last data block;
-// within it "sender" is the time spent waiting for the sender (answering each request or
-// acknowledgement and writing the block), the rest is the receiver's. `rb` empties its input
-// right after each acknowledgement, so on a pty a block that follows at once is now and then
-// lost, and the receiver asks for it again after a time-out of its own (a NAK, seconds of the
-// receiver's time). The ratio is sz's sender time over ours: our speed as a share of sz's, the
-// aim being at least 0.95.
+// transfer runs from the receiver's first request to its acknowledgement of the last data block.
+// `rb` empties its input right after each acknowledgement, so on a pty a block that follows at
+// once is now and then lost (more often on a busy machine), and the receiver asks for it again
+// after a time-out of six seconds: those waits are shown apart too ("lost"). What is left, "net",
+// is the figure compared, split into the time spent waiting for the sender (answering each
+// request or acknowledgement and writing the block) and the receiver's. The ratio is sz's net
+// time over ours: our speed as a share of sz's, the aim being at least 0.95.
 //
 // Usage: bench_ymodem [size in KiB] [runs]   (default 1024 KiB, 5 runs)
 // BENCH_RB_EXTRA is added to rb's command line (e.g. " -vv 2>>/tmp/rb.log" to see its retries).
@@ -30,10 +30,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
