@@ -333,6 +333,7 @@ int main(int argc, char **argv)
     TestSupport::writeFile(file, TestSupport::randomBytes(kib * 1024, 11));
     const double bytes = double(kib) * 1024.0;
     std::vector<Timing> ours, sz;
+    std::vector<double> ratios; // each run's, of two sends taken side by side
 
     for (int run = 1; run <= runs; ++run) {
         const QString oursDir = home.filePath(QStringLiteral("ours-%1").arg(run));
@@ -348,7 +349,8 @@ int main(int argc, char **argv)
                         szOk ? "" : "sz send FAILED");
             continue;
         }
-        std::printf("run %d: %d KiB, ratio %.3f\n", run, kib, z.net / o.net);
+        ratios.push_back(z.net / o.net);
+        std::printf("run %d: %d KiB, ratio %.3f\n", run, kib, ratios.back());
         print("ours", o, bytes);
         print("sz", z, bytes);
         std::fflush(stdout);
@@ -360,7 +362,7 @@ int main(int argc, char **argv)
     // A lost block (see above) costs the run seconds of the receiver's time: the medians are
     // the figures to compare.
     const Timing o = medianOf(ours), z = medianOf(sz);
-    std::printf("median of %zu: ratio %.3f\n", ours.size(), z.net / o.net);
+    std::printf("median of %zu: ratio %.3f (the runs' ratios)\n", ours.size(), median(ratios));
     print("ours", o, bytes);
     print("sz", z, bytes);
     return 0;
