@@ -106,7 +106,7 @@ private:
 
 // The pty as a serial port, passed through unchanged, noting when each write was handed over
 // and when the port first reported it drained (nothing waiting to be sent): the moment a
-// write's pause begins.
+// write's pause begins. The control's line settings are not applied: a pty has no speed.
 class TimedPort : public QIODevice
 {
 public:
@@ -191,7 +191,7 @@ int main(int argc, char **argv)
     const QByteArray date = buildFrame(":31*13*12*2026*1*18*30*00");
     const QByteArray encoded = UUTools::encode(bytes, QStringLiteral("conf.zip"));
     const QByteArray ack = ":)\r";
-    std::vector<double> totals, lasts, overheads, headerSeen, headerQueued;
+    std::vector<double> totals, lasts, overheads, headerSeens, headerQueued;
 
     for (int run = 1; run <= runs; ++run) {
         TestSupport::PtyPeer device(
@@ -250,7 +250,7 @@ int main(int argc, char **argv)
             double(encoded.size()) / (arrivals.arrival(headerAt - 1) - arrivals.arrival(archiveAt));
         // Each pause as the peer saw it: from the last byte before it to the first byte after it.
         const double dateSeen = arrivals.arrival(archiveAt) - arrivals.arrival(archiveAt - 1);
-        const double headerSeen1 = arrivals.arrival(ackAt) - arrivals.arrival(ackAt - 1);
+        const double headerSeen = arrivals.arrival(ackAt) - arrivals.arrival(ackAt - 1);
         const qsizetype dateQueued = archiveAt - arrivals.countAt(datePause);
         const qsizetype queued = ackAt - arrivals.countAt(headerPause);
         std::printf("run %d: downloaded in %.2f s; the peer's last byte at %.2f s = wire %.2f s + %.2f s "
@@ -261,12 +261,12 @@ int main(int argc, char **argv)
                     "(%.2f s of wire), seen by the peer %.2f s\n",
                     run, total, last, wire, last - wire, pace, datePause, static_cast<long long>(dateQueued),
                     dateSeen, headerPause, static_cast<long long>(queued), double(queued) / kCharsPerSecond,
-                    headerSeen1);
+                    headerSeen);
         std::fflush(stdout);
         totals.push_back(total);
         lasts.push_back(last);
         overheads.push_back(last - wire);
-        headerSeen.push_back(headerSeen1);
+        headerSeens.push_back(headerSeen);
         headerQueued.push_back(double(queued));
     }
     if (totals.empty())
@@ -275,7 +275,7 @@ int main(int argc, char **argv)
         "median of %zu: downloaded in %.2f s; the peer's last byte at %.2f s, %.2f s above wire time "
         "(2.00 s when both pauses it sees follow their data); pause after the header seen by the peer "
         "%.2f s, %.0f bytes not yet read when it began\n",
-        totals.size(), median(totals), median(lasts), median(overheads), median(headerSeen),
+        totals.size(), median(totals), median(lasts), median(overheads), median(headerSeens),
         median(headerQueued));
     return 0;
 }
