@@ -216,6 +216,7 @@ bool RCompiler::Compile(DbConnection &CNN, const QString &FileRillaScript, const
     mFileName.clear();
     mLookups.clear();
     mRules.clear();
+    mOperators.clear();
     QString error;
     const ReadSnapshot snapshot(CNN);
     try {
