@@ -13,15 +13,16 @@
 
 namespace {
 // Holds one read transaction over the whole compile: every query then reads the same state of
-// the database, and the file is not locked and checked again for each of the many look-ups.
-// A savepoint nests inside a transaction the caller may have open.
+// the database, the file is not locked and checked again for each of the many look-ups, and the
+// connection keeps its prepared statements for the compile instead of preparing each query
+// anew. Inside a transaction the caller has open it is a level nested in that one.
 class ReadSnapshot
 {
 public:
     explicit ReadSnapshot(DbConnection &db) : m_db(db)
     {
         try {
-            m_db.execute(QStringLiteral("SAVEPOINT kv_compile"));
+            m_db.beginTransaction();
             m_open = true;
         } catch (const AppError &) {
             // Without it every query takes its own snapshot; the compile still works.
@@ -31,9 +32,12 @@ public:
     {
         if (!m_open)
             return;
+        // The compile writes nothing, so ending the level keeps what the caller had; a level
+        // that cannot be ended is undone, so that the caller's count of levels stays right.
         try {
-            m_db.execute(QStringLiteral("RELEASE kv_compile"));
+            m_db.commit();
         } catch (const AppError &) {
+            m_db.rollback();
         }
     }
     ReadSnapshot(const ReadSnapshot &) = delete;
@@ -212,6 +216,7 @@ bool RCompiler::Compile(DbConnection &CNN, const QString &FileRillaScript, const
     mFileName.clear();
     mLookups.clear();
     mRules.clear();
+    mOperators.clear();
     QString error;
     const ReadSnapshot snapshot(CNN);
     try {

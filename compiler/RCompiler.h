@@ -96,4 +96,7 @@ private:
     QString mFileName;                                       // shown in the first and last event lines
     mutable QHash<QString, std::optional<QString>> mLookups; // catalogue look-ups of this compile
     mutable QHash<QString, RowSet> mRules;                   // frame templates of this compile
+    // Operators between two conditions, by table and the pair's ids: the tables are checked and
+    // then compiled, and the compile's read snapshot keeps them as they were.
+    mutable QHash<QString, std::optional<QString>> mOperators;
 };

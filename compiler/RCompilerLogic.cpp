@@ -7,19 +7,28 @@
 bool RCompiler::GetOperatorFunction(const QString &table, qint32 id1, qint32 id2, QString &function,
                                     QString &ErrOut) const
 {
+    const QString cacheKey =
+        table + QLatin1Char('\n') + QString::number(id1) + QLatin1Char('\n') + QString::number(id2);
+    auto cached = mOperators.constFind(cacheKey);
     try {
-        const QString t = DbConnection::quoteIdentifier(table);
-        const RowSet r =
-            query(QStringLiteral("SELECT %1.ID1, %1.ID2, ANA_OPERATORE.FUNCT_OPE FROM %1 INNER JOIN "
-                                 "ANA_OPERATORE ON %1.ID_OPE = ANA_OPERATORE.ID_OPE "
-                                 "WHERE %1.ID1=? AND %1.ID2=?")
-                      .arg(t),
-                  {id1, id2});
-        if (r.rows.isEmpty()) {
+        if (cached == mOperators.constEnd()) {
+            const QString t = DbConnection::quoteIdentifier(table);
+            const RowSet r =
+                query(QStringLiteral("SELECT %1.ID1, %1.ID2, ANA_OPERATORE.FUNCT_OPE FROM %1 INNER JOIN "
+                                     "ANA_OPERATORE ON %1.ID_OPE = ANA_OPERATORE.ID_OPE "
+                                     "WHERE %1.ID1=? AND %1.ID2=?")
+                          .arg(t),
+                      {id1, id2});
+            cached = mOperators.insert(
+                cacheKey, r.rows.isEmpty()
+                              ? std::nullopt
+                              : std::optional<QString>(r.value(0, QStringLiteral("FUNCT_OPE")).toString()));
+        }
+        if (!*cached) {
             ErrOut = message(27);
             return false;
         }
-        function = r.value(0, QStringLiteral("FUNCT_OPE")).toString();
+        function = **cached;
         return true;
     } catch (const AppError &e) {
         ErrOut = e.description();
@@ -89,7 +98,8 @@ bool RCompiler::ReadRepeatRestart()
 {
     CompilerState &s = compilerState();
     try {
-        const RowSet r = query(QStringLiteral("SELECT * FROM TMP_STEP_ACT"));
+        // Only the first row counts; the rest of a long action list need not be read.
+        const RowSet r = query(QStringLiteral("SELECT * FROM TMP_STEP_ACT LIMIT 1"));
         if (r.rows.isEmpty()) {
             s.gRestartText = QStringLiteral("NO");
             return false;

@@ -20,8 +20,11 @@ qint32 rowLong(const RowSet &rows, int r, const QString &column)
 
 std::array<qint32, 5> rowParams(const RowSet &rows, int r)
 {
+    static const std::array<QString, 5> names{QStringLiteral("PARAM_1"), QStringLiteral("PARAM_2"),
+                                              QStringLiteral("PARAM_3"), QStringLiteral("PARAM_4"),
+                                              QStringLiteral("PARAM_5")};
     std::array<qint32, 5> p{};
-    for (int i = 0; i < 5; ++i)
-        p[size_t(i)] = rowLong(rows, r, QStringLiteral("PARAM_%1").arg(i + 1));
+    for (size_t i = 0; i < names.size(); ++i)
+        p[i] = rowLong(rows, r, names[i]);
     return p;
 }

@@ -167,6 +167,33 @@ private slots:
         QCOMPARE(s.db().query(QStringLiteral("SELECT * FROM TMP_STEP_ACT")).rows.size(), 0);
     }
 
+    // A query that runs again during one compile takes the statement prepared for its first
+    // run: more actions (the same look-ups with other keys) prepare no more statements. After
+    // the compile the connection is out of any transaction and keeps nothing.
+    void singleCompileReusesItsStatements()
+    {
+        ScenarioDb s;
+        s.addPlain(QStringLiteral("TMP_TRIGGER"), 9101, 9201);
+        s.addPlain(QStringLiteral("TMP_STEP_ACT"), 9101, 9201);
+        qint64 before = s.db().preparedCount();
+        CompileResult r = run(s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const qint64 oneAction = s.db().preparedCount() - before;
+        QVERIFY(oneAction > 0);
+
+        for (int i = 1; i < 6; ++i)
+            s.addPlain(QStringLiteral("TMP_STEP_ACT"), 9101 + i % 2, 9201 + i % 3);
+        before = s.db().preparedCount();
+        r = run(s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(s.db().preparedCount() - before, oneAction);
+
+        before = s.db().preparedCount();
+        s.db().query(QStringLiteral("SELECT * FROM TMP_STEP_ACT"));
+        s.db().query(QStringLiteral("SELECT * FROM TMP_STEP_ACT"));
+        QCOMPARE(s.db().preparedCount() - before, qint64(2));
+    }
+
     void openFrames_data()
     {
         QTest::addColumn<QDateTime>("when");
@@ -914,7 +941,8 @@ private slots:
         if (!accepted) {
             // The message names the field (a typed value with its place in the area) and what
             // in it cannot stand in the script.
-            const QString field = label(s, fieldLabel) + (fieldLabel == 1624 ? QStringLiteral(" 1") : QString());
+            const QString field =
+                label(s, fieldLabel) + (fieldLabel == 1624 ? QStringLiteral(" 1") : QString());
             const QString reason = label(s, fault);
             QVERIFY(reason.contains(QLatin1String("%1")));
             QCOMPARE(r.error, label(s, 1034) + QLatin1Char(' ') + reason.arg(field));

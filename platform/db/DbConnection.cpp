@@ -188,8 +188,8 @@ QSqlQuery &DbConnection::prepared(const QString &sql, bool forwardOnly, qsizetyp
 {
     // Kept apart by the number of values as well: every use of a statement then binds every
     // value it bound before, so none is left over from the previous run.
-    const QString key =
-        (forwardOnly ? QLatin1Char('f') : QLatin1Char('s')) + QString::number(params) + QLatin1Char(':') + sql;
+    const QString key = (forwardOnly ? QLatin1Char('f') : QLatin1Char('s')) + QString::number(params) +
+                        QLatin1Char(':') + sql;
     if (m_depth > 0) {
         const auto found = m_statements.find(key);
         if (found != m_statements.end())
@@ -197,6 +197,7 @@ QSqlQuery &DbConnection::prepared(const QString &sql, bool forwardOnly, qsizetyp
     }
     fresh.emplace(database());
     fresh->setForwardOnly(forwardOnly);
+    ++m_prepared;
     if (!fresh->prepare(sql))
         fail(QStringLiteral("Invalid statement"), fresh->lastError().text());
     // Kept only inside a transaction: its lock keeps other connections from changing the

@@ -6,8 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <optional>
 #include <QVariantList>
+#include <optional>
 
 // One connection to an SQLite database file. Every value goes into a statement as a bound
 // parameter ("?"); only names pass through the statement text, and those are checked first
@@ -51,6 +51,10 @@ public:
     void commit();
     void rollback();
 
+    // How many statements `query` and `execute` have prepared on this connection; a statement
+    // taken from those kept inside a transaction is not prepared again (tests read it).
+    qint64 preparedCount() const { return m_prepared; }
+
     // True for a plain SQL name: a letter or "_", then letters, digits or "_".
     static bool isIdentifier(const QString &name);
     // The name in double quotes, for statement texts; raises AppError when it is no identifier.
@@ -69,5 +73,6 @@ private:
     QString m_name;
     QString m_path;
     int m_depth = 0; // open transaction levels
+    mutable qint64 m_prepared = 0;
     mutable QHash<QString, QSqlQuery> m_statements;
 };

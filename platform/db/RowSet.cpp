@@ -2,12 +2,35 @@
 
 #include <cmath>
 
+namespace {
+// The same answer as a comparison without regard to case. Column names are plain ASCII as a
+// rule, and those are told apart here without the general case folding (the row loops of the
+// compiler ask for columns by name thousands of times); any other character takes the general
+// comparison.
+bool sameName(const QString &a, const QString &b)
+{
+    // Case folding keeps the length, so names of another length are passed over cheaply.
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a.at(i).unicode();
+        const char16_t y = b.at(i).unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 int RowSet::columnIndex(const QString &name) const
 {
     for (int i = 0; i < columns.size(); ++i) {
-        // Case folding keeps the length, so names of another length are passed over cheaply.
-        const QString &n = columns.at(i).name;
-        if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(columns.at(i).name, name))
             return i;
     }
     return -1;
