@@ -527,7 +527,8 @@ private slots:
         PrjMngHooks::setHooks(hooks);
         Plant p(QStringLiteral("05*12"));
         bool active = false;
-        QWidget *focus = nullptr;
+        // The name, not the widget: the dialog and its field are gone once the edit returns.
+        QString focus;
         QTimer::singleShot(0, [&] {
             auto *dialog = qobject_cast<frmInterfaceAddress *>(QApplication::activeModalWidget());
             if (!dialog) {
@@ -536,7 +537,8 @@ private slots:
             }
             // The owner counts as active for its dialog: wait for the dialog itself.
             active = QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; });
-            focus = QApplication::focusWidget();
+            if (QWidget *w = QApplication::focusWidget())
+                focus = w->objectName();
             // Keys as the window system delivers them: to whatever has the focus.
             for (QChar c : keys)
                 QTest::keyClick(dialog->windowHandle(), c.toLatin1());
@@ -547,7 +549,7 @@ private slots:
         const bool accepted = p.page->customEdit(p.row(row).get());
         PrjMngHooks::setHooks(saved);
         QVERIFY(active);
-        QCOMPARE(focus ? focus->objectName() : QString(), QStringLiteral("txtBoxI"));
+        QCOMPARE(focus, QStringLiteral("txtBoxI"));
         QVERIFY(accepted);
         QTEST(p.livello4(), "stored");
         QVERIFY(MsgBox::shown().empty());
