@@ -33,6 +33,14 @@ template <typename Op> Stats measure(int iterations, Op op)
     return measure(iterations, nothing, op);
 }
 
+// The middle of a set of figures (the mean of the two middle ones for an even count).
+inline double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
 inline void report(const char *what, const Stats &s)
 {
     std::printf("%-34s min %8.3f ms   median %8.3f ms   max %8.3f ms\n", what, s.min, s.median, s.max);

@@ -13,6 +13,7 @@
 // many bytes the peer had not yet read then.
 //
 // Usage: bench_seriallink [runs]   (default 5)
+#include "BenchStats.h"
 #include "configurator/devicelink/RS232Manager.h"
 #include "configurator/devicelink/RS232ProtocolUtility.h"
 #include "configurator/devicelink/UUTools.h"
@@ -169,13 +170,6 @@ double drainedAt(const std::vector<TimedPort::Write> &writes, qsizetype end)
     return -1;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -275,7 +269,7 @@ int main(int argc, char **argv)
         "median of %zu: downloaded in %.2f s; the peer's last byte at %.2f s, %.2f s above wire time "
         "(2.00 s when both pauses it sees follow their data); pause after the header seen by the peer "
         "%.2f s, %.0f bytes not yet read when it began\n",
-        totals.size(), median(totals), median(lasts), median(overheads), median(headerSeens),
-        median(headerQueued));
+        totals.size(), medianOf(totals), medianOf(lasts), medianOf(overheads), medianOf(headerSeens),
+        medianOf(headerQueued));
     return 0;
 }

@@ -17,6 +17,7 @@
 //
 // Usage: bench_ymodem [size in KiB] [runs]   (default 1024 KiB, 5 runs)
 // BENCH_RB_EXTRA is added to rb's command line (e.g. " -vv 2>>/tmp/rb.log" to see its retries).
+#include "BenchStats.h"
 #include "platform/serial/SerialControl.h"
 #include "platform/serial/YmodemSender.h"
 #include "platform/testsupport/PtyPeer.h"
@@ -283,13 +284,6 @@ Timing sendSz(const QString &file, const QString &recvDir)
     return timeline(link.chunks(), start, end);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     return TestSupport::readFile(a) == TestSupport::readFile(b);
@@ -304,7 +298,7 @@ void print(const char *who, const Timing &t, double bytes)
 }
 
 // Each figure's median over the runs.
-Timing medianOf(const std::vector<Timing> &runs)
+Timing medians(const std::vector<Timing> &runs)
 {
     Timing m;
     m.ok = true;
@@ -313,7 +307,7 @@ Timing medianOf(const std::vector<Timing> &runs)
         std::vector<double> values;
         for (const Timing &t : runs)
             values.push_back(t.*field);
-        m.*field = median(values);
+        m.*field = medianOf(values);
     }
     return m;
 }
@@ -361,8 +355,8 @@ int main(int argc, char **argv)
         return 1;
     // A lost block (see above) costs the run seconds of the receiver's time: the medians are
     // the figures to compare.
-    const Timing o = medianOf(ours), z = medianOf(sz);
-    std::printf("median of %zu: ratio %.3f (the runs' ratios)\n", ours.size(), median(ratios));
+    const Timing o = medians(ours), z = medians(sz);
+    std::printf("median of %zu: ratio %.3f (the runs' ratios)\n", ours.size(), medianOf(ratios));
     print("ours", o, bytes);
     print("sz", z, bytes);
     return 0;
