@@ -6,6 +6,7 @@
 #include "configurator/devicelink/ModemManager.h"
 #include "configurator/devicelink/ModemProtocolUtility.h"
 #include "configurator/project/ArchiveSupport.h"
+#include "platform/base/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QElapsedTimer>
@@ -217,6 +218,16 @@ struct ModemLink
     {
         manager.setComm(&control);
         manager.setTransferEvent([](qint32 s) { updateXferStatus(s); });
+    }
+    // The number of the error a full update ended with; 0 when it ended without one.
+    int fullUpdateError(IStatusDisplay *status, qint16 port)
+    {
+        try {
+            updateFRWFull(manager, status, port, false);
+        } catch (const AppError &e) {
+            return e.number();
+        }
+        return 0;
     }
     SerialControl control;
     ModemManager manager;

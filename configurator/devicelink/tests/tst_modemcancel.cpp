@@ -2,7 +2,6 @@
 // nothing more reaches the controller, and one halted at its prompt with its flash untouched is
 // restarted into its firmware.
 #include "ModemSimFixture.h"
-#include "platform/base/AppError.h"
 #include "platform/ui/MsgBox.h"
 
 using namespace ModemSim;
@@ -72,12 +71,7 @@ private slots:
         ModemLink link;
         CancelPress cancel(logPath, CancelPress::Kind(kind), what);
         CancelPress::Status status(cancel);
-        int raised = 0;
-        try {
-            updateFRWFull(link.manager, &status, kPort, false);
-        } catch (const AppError &e) {
-            raised = e.number();
-        }
+        const int raised = link.fullUpdateError(&status, kPort);
         QVERIFY2(errors.contains(raised), qPrintable(QString::number(raised)));
         QVERIFY(cancel.pressedAt() >= 0);
         QVERIFY(!link.manager.isConnected());
@@ -113,12 +107,7 @@ private slots:
         CancelPress cancel(logPath, CancelPress::Kind::LogLine,
                            QStringLiteral("read:riavvio automatico fallito|[searchDevice]"));
         CancelPress::Status status(cancel);
-        int raised = 0;
-        try {
-            updateFRWFull(link.manager, &status, kPort, false);
-        } catch (const AppError &e) {
-            raised = e.number();
-        }
+        const int raised = link.fullUpdateError(&status, kPort);
         QCOMPARE(raised, 181);
         QVERIFY(cancel.pressedAt() >= 0);
         // The request to press the reset button came, and the first search had broken in.

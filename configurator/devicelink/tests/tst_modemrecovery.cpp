@@ -39,12 +39,7 @@ private slots:
             ModemLink link;
             CancelPress cancel(logPath, CancelPress::Kind::LogLine, QStringLiteral("event:ymodem-start"));
             CancelPress::Status status(cancel);
-            try {
-                updateFRWFull(link.manager, &status, kPort, false);
-                QFAIL("no error");
-            } catch (const AppError &e) {
-                QCOMPARE(e.number(), 26);
-            }
+            QCOMPARE(link.fullUpdateError(&status, kPort), 26);
             QVERIFY(state().flashErased);
         }
         gCancelTransfer = false;
