@@ -473,6 +473,53 @@ private slots:
                  QStringList());
     }
 
+    // The save's last check: a scenario whose [file] value would not read back as the same file,
+    // or whose folder's inner zip would unpack onto the index or the description, stops the save
+    // before anything is written, naming the scenario; the earlier archive stays as it was.
+    void saveStopsOnNamesThatWouldNotComeBack_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("carriage return in the folder") << "a\rb.spt"
+                                                       << "S.rsx";
+        QTest::newRow("line feed in the file") << "S.spt"
+                                               << "a\nb.rsx";
+        QTest::newRow("letter outside Windows-1252") << "\u212A.spt"
+                                                     << "k.rsx";
+        QTest::newRow("folder named like the index") << "INFO.xml"
+                                                     << "S.rsx";
+        QTest::newRow("folder named like the description") << "n.prj"
+                                                           << "S.rsx";
+    }
+    void saveStopsOnNamesThatWouldNotComeBack()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        Collezione &c = *g().collezione;
+        c.Nome = QStringLiteral("P");
+        for (const auto &[f, name] :
+             {std::pair{QStringLiteral("A.spt"), QStringLiteral("A.rsx")}, std::pair{folder, file}}) {
+            auto s = std::make_shared<Scenario>();
+            s->FileName = QFileInfo(name).completeBaseName();
+            s->FilePath = f + QLatin1Char('\\') + name;
+            s->FullPath = work() + QLatin1Char('/') + f + QLatin1Char('/') + name;
+            QVERIFY(QDir().mkpath(QFileInfo(s->FullPath).path()));
+            QVERIFY(TestSupport::writeFile(s->FullPath, Fixture::scenarioText(s->FileName)));
+            s->Key = QString::number(c.scenari()->Count() + 1);
+            c.scenari()->Add(s->Key, s);
+        }
+        const NumberedMessages numbered;
+        const QString rsj = m_home->file(QStringLiteral("n.rsj"));
+        QVERIFY(TestSupport::writeFile(rsj, "the earlier archive"));
+        QString err;
+        QVERIFY(!ProjectArchive::SaveFilePrj(rsj, err));
+        QCOMPARE(err, Labels::message(22) + QLatin1Char('\r') + QFileInfo(file).completeBaseName());
+        QCOMPARE(TestSupport::readFile(rsj), QByteArray("the earlier archive"));
+        QVERIFY(!QFileInfo(work() + QStringLiteral("/n.prj")).isFile()); // no description written
+        QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
+                 QStringList());
+    }
+
     // [file] values read back as the save wrote them: white space at either end and quotes at
     // both ends are protected by a pair of double quotes; every other value is written as it is.
     void fileValuesReadBackAsWritten_data()
