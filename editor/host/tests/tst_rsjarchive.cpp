@@ -147,6 +147,23 @@ private:
         return r.exitCode == 0 ? rsj : QString();
     }
 
+    // Adds a scenario of the open project whose file is "<folder>/<file>" in the work folder,
+    // bypassing every check of the commands that add one.
+    bool addScenarioInWork(const QString &folder, const QString &file)
+    {
+        Collezione &c = *g().collezione;
+        auto s = std::make_shared<Scenario>();
+        s->FileName = QFileInfo(file).completeBaseName();
+        s->FilePath = folder + QLatin1Char('\\') + file;
+        s->FullPath = work() + QLatin1Char('/') + folder + QLatin1Char('/') + file;
+        if (!QDir().mkpath(QFileInfo(s->FullPath).path()) ||
+            !TestSupport::writeFile(s->FullPath, Fixture::scenarioText(s->FileName)))
+            return false;
+        s->Key = QString::number(c.scenari()->Count() + 1);
+        c.scenari()->Add(s->Key, s);
+        return true;
+    }
+
     // A bare entry whose file cannot have a folder of its own: invalid on open and on import,
     // with the reason, and the file stays where it was.
     void bareEntryThatCannotMove(const QString &file, int reason)
@@ -449,19 +466,9 @@ private slots:
     // unpack into one folder: the save refuses before the description is written.
     void saveRefusesFoldersDifferingInCase()
     {
-        Collezione &c = *g().collezione;
-        c.Nome = QStringLiteral("P");
-        for (const auto &[folder, name] : {std::pair{"S.spt", "S"}, std::pair{"s.spt", "T"}}) {
-            auto s = std::make_shared<Scenario>();
-            s->FileName = QString::fromLatin1(name);
-            s->FilePath =
-                QString::fromLatin1(folder) + QLatin1Char('\\') + s->FileName + QStringLiteral(".rsx");
-            s->FullPath = work() + QLatin1Char('/') + QString(s->FilePath).replace(QLatin1Char('\\'), '/');
-            QVERIFY(QDir().mkpath(QFileInfo(s->FullPath).path()));
-            QVERIFY(TestSupport::writeFile(s->FullPath, Fixture::scenarioText(s->FileName)));
-            s->Key = QString::number(c.scenari()->Count() + 1);
-            c.scenari()->Add(s->Key, s);
-        }
+        g().collezione->Nome = QStringLiteral("P");
+        QVERIFY(addScenarioInWork(QStringLiteral("S.spt"), QStringLiteral("S.rsx")));
+        QVERIFY(addScenarioInWork(QStringLiteral("s.spt"), QStringLiteral("T.rsx")));
         const NumberedMessages numbered;
         const QString rsj = m_home->file(QStringLiteral("case.rsj"));
         QString err;
@@ -495,19 +502,9 @@ private slots:
     {
         QFETCH(QString, folder);
         QFETCH(QString, file);
-        Collezione &c = *g().collezione;
-        c.Nome = QStringLiteral("P");
-        for (const auto &[f, name] :
-             {std::pair{QStringLiteral("A.spt"), QStringLiteral("A.rsx")}, std::pair{folder, file}}) {
-            auto s = std::make_shared<Scenario>();
-            s->FileName = QFileInfo(name).completeBaseName();
-            s->FilePath = f + QLatin1Char('\\') + name;
-            s->FullPath = work() + QLatin1Char('/') + f + QLatin1Char('/') + name;
-            QVERIFY(QDir().mkpath(QFileInfo(s->FullPath).path()));
-            QVERIFY(TestSupport::writeFile(s->FullPath, Fixture::scenarioText(s->FileName)));
-            s->Key = QString::number(c.scenari()->Count() + 1);
-            c.scenari()->Add(s->Key, s);
-        }
+        g().collezione->Nome = QStringLiteral("P");
+        QVERIFY(addScenarioInWork(QStringLiteral("A.spt"), QStringLiteral("A.rsx")));
+        QVERIFY(addScenarioInWork(folder, file));
         const NumberedMessages numbered;
         const QString rsj = m_home->file(QStringLiteral("n.rsj"));
         QVERIFY(TestSupport::writeFile(rsj, "the earlier archive"));
