@@ -757,8 +757,11 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
         if (zippedFolders.contains(dir.canonicalPath()))
             continue;
         zippedFolders.insert(dir.canonicalPath());
+        // A folder that cannot be zipped as it is (a second folder of the same name in another
+        // letter case, a stray file whose name the zip cannot hold) names the scenario, so that
+        // the user knows which one to rename or delete.
         if (innerNames.contains(dir.dirName().toCaseFolded())) {
-            errOut = Labels::message(89);
+            errOut = Labels::message(89) + kCr + s->FileName;
             return false;
         }
         innerNames.insert(dir.dirName().toCaseFolded());
@@ -768,7 +771,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
                 files.append(f.filePath());
         const QString inner = Paths::join(t, dir.dirName() + QStringLiteral(".zip"));
         if (files.isEmpty() || ZipArchive::create(inner, files, 9) != ZipResult::Ok) {
-            errOut = Labels::message(89);
+            errOut = Labels::message(89) + kCr + s->FileName;
             return false;
         }
         innerZips.append(inner);

@@ -463,17 +463,29 @@ private slots:
     }
 
     // Two scenario folders whose names differ only in letter case would give two inner zips that
-    // unpack into one folder: the save refuses before the description is written.
-    void saveRefusesFoldersDifferingInCase()
+    // unpack into one folder, and a stray file whose name holds a control character cannot go
+    // into a zip: the save refuses before the description is written and names the scenario.
+    void saveRefusesFoldersItCannotZip_data()
     {
+        QTest::addColumn<QString>("strayFile");
+        QTest::newRow("folders differing in case") << QString();
+        QTest::newRow("stray file with a control character") << "x\x01y";
+    }
+    void saveRefusesFoldersItCannotZip()
+    {
+        QFETCH(QString, strayFile);
         g().collezione->Nome = QStringLiteral("P");
         QVERIFY(addScenarioInWork(QStringLiteral("S.spt"), QStringLiteral("S.rsx")));
-        QVERIFY(addScenarioInWork(QStringLiteral("s.spt"), QStringLiteral("T.rsx")));
+        if (strayFile.isEmpty())
+            QVERIFY(addScenarioInWork(QStringLiteral("s.spt"), QStringLiteral("T.rsx")));
+        else
+            QVERIFY(TestSupport::writeFile(work() + QStringLiteral("/S.spt/") + strayFile, "stray"));
         const NumberedMessages numbered;
         const QString rsj = m_home->file(QStringLiteral("case.rsj"));
         QString err;
         QVERIFY(!ProjectArchive::SaveFilePrj(rsj, err));
-        QCOMPARE(err, Labels::message(89));
+        QCOMPARE(err, Labels::message(89) + QLatin1Char('\r') +
+                          (strayFile.isEmpty() ? QStringLiteral("T") : QStringLiteral("S")));
         QVERIFY(!QFileInfo::exists(rsj));
         QVERIFY(!QFileInfo::exists(work() + QStringLiteral("/case.prj")));
         QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
