@@ -30,6 +30,7 @@ namespace {
 const QString kGenerale = QStringLiteral("generale");
 const QString kFile = QStringLiteral("file");
 const QChar kCr = QLatin1Char('\r');
+const QString kInfoXml = QStringLiteral("info.xml");
 
 // Deletes the temporary folder of a save on every way out.
 struct FolderGuard
@@ -147,7 +148,48 @@ QString unpack(const QString &archive, const QString &folder)
     return QString();
 }
 
-enum class MoveResult { Moved, BadName, TooLong, FolderTaken, Failed };
+// The file a [file] value names inside the folder (see resolveScenarioFile). With
+// `colonAllowed` a ':' is a letter like any other, as it is in a file name here: the open finds
+// such a file to say that its name cannot be kept, rather than that it is missing.
+QString lookUpScenarioFile(const QString &folder, const QString &value, bool colonAllowed)
+{
+    // Descriptions written by hand or on other systems separate with "/" as well.
+    QString normal = value;
+    normal.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const QStringList parts = normal.split(QLatin1Char('\\'));
+    if (parts.size() > 2 || (!colonAllowed && value.contains(QLatin1Char(':'))))
+        return QString();
+    for (const QString &p : parts) {
+        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..") || p.contains(QChar(0)))
+            return QString();
+    }
+    QString current = folder;
+    for (const QString &p : parts) {
+        const QDir dir(current);
+        QString match;
+        const QStringList names =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        if (names.contains(p))
+            match = p;
+        else
+            // Only a name the description can hold: the save lists the name found, and one
+            // matched by Unicode case folding alone (the Kelvin sign for "k") would come back
+            // as another.
+            for (const QString &n : names)
+                if (n.compare(p, Qt::CaseInsensitive) == 0 && Ansi::fitsCp1252(n)) {
+                    match = n;
+                    break;
+                }
+        if (match.isEmpty())
+            return QString();
+        current = dir.filePath(match);
+        if (QFileInfo(current).isSymLink())
+            return QString();
+    }
+    return QFileInfo(current).isFile() ? current : QString();
+}
+
+enum class MoveResult { Moved, BadName, OutsideRule, FolderTaken, Failed };
 
 // A scenario file moves, with its compiled script, error file and print file, into a new
 // folder of its own inside `parent`, named like every scenario folder ("<base>.spt"): a file
@@ -163,9 +205,9 @@ QString moveIntoOwnFolder(const QString &parent, const QString &file, MoveResult
         errOut = Labels::message(35);
         return QString();
     }
-    // Moved, the file would be listed under a value the next open cuts short.
-    if (ownFolderValue(base, fi.fileName()).size() > kMaxFileValue) {
-        result = MoveResult::TooLong;
+    // Moved, the file would be listed under names the next save cannot keep.
+    if (ownFolderFit(base, fi.fileName()) != NameFit::Fits) {
+        result = MoveResult::OutsideRule;
         errOut = Labels::message(24);
         return QString();
     }
@@ -271,8 +313,11 @@ bool isBareValue(const QString &value)
 // naming that folder finds the file in either order. A later entry on a file already taken is
 // left out; one whose file lies in a folder already taken moves into a folder of its own, or
 // is left out when a folder of that name exists (its file then stays, and is saved, where it is).
-QList<Entry> claimEntries(const QString &folder, const QStringList &values)
+// Where the folders are kept as they are (the open), an entry whose folder or file is named
+// outside the rule is left out too: no save could keep it.
+QList<Entry> claimEntries(const QString &folder, const QStringList &values, bool foldersKept)
 {
+    const auto lookUp = [&folder](const QString &value) { return lookUpScenarioFile(folder, value, true); };
     QList<Entry> entries(values.size());
     QHash<QString, QString> movedTo;
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -280,7 +325,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values)
         e.value = values[i];
         if (!isBareValue(e.value))
             continue;
-        const QString p = resolveScenarioFile(folder, e.value);
+        const QString p = lookUp(e.value);
         if (p.isEmpty()) {
             // An earlier entry naming the same file in another letter case moved it.
             e.path = movedTo.value(pathKey(QDir(folder).filePath(e.value)));
@@ -299,7 +344,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values)
         if (e.kind == Entry::Invalid)
             continue;
         if (!isBareValue(e.value)) {
-            e.path = resolveScenarioFile(folder, e.value);
+            e.path = lookUp(e.value);
             // Named again after an earlier entry moved it out of a shared folder.
             if (e.path.isEmpty())
                 e.path = movedTo.value(pathKey(
@@ -308,6 +353,14 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values)
         if (e.path.isEmpty() || !QFileInfo(e.path).isFile()) {
             e.kind = Entry::Missing;
             continue;
+        }
+        if (foldersKept) {
+            const QFileInfo fi(e.path);
+            if (scenarioNameFit(fi.dir().dirName(), fi.fileName()) != NameFit::Fits) {
+                e.kind = Entry::LeftOut;
+                e.reason = Labels::GetLabel(1703);
+                continue;
+            }
         }
         if (files.contains(pathKey(e.path))) {
             e.kind = Entry::LeftOut;
@@ -319,7 +372,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values)
             const QString moved = moveIntoOwnFolder(folder, e.path, result, e.reason);
             if (moved.isEmpty()) {
                 // Its file stays in the shared folder, which the next save zips.
-                const bool stays = result == MoveResult::FolderTaken || result == MoveResult::TooLong;
+                const bool stays = result == MoveResult::FolderTaken || result == MoveResult::OutsideRule;
                 e.kind = stays ? Entry::LeftOut : Entry::Invalid;
                 continue;
             }
@@ -424,6 +477,29 @@ QString xmlText(const QString &text)
     return out;
 }
 
+// The index of the first scenario that the next open would not find again, or -1: its [file]
+// value as the open's reader takes it from the description is not the value written, or does
+// not lead to the same file, or its folder's inner zip would unpack onto another entry of the
+// archive (the index or the description, compared without letter case as the archive's home
+// system does).
+qsizetype firstNotKept(const QString &work, const QString &descriptionName, const QStringList &values,
+                       const QList<QFileInfo> &files)
+{
+    const QByteArray description = descriptionBytes(values);
+    const QSet<QString> entries{kInfoXml.toCaseFolded(), descriptionName.toCaseFolded()};
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString back = IniFile::valueIn(description, kFile, kFile + QString::number(i + 1))
+                                 .value_or(QString())
+                                 .left(kMaxFileValue);
+        const QString found = back == values[i] ? resolveScenarioFile(work, back) : QString();
+        if (found.isEmpty() || QFileInfo(found).canonicalFilePath() != files[i].canonicalFilePath())
+            return i;
+        if (entries.contains(files[i].dir().dirName().toCaseFolded()))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 QString ownFolderValue(const QString &base, const QString &fileName)
@@ -431,45 +507,37 @@ QString ownFolderValue(const QString &base, const QString &fileName)
     return base + QStringLiteral(".spt\\") + fileName;
 }
 
-bool fitsDescription(const QString &base, const QString &fileName)
+NameFit scenarioNameFit(const QString &folder, const QString &fileName)
 {
-    return isConfinedName(base) && isConfinedName(fileName) &&
-           ownFolderValue(base, fileName).size() <= kMaxFileValue;
+    if (!isConfinedName(folder) || !isConfinedName(fileName))
+        return NameFit::Refused;
+    if (!Ansi::fitsCp1252(folder) || !Ansi::fitsCp1252(fileName))
+        return NameFit::OutsideCp1252;
+    for (const QString &name : {folder, fileName})
+        for (const QChar c : name)
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QLatin1Char(':'))
+                return NameFit::Refused;
+    // Every character has one byte in the description, so the value's length is counted in
+    // characters; on disk the names are counted in bytes.
+    if (folder.size() + 1 + fileName.size() > kMaxFileValue)
+        return NameFit::Refused;
+    if (folder.toUtf8().size() + 4 > kMaxNameBytes || fileName.toUtf8().size() > kMaxNameBytes)
+        return NameFit::Refused;
+    if (folder.compare(kInfoXml, Qt::CaseInsensitive) == 0)
+        return NameFit::Refused;
+    return NameFit::Fits;
+}
+
+NameFit ownFolderFit(const QString &base, const QString &fileName)
+{
+    if (!isConfinedName(base))
+        return NameFit::Refused;
+    return scenarioNameFit(base + QStringLiteral(".spt"), fileName);
 }
 
 QString resolveScenarioFile(const QString &folder, const QString &value)
 {
-    // Descriptions written by hand or on other systems separate with "/" as well.
-    QString normal = value;
-    normal.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    const QStringList parts = normal.split(QLatin1Char('\\'));
-    if (parts.size() > 2 || value.contains(QLatin1Char(':')))
-        return QString();
-    for (const QString &p : parts) {
-        if (p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..") || p.contains(QChar(0)))
-            return QString();
-    }
-    QString current = folder;
-    for (const QString &p : parts) {
-        const QDir dir(current);
-        QString match;
-        const QStringList names =
-            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        if (names.contains(p))
-            match = p;
-        else
-            for (const QString &n : names)
-                if (n.compare(p, Qt::CaseInsensitive) == 0) {
-                    match = n;
-                    break;
-                }
-        if (match.isEmpty())
-            return QString();
-        current = dir.filePath(match);
-        if (QFileInfo(current).isSymLink())
-            return QString();
-    }
-    return QFileInfo(current).isFile() ? current : QString();
+    return lookUpScenarioFile(folder, value, false);
 }
 
 QByteArray descriptionBytes(const QStringList &values)
@@ -522,7 +590,7 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
     QString leftOut;
     QString invalid;
     const QString folder = QFileInfo(description).path();
-    const QList<Entry> entries = claimEntries(folder, fileValues(description));
+    const QList<Entry> entries = claimEntries(folder, fileValues(description), true);
     for (int i = 1; i <= entries.size(); ++i) {
         const Entry &e = entries[i - 1];
         if (reportedAway(e, missing, leftOut, invalid))
@@ -634,6 +702,29 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
         return false;
     }
     QCoreApplication::processEvents();
+    const QString work = EditorPaths::workFolder();
+    const QString descriptionName = QFileInfo(archivePath).completeBaseName() + QStringLiteral(".prj");
+    QList<QFileInfo> scenarioFiles;
+    QStringList values;
+    QStringList scenarioNames;
+    for (const auto &s : *g().collezione->scenari()) {
+        const QString p = resolveScenarioFile(work, s->FilePath);
+        if (p.isEmpty()) {
+            errOut = Labels::message(29);
+            return false;
+        }
+        const QFileInfo pi(p);
+        scenarioFiles.append(pi);
+        values.append(pi.dir().dirName() + QLatin1Char('\\') + pi.fileName());
+        scenarioNames.append(s->FileName);
+    }
+    // The last check before anything is written: a name that passed every door and still would
+    // not come back stops the save and is named, rather than being lost from the next archive.
+    if (const qsizetype lost = firstNotKept(work, descriptionName, values, scenarioFiles); lost >= 0) {
+        errOut = Labels::message(22) + kCr + scenarioNames.at(lost);
+        return false;
+    }
+
     FolderGuard temp;
     const QString t =
         WorkFolder::MakeUniqueFolder(EditorPaths::editorFolder(), errOut, QStringLiteral("PRJ"));
@@ -645,27 +736,19 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     }
     temp.path = t;
 
-    const QString work = EditorPaths::workFolder();
     QDir().mkpath(work);
-    const QString descriptionName = QFileInfo(archivePath).completeBaseName() + QStringLiteral(".prj");
     const QString description = Paths::join(work, descriptionName);
 
-    QStringList values;
     QStringList names{QString()};
     QStringList descriptions{QString()};
     QStringList innerZips;
     QSet<QString> zippedFolders;
     // Inner zips whose names differ only in letter case would unpack into one folder.
     QSet<QString> innerNames;
+    qsizetype n = 0;
     for (const auto &s : *g().collezione->scenari()) {
-        const QString p = resolveScenarioFile(work, s->FilePath);
-        if (p.isEmpty()) {
-            errOut = Labels::message(29);
-            return false;
-        }
-        const QFileInfo pi(p);
-        values.append(pi.dir().dirName() + QLatin1Char('\\') + pi.fileName());
-        if (WorkFolder::GetScriptStatus(p) == -1) {
+        const QFileInfo &pi = scenarioFiles.at(n++);
+        if (WorkFolder::GetScriptStatus(pi.filePath()) == -1) {
             names.append(pi.completeBaseName() + QStringLiteral(".spt"));
             descriptions.append(s->Descrizione);
         }
@@ -674,8 +757,11 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
         if (zippedFolders.contains(dir.canonicalPath()))
             continue;
         zippedFolders.insert(dir.canonicalPath());
+        // A folder that cannot be zipped as it is (a second folder of the same name in another
+        // letter case, a stray file whose name the zip cannot hold) names the scenario, so that
+        // the user knows which one to rename or delete.
         if (innerNames.contains(dir.dirName().toCaseFolded())) {
-            errOut = Labels::message(89);
+            errOut = Labels::message(89) + kCr + s->FileName;
             return false;
         }
         innerNames.insert(dir.dirName().toCaseFolded());
@@ -685,7 +771,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
                 files.append(f.filePath());
         const QString inner = Paths::join(t, dir.dirName() + QStringLiteral(".zip"));
         if (files.isEmpty() || ZipArchive::create(inner, files, 9) != ZipResult::Ok) {
-            errOut = Labels::message(89);
+            errOut = Labels::message(89) + kCr + s->FileName;
             return false;
         }
         innerZips.append(inner);
@@ -744,7 +830,8 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
     QString missing;
     QString leftOut;
     QString invalid;
-    for (const Entry &e : claimEntries(QFileInfo(description).path(), fileValues(description))) {
+    // The import takes each chosen file into a folder of its own, where its own name is checked.
+    for (const Entry &e : claimEntries(QFileInfo(description).path(), fileValues(description), false)) {
         if (reportedAway(e, missing, leftOut, invalid))
             continue;
         QString err;

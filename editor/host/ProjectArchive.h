@@ -35,20 +35,40 @@ struct ImportRow
 bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolderOut, QList<ImportRow> &rows);
 
 // The scenario file a [file] value names inside the folder: "<folder>\<file>" (or with "/"),
-// or "<file>", letter case ignored; "" when the value would leave the folder (an absolute
-// path, "..", a link) or names nothing there.
+// or "<file>", letter case ignored where the name found is one the description can hold; ""
+// when the value would leave the folder (an absolute path, "..", a drive, a link) or names
+// nothing there.
 QString resolveScenarioFile(const QString &folder, const QString &value);
 
 // The longest [file] value the open reads back whole.
 inline constexpr int kMaxFileValue = 254;
 
+// The longest name of one folder or file on disk, in bytes of UTF-8.
+inline constexpr int kMaxNameBytes = 255;
+
 // The [file] value of a scenario file in a folder of its own: "<base>.spt\<file>".
 QString ownFolderValue(const QString &base, const QString &fileName);
 
-// True when a scenario of that base name and file name can live in a folder of its own and be
-// listed in the description as it is: a name (not "", "." or ".."), no folder separator (the
-// description separates folder and file with a backslash), and a value the open reads whole.
-bool fitsDescription(const QString &base, const QString &fileName);
+enum class NameFit {
+    Fits,
+    OutsideCp1252, // a character the description cannot hold
+    Refused,       // anything else that would not come back as the same file
+};
+
+// The one rule for the names of a scenario, its folder's and its file's: the names that every
+// save writes and the next open reads back as the same files.
+// - In the description they make one [file] value, "<folder>\<file>": in Windows-1252, on one
+//   line, read back whole (kMaxFileValue characters) through the reader's trimming and quotes
+//   (the save protects those), and found again by resolveScenarioFile. So: neither name "",
+//   "." or "..", no folder separator, no ':', no control character but TAB.
+// - On disk each name is UTF-8 of at most kMaxNameBytes, the folder's inner zip "<folder>.zip"
+//   included.
+// - In the archive the folder's inner zip does not unpack onto the index "info.xml".
+NameFit scenarioNameFit(const QString &folder, const QString &fileName);
+
+// The rule for a scenario of that base name and file name in a folder of its own ("<base>.spt",
+// as the import and the open's moves make it); a base name of "", "." or ".." is refused.
+NameFit ownFolderFit(const QString &base, const QString &fileName);
 
 // The project description's text (Windows-1252, CR LF) of the open project and its file list.
 QByteArray descriptionBytes(const QStringList &fileValues);

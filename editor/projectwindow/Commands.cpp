@@ -10,6 +10,7 @@
 #include "editor/host/ScenarioFile.h"
 #include "editor/host/WorkFolder.h"
 #include "editor/projectwindow/frmPrj.h"
+#include "platform/base/Files.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Ansi.h"
 #include "platform/ui/MsgBox.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTreeWidget>
 
 namespace {
@@ -99,9 +99,8 @@ bool exportCopy(const QString &source, const QString &target, QString &error)
         error = in.errorString();
         return false;
     }
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
+    Files::SiblingWriter out(target);
+    if (!out.open()) {
         error = out.errorString();
         return false;
     }
@@ -109,12 +108,10 @@ bool exportCopy(const QString &source, const QString &target, QString &error)
         const QByteArray chunk = in.read(64 * 1024);
         if (in.error() != QFileDevice::NoError) {
             error = in.errorString();
-            out.cancelWriting();
             return false;
         }
-        if (out.write(chunk) != chunk.size()) {
+        if (!out.write(chunk)) {
             error = out.errorString();
-            out.cancelWriting();
             return false;
         }
     }
@@ -449,7 +446,7 @@ qint32 frmPrj::NewScenario(QString &errOut, qint32 &keyOut)
             return 1;
         name = dialog.txtNome->text();
     }
-    if (!ProjectArchive::fitsDescription(name, name + QStringLiteral(".rsx"))) {
+    if (ProjectArchive::ownFolderFit(name, name + QStringLiteral(".rsx")) != ProjectArchive::NameFit::Fits) {
         errOut = Labels::message(35);
         return 0;
     }
@@ -548,9 +545,17 @@ qint32 frmPrj::ImportScript(QString &fileIn, const QString &, QString &errOut, b
         break;
     }
     const QString base = QFileInfo(fileIn).completeBaseName();
-    // ".rsx" and "..rsx" would make a scenario without a name, in a folder ".spt" or "..spt"; a
-    // backslash or a name too long for its entry would not read back from the description.
-    if (!ProjectArchive::fitsDescription(base, QFileInfo(fileIn).fileName())) {
+    // Checked on the name the scenario gets, after any rename: ".rsx" and "..rsx" would make a
+    // scenario without a name, and a name the save cannot write and the next open read back as
+    // the same file (a backslash, a colon, a line break, too long) would be lost at a save.
+    switch (ProjectArchive::ownFolderFit(base, QFileInfo(fileIn).fileName())) {
+    case ProjectArchive::NameFit::Fits:
+        break;
+    case ProjectArchive::NameFit::OutsideCp1252:
+        errOut = Labels::GetLabel(1701).arg(firstOutsideCp1252(QFileInfo(fileIn).fileName()));
+        dropRenameCopy();
+        return 0;
+    case ProjectArchive::NameFit::Refused:
         errOut = Labels::message(35);
         dropRenameCopy();
         return 0;

@@ -1,9 +1,11 @@
 #include "platform/base/Files.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,16 +78,132 @@ std::optional<QByteArray> readRegularAtMost(const QString &path, qint64 maxBytes
 
 bool replaceAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile out(path);
-    // Unbuffered: through a buffer a write cut short still counts as complete and the commit
-    // puts a truncated file in place; written directly, the count shows it.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
+    SiblingWriter out(path);
+    return out.open() && out.write(bytes) && out.commit();
+}
+
+QString freshSiblingPath(const QString &target)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    for (;;) {
+        const QString candidate =
+            folder + QStringLiteral("/.kv") +
+            QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')) +
+            QStringLiteral(".tmp");
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+SiblingWriter::SiblingWriter(const QString &target) : m_target(target) {}
+
+SiblingWriter::~SiblingWriter()
+{
+    discard();
+}
+
+void SiblingWriter::fail(int error)
+{
+    m_failed = true;
+    if (m_error.isEmpty())
+        m_error = qt_error_string(error);
+}
+
+void SiblingWriter::discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.isEmpty())
+        ::unlink(m_temp.constData());
+    m_temp.clear();
+}
+
+bool SiblingWriter::open()
+{
+    // A link keeps being a link: the file it names is the one replaced.
+    QFileInfo info(m_target);
+    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    if (info.isSymLink()) {
+        fail(ELOOP);
         return false;
     }
-    return out.commit();
+    m_target = info.filePath();
+    if (info.isDir()) {
+        fail(EISDIR);
+        return false;
+    }
+    if (info.exists() && !info.isWritable()) {
+        fail(EACCES);
+        return false;
+    }
+    for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
+        m_temp = QFile::encodeName(freshSiblingPath(m_target));
+        m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (m_fd < 0 && errno != EEXIST) {
+            fail(errno);
+            m_temp.clear();
+            return false;
+        }
+    }
+    if (m_fd < 0) {
+        m_temp.clear();
+        fail(EEXIST);
+        return false;
+    }
+    struct stat st = {};
+    if (::stat(QFile::encodeName(m_target).constData(), &st) == 0 &&
+        ::fchmod(m_fd, st.st_mode & 07777) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool SiblingWriter::write(const QByteArray &bytes)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    const char *data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+bool SiblingWriter::commit()
+{
+    if (m_fd < 0 || m_failed) {
+        discard();
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    const bool synced = ::fdatasync(fd) == 0;
+    const int syncError = errno;
+    if (::close(fd) != 0 || !synced) {
+        fail(synced ? errno : syncError);
+        discard();
+        return false;
+    }
+    if (std::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
+        fail(errno);
+        discard();
+        return false;
+    }
+    m_temp.clear();
+    return true;
 }
 
 } // namespace Files

@@ -26,4 +26,42 @@ std::optional<QByteArray> readRegularAtMost(const QString &path, qint64 maxBytes
 // failure too.
 bool replaceAtomically(const QString &path, const QByteArray &bytes);
 
+// A path in the folder of `target` that names nothing yet, under a short name of fixed length
+// (".kv", 16 hex digits, ".tmp"): a temporary name that grew with the target's would pass the
+// file system's limit on one name while the target itself still fits.
+QString freshSiblingPath(const QString &target);
+
+// Writes a file in place of its target all or nothing, in pieces: the bytes go into a file
+// beside it (freshSiblingPath) that commit() renames over the target once every byte is on
+// disk. A link as target has the file it names replaced; a new file gets the usual permissions,
+// a replaced one keeps its own. Without commit() the target stays as it was and nothing is
+// left beside it.
+class SiblingWriter
+{
+public:
+    explicit SiblingWriter(const QString &target);
+    ~SiblingWriter();
+    SiblingWriter(const SiblingWriter &) = delete;
+    SiblingWriter &operator=(const SiblingWriter &) = delete;
+
+    // False when the target is a folder or a file that cannot be written, or when no file can
+    // be made beside it.
+    bool open();
+    // False when not every byte was written (a full disk, a size limit).
+    bool write(const QByteArray &bytes);
+    bool commit();
+    // The system's text of the last failure.
+    QString errorString() const { return m_error; }
+
+private:
+    void fail(int error);
+    void discard();
+
+    QString m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+    bool m_failed = false;
+    QString m_error;
+};
+
 } // namespace Files

@@ -66,12 +66,22 @@ QByteArray encode(const QString &text, Encoding encoding)
     return encoding == Encoding::Utf8 ? text.toUtf8() : Ansi::toCp1252(text);
 }
 
-// Where the line's text begins: an editor may have put a signature before the first line of a
-// UTF-8 file, which is no part of it.
+// The bytes of the signatures at the very start of the data: an editor may have put one there,
+// and a second editor one more before it, taking the first for text.
+qsizetype signaturesLength(const QByteArray &data)
+{
+    qsizetype n = 0;
+    while (QByteArrayView(data).sliced(n).startsWith(kUtf8Signature))
+        n += kUtf8Signature.size();
+    return n;
+}
+
+// Where the line's text begins: the signatures before the first line of a UTF-8 file are no
+// part of it.
 qsizetype textStart(const QByteArray &data, const Line &l, Encoding encoding)
 {
-    if (encoding == Encoding::Utf8 && l.start == 0 && data.startsWith(kUtf8Signature))
-        return std::min(l.end, kUtf8Signature.size());
+    if (encoding == Encoding::Utf8 && l.start == 0)
+        return std::min(l.end, signaturesLength(data));
     return l.start;
 }
 
@@ -83,13 +93,13 @@ QString lineText(const QByteArray &data, const Line &l, Encoding encoding)
 
 // The bytes as the rest of this file handles them: unchanged for Windows-1252; for UTF-8 every
 // line that is not valid UTF-8 is taken as Windows-1252 and turned into UTF-8, so that the
-// whole file is UTF-8 from here on. A signature stays as it is and is no part of the first
+// whole file is UTF-8 from here on. The signatures stay as they are and are no part of the first
 // line's text: taken as Windows-1252 it would become three letters before the line.
 QByteArray normalized(const QByteArray &data, Encoding encoding)
 {
     if (encoding != Encoding::Utf8 || isValidUtf8(data))
         return data;
-    const qsizetype skip = data.startsWith(kUtf8Signature) ? kUtf8Signature.size() : 0;
+    const qsizetype skip = signaturesLength(data);
     QByteArray out = data.left(skip);
     out.reserve(data.size() + data.size() / 2);
     const QByteArray text = data.mid(skip);
@@ -200,14 +210,21 @@ std::optional<QByteArray> IniFile::readBytes(const QString &path)
 std::optional<QString> IniFile::value(const QString &path, const QString &section, const QString &key,
                                       Encoding encoding)
 {
-    const auto data = readAll(path, encoding);
-    if (!data)
+    const auto bytes = readBytes(path);
+    if (!bytes)
         return std::nullopt;
-    const auto lines = splitLines(*data);
-    const Found f = locate(*data, lines, section, key, encoding);
+    return valueIn(*bytes, section, key, encoding);
+}
+
+std::optional<QString> IniFile::valueIn(const QByteArray &bytes, const QString &section, const QString &key,
+                                        Encoding encoding)
+{
+    const QByteArray data = normalized(bytes, encoding);
+    const auto lines = splitLines(data);
+    const Found f = locate(data, lines, section, key, encoding);
     if (f.keyLine < 0)
         return std::nullopt;
-    return cleanValue(keyValueOf(lineText(*data, lines[f.keyLine], encoding))->second);
+    return cleanValue(keyValueOf(lineText(data, lines[f.keyLine], encoding))->second);
 }
 
 QString IniFile::profileString(const QString &path, const QString &section, const QString &key,

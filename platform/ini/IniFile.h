@@ -32,6 +32,10 @@ public:
     static std::optional<QString> value(const QString &path, const QString &section, const QString &key,
                                         Encoding encoding = Encoding::Windows1252);
 
+    // The value as value() reads it from a file holding these bytes.
+    static std::optional<QString> valueIn(const QByteArray &bytes, const QString &section, const QString &key,
+                                          Encoding encoding = Encoding::Windows1252);
+
     // GetPrivateProfileString: the value cut to bufferSize - 1 characters, or `def` when the
     // key is missing (an empty value gives "").
     static QString profileString(const QString &path, const QString &section, const QString &key,

@@ -1,12 +1,11 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "platform/base/Files.h"
 #include "platform/zip/UnzipControl.h"
 #include "platform/zip/ZipControl.h"
 #include "platform/zip/ZipResult.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <cstdio>
 
 namespace ZipArchive {
@@ -20,24 +19,15 @@ QString quoted(const QStringList &files)
     return list;
 }
 
-QString unusedSiblingName(const QString &path)
-{
-    const QFileInfo info(path);
-    for (;;) {
-        const QString candidate =
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-            QString::number(QRandomGenerator::global()->generate64(), 16) + QStringLiteral(".tmp");
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
 } // namespace
 
 int create(const QString &archivePath, const QStringList &files, int level, const QString &password)
 {
     if (archivePath.isEmpty() || files.isEmpty())
         return ZipResult::BadArguments;
-    const QString temp = unusedSiblingName(archivePath);
+    // The zip library adds a suffix of its own to the name it is given for the file it writes
+    // first: a short name beside the archive leaves room for both under any archive name.
+    const QString temp = Files::freshSiblingPath(archivePath);
     ZipControl zip;
     zip.reset();
     zip.props.ZIPFile = temp;

@@ -271,7 +271,8 @@ private slots:
     }
 
     // A saved project passes Info-ZIP's test, leaves hidden files out and reopens byte for byte,
-    // also under a name with double quotes and with a file of the project named with them.
+    // also under a name with double quotes and with a file of the project named with them, and
+    // under a name near the file system's limit.
     void saveReopensIdentically_data()
     {
         QTest::addColumn<QString>("name");  // the saved archive's name
@@ -284,6 +285,9 @@ private slots:
             << QStringLiteral("Casa \"nuova\".wwz") << QStringLiteral("nota \"1\".txt") << QString();
         QTest::newRow("double quotes in the name and in the data folder's")
             << QStringLiteral("Casa \"nuova\".wwz") << QString() << QStringLiteral("dati \"utente\"");
+        // The temporary file beside the archive has a short name of its own.
+        QTest::newRow("a name of 230 bytes")
+            << QString(226, QLatin1Char('v')) + QStringLiteral(".wwz") << QString() << QString();
     }
     void saveReopensIdentically()
     {

@@ -147,6 +147,23 @@ private:
         return r.exitCode == 0 ? rsj : QString();
     }
 
+    // Adds a scenario of the open project whose file is "<folder>/<file>" in the work folder,
+    // bypassing every check of the commands that add one.
+    bool addScenarioInWork(const QString &folder, const QString &file)
+    {
+        Collezione &c = *g().collezione;
+        auto s = std::make_shared<Scenario>();
+        s->FileName = QFileInfo(file).completeBaseName();
+        s->FilePath = folder + QLatin1Char('\\') + file;
+        s->FullPath = work() + QLatin1Char('/') + folder + QLatin1Char('/') + file;
+        if (!QDir().mkpath(QFileInfo(s->FullPath).path()) ||
+            !TestSupport::writeFile(s->FullPath, Fixture::scenarioText(s->FileName)))
+            return false;
+        s->Key = QString::number(c.scenari()->Count() + 1);
+        c.scenari()->Add(s->Key, s);
+        return true;
+    }
+
     // A bare entry whose file cannot have a folder of its own: invalid on open and on import,
     // with the reason, and the file stays where it was.
     void bareEntryThatCannotMove(const QString &file, int reason)
@@ -446,29 +463,68 @@ private slots:
     }
 
     // Two scenario folders whose names differ only in letter case would give two inner zips that
-    // unpack into one folder: the save refuses before the description is written.
-    void saveRefusesFoldersDifferingInCase()
+    // unpack into one folder, and a stray file whose name holds a control character cannot go
+    // into a zip: the save refuses before the description is written and names the scenario.
+    void saveRefusesFoldersItCannotZip_data()
     {
-        Collezione &c = *g().collezione;
-        c.Nome = QStringLiteral("P");
-        for (const auto &[folder, name] : {std::pair{"S.spt", "S"}, std::pair{"s.spt", "T"}}) {
-            auto s = std::make_shared<Scenario>();
-            s->FileName = QString::fromLatin1(name);
-            s->FilePath =
-                QString::fromLatin1(folder) + QLatin1Char('\\') + s->FileName + QStringLiteral(".rsx");
-            s->FullPath = work() + QLatin1Char('/') + QString(s->FilePath).replace(QLatin1Char('\\'), '/');
-            QVERIFY(QDir().mkpath(QFileInfo(s->FullPath).path()));
-            QVERIFY(TestSupport::writeFile(s->FullPath, Fixture::scenarioText(s->FileName)));
-            s->Key = QString::number(c.scenari()->Count() + 1);
-            c.scenari()->Add(s->Key, s);
-        }
+        QTest::addColumn<QString>("strayFile");
+        QTest::newRow("folders differing in case") << QString();
+        QTest::newRow("stray file with a control character") << "x\x01y";
+    }
+    void saveRefusesFoldersItCannotZip()
+    {
+        QFETCH(QString, strayFile);
+        g().collezione->Nome = QStringLiteral("P");
+        QVERIFY(addScenarioInWork(QStringLiteral("S.spt"), QStringLiteral("S.rsx")));
+        if (strayFile.isEmpty())
+            QVERIFY(addScenarioInWork(QStringLiteral("s.spt"), QStringLiteral("T.rsx")));
+        else
+            QVERIFY(TestSupport::writeFile(work() + QStringLiteral("/S.spt/") + strayFile, "stray"));
         const NumberedMessages numbered;
         const QString rsj = m_home->file(QStringLiteral("case.rsj"));
         QString err;
         QVERIFY(!ProjectArchive::SaveFilePrj(rsj, err));
-        QCOMPARE(err, Labels::message(89));
+        QCOMPARE(err, Labels::message(89) + QLatin1Char('\r') +
+                          (strayFile.isEmpty() ? QStringLiteral("T") : QStringLiteral("S")));
         QVERIFY(!QFileInfo::exists(rsj));
         QVERIFY(!QFileInfo::exists(work() + QStringLiteral("/case.prj")));
+        QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
+                 QStringList());
+    }
+
+    // The save's last check: a scenario whose [file] value would not read back as the same file,
+    // or whose folder's inner zip would unpack onto the index or the description, stops the save
+    // before anything is written, naming the scenario; the earlier archive stays as it was.
+    void saveStopsOnNamesThatWouldNotComeBack_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("carriage return in the folder") << "a\rb.spt"
+                                                       << "S.rsx";
+        QTest::newRow("line feed in the file") << "S.spt"
+                                               << "a\nb.rsx";
+        QTest::newRow("letter outside Windows-1252") << "\u212A.spt"
+                                                     << "k.rsx";
+        QTest::newRow("folder named like the index") << "INFO.xml"
+                                                     << "S.rsx";
+        QTest::newRow("folder named like the description") << "n.prj"
+                                                           << "S.rsx";
+    }
+    void saveStopsOnNamesThatWouldNotComeBack()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        g().collezione->Nome = QStringLiteral("P");
+        QVERIFY(addScenarioInWork(QStringLiteral("A.spt"), QStringLiteral("A.rsx")));
+        QVERIFY(addScenarioInWork(folder, file));
+        const NumberedMessages numbered;
+        const QString rsj = m_home->file(QStringLiteral("n.rsj"));
+        QVERIFY(TestSupport::writeFile(rsj, "the earlier archive"));
+        QString err;
+        QVERIFY(!ProjectArchive::SaveFilePrj(rsj, err));
+        QCOMPARE(err, Labels::message(22) + QLatin1Char('\r') + QFileInfo(file).completeBaseName());
+        QCOMPARE(TestSupport::readFile(rsj), QByteArray("the earlier archive"));
+        QVERIFY(!QFileInfo(work() + QStringLiteral("/n.prj")).isFile()); // no description written
         QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
                  QStringList());
     }

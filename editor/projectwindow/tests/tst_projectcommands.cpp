@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -83,12 +84,18 @@ void compile(const QString &name)
     Fixture::setTime(spt, QFileInfo(rsx).lastModified());
 }
 
-// A shown text with "{k}" standing for message k.
+// A shown text with "{k}" standing for message k, "{Ln}" for label n and "{Ln:x}" for label n
+// with x in its place holder.
 QString withMessages(QString text)
 {
     static const QRegularExpression number(QStringLiteral("\\{(\\d+)\\}"));
     for (QRegularExpressionMatch m = number.match(text); m.hasMatch(); m = number.match(text))
         text.replace(m.capturedStart(), m.capturedLength(), Labels::message(m.captured(1).toInt()));
+    static const QRegularExpression label(QStringLiteral("\\{L(\\d+)(?::([^}]*))?\\}"));
+    for (QRegularExpressionMatch m = label.match(text); m.hasMatch(); m = label.match(text)) {
+        const QString l = Labels::GetLabel(m.captured(1).toInt());
+        text.replace(m.capturedStart(), m.capturedLength(), m.hasCaptured(2) ? l.arg(m.captured(2)) : l);
+    }
     return text;
 }
 
@@ -113,6 +120,19 @@ QMap<QString, QByteArray> scenarioFolderFiles()
         if (relative.contains(QLatin1Char('/')))
             files.insert(relative, TestSupport::readFile(it.filePath()));
     }
+    return files;
+}
+
+// The files of scenarioFolderFiles() in folders that hold a scenario's file: what a save keeps.
+QMap<QString, QByteArray> keptFolderFiles()
+{
+    const QDir work(EditorPaths::workFolder());
+    QSet<QString> folders;
+    for (const auto &s : *g().collezione->scenari())
+        folders.insert(work.relativeFilePath(QFileInfo(s->FullPath).path()));
+    QMap<QString, QByteArray> files = scenarioFolderFiles();
+    for (auto it = files.begin(); it != files.end();)
+        it = folders.contains(QFileInfo(it.key()).path()) ? std::next(it) : files.erase(it);
     return files;
 }
 
@@ -703,22 +723,33 @@ private slots:
         f.window().selectNode(QStringLiteral("SCENARIO$1"));
         const QString dir = f.home().file(QStringLiteral("export"));
         QDir().mkpath(dir);
-        // A name at the system's length limit: no temporary name can be made beside it.
-        const QString blocked =
+        // A name at the system's length limit is written like any other: the temporary name
+        // beside it does not grow with it.
+        const QString longName =
             dir + QLatin1Char('/') + QString(250, QLatin1Char('x')) + QStringLiteral(".rsx");
         const QString plain = dir + QStringLiteral("/A.rsx");
-        QVERIFY(TestSupport::writeFile(blocked, "installer's file"));
+        QVERIFY(TestSupport::writeFile(longName, "installer's file"));
         QVERIFY(TestSupport::writeFile(plain, "installer's file"));
-        QString chosen = blocked;
+        QString chosen = longName;
         EditorFileDialog::setHandler(
             [&chosen](QWidget *, const EditorFileDialog::Request &) { return chosen; });
         MsgBox::clearShown();
         f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("exportscript"));
+        QVERIFY(MsgBox::shown().empty());
+        QCOMPARE(TestSupport::readFile(longName), scenario);
+        QCOMPARE(TestSupport::folderEntries(dir).size(), 2);
+        // A disk that cuts the copy short.
+        chosen = plain;
+        MsgBox::clearShown();
+        {
+            const TestSupport::FileSizeLimit limit(rlim_t(scenario.size() / 2));
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("exportscript"));
+        }
         QCOMPARE(int(MsgBox::shown().size()), 1);
         const QString text = MsgBox::shown().front().text;
         QVERIFY2(text.startsWith(Labels::message(90) + QLatin1Char('\r')), qPrintable(text));
         QVERIFY(text.size() > Labels::message(90).size() + 1); // the system's text follows
-        QCOMPARE(TestSupport::readFile(blocked), QByteArray("installer's file"));
+        QCOMPARE(TestSupport::readFile(plain), QByteArray("installer's file"));
         QCOMPARE(TestSupport::folderEntries(dir).size(), 2); // nothing left beside it
         QVERIFY(!g().projectModified);
         chosen = plain;
@@ -908,6 +939,15 @@ private slots:
         };
         const QString l122(122, QLatin1Char('L'));
         const QString l123(123, QLatin1Char('L'));
+        // Names counted in bytes on disk: two-byte and three-byte letters in UTF-8, one byte each
+        // in the description.
+        const QString u109(109, QChar(0xFC));
+        const QString u110(110, QChar(0xFC));
+        const QString e72(72, QChar(0x20AC));
+        const QString e73(73, QChar(0x20AC));
+        const QString e83(83, QChar(0x20AC));
+        const QString f222(222, QLatin1Char('F'));
+        const QString f230(230, QLatin1Char('F'));
         const QString saved = QStringLiteral("saved.rsj");
         const QStringList one{"A.spt/A.rsx"};
         const QStringList oneValue{"A.spt\\A.rsx"};
@@ -1007,6 +1047,168 @@ private slots:
              {},
              saved,
              {"A.spt\\A.rsx", l122 + ".spt\\" + l122 + ".rsx"}},
+            // One rule for scenario names at every door: what a save writes and the next open
+            // reads back as the same file gets in, the rest is refused or left out with a
+            // message naming it.
+            {"import, a colon", one, oneValue, {}, "import:a:b.rsx", "{35}", saved, oneLoaded},
+            {"import, a line feed", one, oneValue, {}, "import:a\nb.rsx", "{35}", saved, oneLoaded},
+            {"import, a carriage return", one, oneValue, {}, "import:a\rb.rsx", "{35}", saved, oneLoaded},
+            {"import, a tab",
+             one,
+             oneValue,
+             {},
+             "import:a\tb.rsx",
+             {},
+             saved,
+             {"A.spt\\A.rsx", "a\tb.spt\\a\tb.rsx"}},
+            {"import, a letter outside Windows-1252",
+             one,
+             oneValue,
+             {},
+             "import:\u0141azienka.rsx",
+             "{L1701:\u0141}",
+             saved,
+             oneLoaded},
+            {"import, 109 two-byte letters",
+             one,
+             oneValue,
+             {},
+             "import:" + u109 + ".rsx",
+             {},
+             saved,
+             {"A.spt\\A.rsx", u109 + ".spt\\" + u109 + ".rsx"}},
+            {"import, 110 two-byte letters",
+             one,
+             oneValue,
+             {},
+             "import:" + u110 + ".rsx",
+             {},
+             saved,
+             {"A.spt\\A.rsx", u110 + ".spt\\" + u110 + ".rsx"}},
+            {"import, 72 three-byte letters",
+             one,
+             oneValue,
+             {},
+             "import:" + e72 + ".rsx",
+             {},
+             saved,
+             {"A.spt\\A.rsx", e72 + ".spt\\" + e72 + ".rsx"}},
+            {"import, 73 three-byte letters",
+             one,
+             oneValue,
+             {},
+             "import:" + e73 + ".rsx",
+             {},
+             saved,
+             {"A.spt\\A.rsx", e73 + ".spt\\" + e73 + ".rsx"}},
+            // Its folder "<name>.spt" would be 253 bytes, its inner zip 257.
+            {"import, 83 three-byte letters",
+             one,
+             oneValue,
+             {},
+             "import:" + e83 + ".rsx",
+             "{35}",
+             saved,
+             oneLoaded},
+            {"import from a project, a colon",
+             one,
+             oneValue,
+             {},
+             "importprj:a:b.rsx",
+             "{35}",
+             saved,
+             oneLoaded},
+            {"import from a project, a carriage return",
+             one,
+             oneValue,
+             {},
+             "importprj:a\rb.rsx",
+             "{35}",
+             saved,
+             oneLoaded},
+            {"import from a project, 110 two-byte letters",
+             one,
+             oneValue,
+             {},
+             "importprj:" + u110 + ".rsx",
+             {},
+             saved,
+             {"A.spt\\A.rsx", u110 + ".spt\\" + u110 + ".rsx"}},
+            {"listed folder, 222 characters",
+             {f222 + "/A.rsx"},
+             {f222 + "\\A.rsx"},
+             {},
+             {},
+             {},
+             saved,
+             {f222 + "\\A.rsx"}},
+            {"listed folder, 230 characters",
+             {f230 + "/A.rsx"},
+             {f230 + "\\A.rsx"},
+             {},
+             {},
+             {},
+             saved,
+             {f230 + "\\A.rsx"}},
+            {"listed folder with a carriage return",
+             {"A.spt/A.rsx", "a\rb/x.rsx"},
+             {"A.spt\\A.rsx", "a\rb\\x.rsx"},
+             "a\rb\\x.rsx - ({L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            {"listed folder with a colon",
+             {"A.spt/A.rsx", "a:b/x.rsx"},
+             {"A.spt\\A.rsx", "a:b\\x.rsx"},
+             "a:b\\x.rsx - ({L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            // Saved with the index of a compiled scenario, its inner zip would unpack onto the index.
+            {"listed folder info.xml beside a compiled scenario",
+             {"A.spt/A.rsx", "A.spt/A.spt", "info.xml/I.rsx"},
+             {"A.spt\\A.rsx", "info.xml\\I.rsx"},
+             "info.xml\\I.rsx - ({L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            // Found by Unicode case folding alone, the folder would be listed under a name the
+            // description cannot hold.
+            {"Kelvin sign folder for a listed k",
+             {"A.spt/A.rsx", "\u212A.spt/k.rsx"},
+             {"A.spt\\A.rsx", "k.spt\\k.rsx"},
+             "{32}\rk.spt\\k.rsx\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            {"bare entry, 83 three-byte letters",
+             {e83 + ".rsx"},
+             {e83 + ".rsx"},
+             "{9}\r{53}\r" + e83 + ".rsx - ({24})\r",
+             {},
+             {},
+             {},
+             {}},
+            {"bare entry with a carriage return",
+             {"a\rb.rsx"},
+             {"a\rb.rsx"},
+             "{9}\r{53}\ra\rb.rsx - ({24})\r",
+             {},
+             {},
+             {},
+             {}},
+            {"save as, an archive name of 230 bytes",
+             one,
+             oneValue,
+             {},
+             {},
+             {},
+             QString(226, QLatin1Char('s')) + ".rsj",
+             oneLoaded},
         };
         for (const Road &r : roads)
             QTest::newRow(r.name) << r.layout << r.values << r.openShown << r.action << r.actionShown
@@ -1073,13 +1275,34 @@ private slots:
             QCOMPARE(shownAfter(QStringLiteral("popupscripts"), QStringLiteral("importscript")),
                      expected(actionShown));
             QVERIFY(QFileInfo(file).isFile());
+        } else if (action.startsWith(QLatin1String("importprj:"))) {
+            // Another project, made with Info-ZIP, whose one scenario is imported from it.
+            const QString other = f.home().file(QStringLiteral("other"));
+            const QString name = action.mid(10);
+            QVERIFY(QDir().mkpath(other + QStringLiteral("/P.spt")));
+            QVERIFY(TestSupport::writeFile(other + QStringLiteral("/P.spt/") + name,
+                                           Fixture::scenarioText(QStringLiteral("imported"))));
+            Fixture::writeDescription(other + QStringLiteral("/o.prj"),
+                                      {QStringLiteral("[generale]"), QStringLiteral("nome=O"),
+                                       QStringLiteral("[file]"), QStringLiteral("file1=P.spt\\") + name});
+            const QString otherArchive = f.home().file(QStringLiteral("other.rsj"));
+            QVERIFY(Fixture::infoZipProject(other, otherArchive, EditorSecrets::projectPassword()));
+            choose(otherArchive);
+            WindowFixture::whenModal<frmImportPrj>([](frmImportPrj *d) {
+                d->selectAll();
+                d->cmdOK->pressByKey();
+            });
+            QCOMPARE(shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnuimportprj")),
+                     expected(actionShown));
         } else if (action.startsWith(QLatin1String("new:"))) {
             WindowFixture::answerNameDialog(action.mid(4));
             QCOMPARE(shownAfter(QStringLiteral("popupscripts"), QStringLiteral("mnunew")),
                      expected(actionShown));
         }
         QCOMPARE(scenarioPaths(), scenarios);
-        const QMap<QString, QByteArray> before = scenarioFolderFiles();
+        // A folder left out stays in the work folder until the project is closed, and no save
+        // keeps it.
+        const QMap<QString, QByteArray> before = keptFolderFiles();
 
         const QString target = f.home().file(saveAs);
         choose(target);

@@ -61,13 +61,17 @@ private slots:
         QTest::newRow("empty content") << "empty" << true;
         QTest::newRow("disk cuts the write short") << "size limit" << false;
         QTest::newRow("folder missing") << "no folder" << false;
+        // The temporary name beside it does not grow with the file's.
+        QTest::newRow("name of 255 bytes") << "long name" << true;
     }
     void replaceAtomically()
     {
         QFETCH(QString, how);
         QFETCH(bool, replaced);
         QTemporaryDir dir;
-        QString path = dir.filePath(QStringLiteral("file.txt"));
+        const QString name =
+            how == QLatin1String("long name") ? QString(85, QChar(0x20AC)) : QStringLiteral("file.txt");
+        QString path = dir.filePath(name);
         QVERIFY(TestSupport::writeFile(path, "old content"));
         // Smaller than a file buffer: a buffered write would report it all written.
         const QByteArray bytes =
@@ -80,14 +84,14 @@ private slots:
         } else if (how == QLatin1String("no folder")) {
             path = dir.filePath(QStringLiteral("none/file.txt"));
             ok = Files::replaceAtomically(path, bytes);
-            path = dir.filePath(QStringLiteral("file.txt"));
+            path = dir.filePath(name);
         } else {
             ok = Files::replaceAtomically(path, bytes);
         }
 
         QCOMPARE(ok, replaced);
         QCOMPARE(TestSupport::readFile(path), replaced ? bytes : QByteArray("old content"));
-        QCOMPARE(TestSupport::folderEntries(dir.path()), QStringList{QStringLiteral("file.txt")});
+        QCOMPARE(TestSupport::folderEntries(dir.path()), QStringList{name});
     }
 
     void readWhole()

@@ -243,6 +243,16 @@ private slots:
                 << "3" << QByteArray("\xef\xbb\xbf[S]\r\n\xef\xbb\xbfK=3\r\nK=2\r\n") << "<none>"
                 << before + "[S]\r\n?k=3\r\n";
         }
+        {
+            // An editor that took the first signature for text put a second one before it.
+            const QByteArray before = "\xef\xbb\xbf\xef\xbb\xbf[S]\r\nK=1\r\n";
+            QTest::newRow("two signatures before the header line")
+                << before << "S"
+                << "K"
+                << "1"
+                << "2" << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[S]\r\nK=2\r\n") << "<none>"
+                << before + "[S]\r\nK=2\r\n";
+        }
         QTest::newRow("new key beginning with U+FEFF") << QByteArray("[S]\r\nA=1\r\n") << "S" << bom + "B"
                                                        << "<none>"
                                                        << "2"

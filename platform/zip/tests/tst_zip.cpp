@@ -642,16 +642,22 @@ private slots:
     }
 
     // Names with double quotes go into the archive under their own names and come back byte for
-    // byte, through Info-ZIP and through our own reader.
+    // byte, through Info-ZIP and through our own reader. An archive of a name as long as the file
+    // system allows is written and replaced as any other, and nothing is left beside it.
     void quotesInNamesRoundTrip_data()
     {
         QTest::addColumn<QString>("password");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("password") << QStringLiteral("VANTOLDQ");
+        QTest::addColumn<QString>("archiveName");
+        const QString quoted = QStringLiteral("Casa \"nuova\".rsj");
+        QTest::newRow("plain") << QString() << quoted;
+        QTest::newRow("password") << QStringLiteral("VANTOLDQ") << quoted;
+        QTest::newRow("archive name of 255 bytes")
+            << QStringLiteral("VANTOLDQ") << QString(125, QChar(0xE8)) + QStringLiteral("a.rsj");
     }
     void quotesInNamesRoundTrip()
     {
         QFETCH(QString, password);
+        QFETCH(QString, archiveName);
         QTemporaryDir src, out;
         const QStringList names{QStringLiteral("Casa \"nuova\".prj"),
                                 QStringLiteral("\"q\""),
@@ -664,8 +670,10 @@ private slots:
             files << src.filePath(names[i]);
             QVERIFY(writeFile(files.last(), randomBytes(500 + 100 * i, quint32(20 + i))));
         }
-        const QString archive = out.filePath(QStringLiteral("Casa \"nuova\".rsj"));
+        const QString archive = out.filePath(archiveName);
+        QVERIFY(writeFile(archive, "an earlier archive"));
         QCOMPARE(ZipArchive::create(archive, files, 9, password), int(ZipResult::Ok));
+        QCOMPARE(folderEntries(out.path()), QStringList{archiveName});
         QStringList listed;
         QCOMPARE(ZipArchive::list(archive, listed), int(ZipResult::Ok));
         QCOMPARE(listed, names);
