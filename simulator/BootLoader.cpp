@@ -77,8 +77,13 @@ void BootLoader::leave()
     m_line.clear();
     m_state = State::Off;
     ++m_epoch;
-    if (m_ymodem)
+    if (m_ymodem) {
+        // A load the restart cut off: what the receiver still holds goes to the log, and the
+        // load ends without its closing line or a prompt, which the restarted controller
+        // would not print.
+        m_ymodem->abandon();
         m_ymodem.release()->deleteLater();
+    }
 }
 
 void BootLoader::prompt()

@@ -18,8 +18,10 @@ class YmodemReceiver;
 // while erasing, "bp" while programming), "reset". Lines end with CR; an LF right after a CR is
 // dropped, a lone LF ends nothing. Flash commands act only inside the flash the banner shows.
 // Input that makes no line (a ctrl-C, bytes that arrive while it is busy, the rest of a line a
-// ctrl-C or a restart throws away) is logged as it comes. The flash remembers which of its
-// blocks were erased and not written again: such a flash holds no image the boot script can load.
+// ctrl-C or a restart throws away, what a restart cuts off of a YMODEM load) is logged as it
+// comes; so are the characters beyond the longest line it keeps, ahead of their line. The flash
+// remembers which of its blocks were erased and not written again: such a flash holds no image
+// the boot script can load.
 class BootLoader : public QObject
 {
     Q_OBJECT

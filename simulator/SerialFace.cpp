@@ -142,7 +142,10 @@ void SerialFace::onBytes(const QByteArray &data)
         const bool afterCr = std::exchange(m_afterCr, false);
         if (c == '\r') {
             m_afterCr = true;
-            if (!m_line.isEmpty()) {
+            if (m_line.isEmpty()) {
+                // An empty line is no frame and no command: it is logged, but takes no count.
+                m_ctx.noted("serial", QByteArray());
+            } else {
                 const QByteArray line = m_line;
                 m_line.clear();
                 onLinuxLine(line);

@@ -189,29 +189,32 @@ void YmodemReceiver::processBlock(int size)
         return;
     }
     if (m_dropHalfway && m_size > 0 && m_data.size() >= m_size / 2) {
-        m_state = State::Finished;
-        m_poke.stop();
-        m_idle.stop();
-        m_ctx.dropped("boot", m_buf);
-        m_buf.clear();
+        abandon();
         m_dropLine();
         return;
     }
     send(ACK);
 }
 
-void YmodemReceiver::finish(bool ok, const QString &why)
+void YmodemReceiver::abandon()
 {
     if (m_state == State::Finished)
         return;
     m_state = State::Finished;
-    // What follows the end of the batch (a block in flight behind a cancel, half a block at a
-    // time-out) is no part of it.
     m_ctx.dropped("boot", m_buf);
     m_buf.clear();
     m_poke.stop();
     m_idle.stop();
     m_closing.stop();
+}
+
+void YmodemReceiver::finish(bool ok, const QString &why)
+{
+    if (m_state == State::Finished)
+        return;
+    // What follows the end of the batch (a block in flight behind a cancel, half a block at a
+    // time-out) is no part of it.
+    abandon();
     Result r;
     r.ok = ok && !m_name.isEmpty();
     r.name = m_name;

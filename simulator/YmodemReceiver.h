@@ -32,6 +32,9 @@ public:
 
     void start();
     void feed(const QByteArray &data);
+    // The controller restarted in the middle of the batch: what the receiver holds (part of a
+    // block, a lone CAN) is logged as dropped, and nothing more is answered or reported.
+    void abandon();
 
     static quint16 crc16(const QByteArray &data);
 

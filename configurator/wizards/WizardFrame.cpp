@@ -469,6 +469,11 @@ void WizardFrame::showCancelled()
                  isVisible() ? this : nullptr);
 }
 
+void WizardFrame::markCancelled(IStatusDisplay &status)
+{
+    status.setText(getText(82, QStringLiteral("Operazione interrotta dal'utente")));
+}
+
 void WizardFrame::showFailure(const QString &text)
 {
     MsgBox::show(text, MsgBox::Icon::Critical, MsgBox::Buttons::Ok, getText(16, QStringLiteral("Errore")),

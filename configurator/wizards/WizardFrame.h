@@ -172,6 +172,9 @@ protected:
     static AppError currentAppError();
     // Text 82 titled 15 (information), and a failure titled 16 (critical).
     void showCancelled();
+    // Text 82 in a run's status display: the step a cancel cut short has left its own failure
+    // text there, which must not stand beside the box that says the user ended the operation.
+    static void markCancelled(IStatusDisplay &status);
     void showFailure(const QString &text);
 
     // The status display over a description box, as the Ethernet procedures take it.

@@ -279,6 +279,7 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
         m_lastCancelled = gCancelTransfer;
         if (gCancelTransfer) {
             gCancelTransfer = false;
+            markCancelled(status);
             if (showMessages)
                 showCancelled();
         } else {

@@ -394,6 +394,8 @@ void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank
     }
     if (gCancelTransfer) {
         gCancelTransfer = false;
+        LabelStatus status(statusBox());
+        markCancelled(status);
         if (!m_cancelReported || !erased.isEmpty())
             MsgBox::show(getText(82, QStringLiteral("Operazione interrotta dal'utente")) + erased,
                          MsgBox::Icon::Information, MsgBox::Buttons::Ok,
@@ -462,7 +464,8 @@ bool frmUpdFw::askDowngrade()
 
 void frmUpdFw::declineDowngrade()
 {
-    DescriptionBox1[4]->setText(getText(82, QStringLiteral("Operazione interrotta dal'utente")));
+    LabelStatus status(DescriptionBox1[4]);
+    markCancelled(status);
     closeProtocolResources();
 }
 

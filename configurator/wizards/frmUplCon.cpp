@@ -172,6 +172,7 @@ void frmUplCon::UploadConfiguration(QLabel *statusBox, qint16 portFrom, qint16 p
         m_lastCancelled = gCancelTransfer;
         if (gCancelTransfer) {
             gCancelTransfer = false;
+            markCancelled(status);
             showCancelled();
         } else {
             writeLog(QStringLiteral("[frmUplCon][uploadConfiguration] Err.Number = %1").arg(e.number()));

@@ -46,6 +46,23 @@ QStringList described(const QList<QJsonObject> &lines)
     return out;
 }
 
+// As `described`, with each run of dropped bytes in one line: how the system cuts the input into
+// reads is not the controller's doing.
+QStringList describedJoined(const QList<QJsonObject> &lines)
+{
+    QList<QJsonObject> joined;
+    const auto dropped = [](const QJsonObject &o) {
+        return o.value("dropped").toBool() && !o.contains("block");
+    };
+    for (const QJsonObject &o : lines) {
+        if (!joined.isEmpty() && dropped(o) && dropped(joined.last()))
+            joined.last()["data"] = joined.last().value("data").toString() + o.value("data").toString();
+        else
+            joined << o;
+    }
+    return described(joined);
+}
+
 int events(const SimProcess &sim, const QString &name)
 {
     int n = 0;
@@ -420,6 +437,79 @@ private slots:
                 QCOMPARE(o.value("n").toInt(), ++n);
         QCOMPARE(n, 6);
         QCOMPARE(sim.frames("boot", "in"), (QStringList{load, load, "reset"}));
+    }
+
+    // The input lines of one face, in the order the log shows them: empty lines of the Linux
+    // serial line without a count (the boot loader's stay counted), what a reset cuts off of a
+    // YMODEM load, and the lines the simulator's README names as out of the order the bytes came
+    // in (a console line beyond its longest, a ctrl-C and an empty line inside a uuencoded body).
+    // A step {"button": true} presses the reset button.
+    void inputLinesInTheLog_data()
+    {
+        QTest::addColumn<bool>("atBootLoader"); // broken into the boot loader first
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QJsonArray>("steps");
+        QTest::addColumn<QStringList>("expected");
+        const QString load = "load -m ymodem zImage -r -b 0x100000";
+        const QJsonObject button{{"button", true}};
+        const QJsonArray loading{send(load + "\r"), expect("-b 0x100000\r\n", 5), expect("C", 5)};
+        const auto then = [](QJsonArray steps, std::initializer_list<QJsonObject> more) {
+            add(steps, more);
+            return steps;
+        };
+        QTest::newRow("empty Linux lines")
+            << false << "serial"
+            << QJsonArray{send("\r\r\nuname\r"), expect("Linux\r\n", 5), send("\r"), quiet(0.3),
+                          send("uname\r"),       expect("Linux\r\n", 5)}
+            << QStringList{"", "", "uname #", "", "uname #"};
+        QTest::newRow("empty boot-loader line")
+            << true << "boot" << QJsonArray{send("\r"), expect("RedBoot> ", 5)} << QStringList{" #"};
+        // 13 bytes of the header block, then the reset button.
+        const QString part = QString(QChar(1)) + QChar(0) + QChar(0xFF) + "zImage" + QChar(0) + "300";
+        QTest::newRow("reset in the middle of a YMODEM block")
+            << true << "boot" << then(loading, {send(part), quiet(0.5), button, expect("Executing boot", 10)})
+            << QStringList{load + " #", part + " dropped"};
+        QTest::newRow("reset after a lone CAN")
+            << true << "boot"
+            << then(loading, {send(QString(QChar(0x18))), quiet(0.5), button, expect("Executing boot", 10)})
+            << QStringList{load + " #", QString(QChar(0x18)) + " dropped"};
+        // The console keeps 1024 characters of a line: the rest is dropped as it arrives, before
+        // the line is taken at its CR.
+        QTest::newRow("console line beyond its longest")
+            << true << "boot" << QJsonArray{send(QString(1030, 'x') + "\r"), expect("RedBoot> ", 5)}
+            << QStringList{"xxxxxx dropped", QString(1024, 'x') + " #"};
+        const QString begin = "begin 644 conf.zip\r\n#86)C\r\n";
+        const QString body = "begin 644 conf.zip\n#86)C\n`\nend\n #";
+        QTest::newRow("ctrl-C inside a uuencoded body")
+            << false << "serial"
+            << QJsonArray{send(begin + "M12" + ctrlC() + "`\r\nend\r\nuname\r"), expect("Linux\r\n", 5)}
+            << QStringList{"M12 dropped", ctrlC(), body, "uname #"};
+        QTest::newRow("empty line inside a uuencoded body")
+            << false << "serial"
+            << QJsonArray{send(begin + "\r\n`\r\nend\r\nuname\r"), expect("Linux\r\n", 5)}
+            << QStringList{"", body, "uname #"};
+    }
+    void inputLinesInTheLog()
+    {
+        QFETCH(bool, atBootLoader);
+        QFETCH(QString, face);
+        QFETCH(QJsonArray, steps);
+        QFETCH(QStringList, expected);
+        SimProcess sim({"--no-ftp"});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QJsonArray all = atBootLoader ? breakIn() : QJsonArray();
+        for (const QJsonValue &step : steps)
+            all.append(step.toObject().contains("button")
+                           ? QJsonObject{{"kill", sim.pid()}, {"signal", int(SIGUSR1)}}
+                           : step.toObject());
+        const ChatResult r = chat("serial", sim.serial(), all);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(describedJoined(sim.inputs(face)), expected);
+        // The counted lines keep their numbers, whatever else the log holds.
+        int n = 0;
+        for (const QJsonObject &o : sim.log())
+            if (o.contains("n"))
+                QCOMPARE(o.value("n").toInt(), ++n);
     }
 
     // A controller whose flash holds an area erased and not written again: after a reset (the

@@ -39,13 +39,19 @@ inline QStringList shownTexts()
     return out;
 }
 
+// True when a text begins with the text of this id.
+inline bool isText(int id, const QString &text)
+{
+    const QString prefix = QString::number(id);
+    return text.startsWith(prefix + QLatin1Char('-')) || text.startsWith(prefix + QLatin1Char('('));
+}
+
 // How many message boxes with the text of this id were shown.
 inline int shownCount(int id)
 {
     int n = 0;
-    const QString prefix = QString::number(id);
     for (const MsgBox::Shown &b : MsgBox::shown())
-        n += b.text.startsWith(prefix + QLatin1Char('-')) || b.text.startsWith(prefix + QLatin1Char('('));
+        n += isText(id, b.text);
     return n;
 }
 

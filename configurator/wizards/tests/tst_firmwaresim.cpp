@@ -95,6 +95,12 @@ QList<QJsonObject> simEvents(const SimProcess &sim, const QString &face, const Q
     return out;
 }
 
+// The transfer page's status after a run the installer stopped says what the box says.
+bool statusSaysCancelled(const frmUpdFw &w)
+{
+    return isText(82, w.DescriptionBox1[4]->text());
+}
+
 // The three ways an installer stops a run.
 enum class Stop { Button, Escape, CloseBox };
 
@@ -362,6 +368,7 @@ private slots:
             return;
         }
         QVERIFY2(shownCount(82) == 1 && !shown(4076) && !shown(4080), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
         QCOMPARE(w.currentPage, qint16(0));
         // The simulator may still be reading the package; after it nothing came.
         QTRY_VERIFY_WITH_TIMEOUT(sim.frames(QStringLiteral("serial"), QStringLiteral("in"))
@@ -433,6 +440,8 @@ private slots:
         w.clickEnd();
         QVERIFY(cancel.fired());
         QVERIFY2(shownCount(82) == 1 && !shown(4076) && !shown(4080), qPrintable(shownTexts().join('\n')));
+        // Not the failed put's text 5024.
+        QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("kzweb_app.zip"), atPress);
@@ -609,6 +618,7 @@ private slots:
         w.clickEnd();
         QVERIFY(cancel.fired());
         QVERIFY2(shownCount(82) == 1 && !shown(4080) && !shown(4076), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
         QVERIFY(!gCancelTransfer);
         QVERIFY(w.isVisible());
         QCOMPARE(w.currentPage, qint16(2));
@@ -697,6 +707,7 @@ private slots:
         w.clickEnd();
         QVERIFY(cancel.fired());
         QVERIFY2(shownCount(82) == 1 && !shown(4080) && !shown(4076), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
         QVERIFY(!gCancelTransfer);
         QVERIFY(w.isVisible());
         QCOMPARE(w.currentPage, qint16(2));
@@ -733,6 +744,7 @@ private slots:
         w.clickEnd();
         QVERIFY(cancel.fired());
         QVERIFY2(shownCount(82) == 1 && !shown(4150), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(2));
         QVERIFY(w.isVisible());
@@ -781,6 +793,7 @@ private slots:
         QVERIFY2(shownCount(82) == 1, qPrintable(shownTexts().join('\n')));
         const QString text = MsgBox::shown().back().text;
         QVERIFY2(text.contains(QStringLiteral("\n7310")), qPrintable(text));
+        QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(2));
         for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in"))) {
@@ -836,6 +849,9 @@ private slots:
         QVERIFY2(shownCount(82) == 1, qPrintable(shownTexts().join('\n')));
         const QString text = MsgBox::shown().back().text;
         QVERIFY2(!text.contains(QStringLiteral("\n7310")), qPrintable(text));
+        // After the first ctrl-C the search for the boot loader's prompt was still running: the
+        // status no longer says it searches.
+        QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
         QVERIFY(!gCancelTransfer);
         const auto after = [&] {
             QStringList in;

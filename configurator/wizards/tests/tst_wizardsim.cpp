@@ -494,6 +494,8 @@ private slots:
             return;
         }
         QVERIFY2(shownCount(82) == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
+        // The transfer page's status says the same as the box, not the cut step's failure.
+        QVERIFY2(isText(82, w.DescriptionBox1[4]->text()), qPrintable(w.DescriptionBox1[4]->text()));
         QCOMPARE(w.currentPage, qint16(0));
         // The simulator may still be reading the archive; after it nothing came.
         QTRY_VERIFY2_WITH_TIMEOUT(
@@ -554,6 +556,7 @@ private slots:
         w.clickEnd();
         QVERIFY2(cancel.fired(), qPrintable(shownTexts().join('\n')));
         QVERIFY2(shownCount(82) == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(isText(82, w.DescriptionBox1[4]->text()), qPrintable(w.DescriptionBox1[4]->text()));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("conf.zip"), atPress);
@@ -656,6 +659,7 @@ private slots:
         QVERIFY(pressed);
         QVERIFY2(shown(82), qPrintable(shownTexts().join('\n')));
         QVERIFY(MsgBox::shown().back().title.startsWith(QStringLiteral("15(")));
+        QVERIFY2(isText(82, w.DescriptionBox1[2]->text()), qPrintable(w.DescriptionBox1[2]->text()));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
         QVERIFY(w.isVisible());
