@@ -464,14 +464,19 @@ AppError WizardFrame::currentAppError()
 
 void WizardFrame::showCancelled()
 {
-    MsgBox::show(getText(82, QStringLiteral("Operazione interrotta dal'utente")), MsgBox::Icon::Information,
+    MsgBox::show(cancelledText(), MsgBox::Icon::Information,
                  MsgBox::Buttons::Ok, getText(15, QStringLiteral("Attenzione")),
                  isVisible() ? this : nullptr);
 }
 
+QString WizardFrame::cancelledText()
+{
+    return getText(82, QStringLiteral("Operazione interrotta dal'utente"));
+}
+
 void WizardFrame::markCancelled(IStatusDisplay &status)
 {
-    status.setText(getText(82, QStringLiteral("Operazione interrotta dal'utente")));
+    status.setText(cancelledText());
 }
 
 void WizardFrame::showFailure(const QString &text)

@@ -170,6 +170,8 @@ protected:
     // The error being handled in a catch-all block, as the wizards report it (999 and the
     // text for anything that is not an AppError).
     static AppError currentAppError();
+    // Text 82: the user ended the operation.
+    static QString cancelledText();
     // Text 82 titled 15 (information), and a failure titled 16 (critical).
     void showCancelled();
     // Text 82 in a run's status display: the step a cancel cut short has left its own failure

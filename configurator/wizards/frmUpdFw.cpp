@@ -374,7 +374,7 @@ frmUpdFw::RunScope::~RunScope()
 void frmUpdFw::stopIfCancelled()
 {
     if (gCancelTransfer)
-        throw AppError(999, getText(82, QStringLiteral("Operazione interrotta dal'utente")));
+        throw AppError(999, cancelledText());
 }
 
 void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank)
@@ -397,7 +397,7 @@ void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank
         LabelStatus status(statusBox());
         markCancelled(status);
         if (!m_cancelReported || !erased.isEmpty())
-            MsgBox::show(getText(82, QStringLiteral("Operazione interrotta dal'utente")) + erased,
+            MsgBox::show(cancelledText() + erased,
                          MsgBox::Icon::Information, MsgBox::Buttons::Ok,
                          getText(15, QStringLiteral("Attenzione")), isVisible() ? this : nullptr);
         return;
@@ -601,7 +601,7 @@ void frmUpdFw::updateFrwIncrementalBase()
     const qint16 p = searchDeviceForUpdate(*serialManager(), &status, m_comPort, false, true);
     if (p == -1) {
         if (gCancelTransfer)
-            throw AppError(999, getText(82, QStringLiteral("Operazione interrotta dal'utente")));
+            throw AppError(999, cancelledText());
         if (askForcedUpdate()) {
             updateFrwFullForced();
             return;
@@ -685,7 +685,7 @@ void frmUpdFw::UploadConf(const QString &folder, bool mustSucceed, qint16 &attem
             // Reported by the upload already; the run ends here.
             m_cancelReported = true;
             gCancelTransfer = true;
-            throw AppError(999, getText(82, QStringLiteral("Operazione interrotta dal'utente")));
+            throw AppError(999, cancelledText());
         }
     }
     if (mustSucceed && !success)
@@ -707,7 +707,7 @@ void frmUpdFw::DownloadConf(const QString &folder, bool mustSucceed)
                                            ProgressBarXP, false, result, m_dateTime);
             if (download.lastCancelled()) {
                 gCancelTransfer = true;
-                throw AppError(999, getText(82, QStringLiteral("Operazione interrotta dal'utente")));
+                throw AppError(999, cancelledText());
             }
         }
         if (result && m_pwdWarningOPEN)

@@ -482,10 +482,9 @@ QString xmlText(const QString &text)
 // not lead to the same file, or its folder's inner zip would unpack onto another entry of the
 // archive (the index or the description, compared without letter case as the archive's home
 // system does).
-qsizetype firstNotKept(const QString &work, const QString &descriptionName, const QStringList &values,
-                       const QList<QFileInfo> &files)
+qsizetype firstNotKept(const QString &work, const QString &descriptionName, const QByteArray &description,
+                       const QStringList &values, const QList<QFileInfo> &files)
 {
-    const QByteArray description = descriptionBytes(values);
     const QSet<QString> entries{kInfoXml.toCaseFolded(), descriptionName.toCaseFolded()};
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QString back = IniFile::valueIn(description, kFile, kFile + QString::number(i + 1))
@@ -509,10 +508,11 @@ QString ownFolderValue(const QString &base, const QString &fileName)
 
 NameFit scenarioNameFit(const QString &folder, const QString &fileName)
 {
-    if (!isConfinedName(folder) || !isConfinedName(fileName))
-        return NameFit::Refused;
+    // A letter the description cannot hold is named as such, whatever else is wrong.
     if (!Ansi::fitsCp1252(folder) || !Ansi::fitsCp1252(fileName))
         return NameFit::OutsideCp1252;
+    if (!isConfinedName(folder) || !isConfinedName(fileName))
+        return NameFit::Refused;
     for (const QString &name : {folder, fileName})
         for (const QChar c : name)
             if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QLatin1Char(':'))
@@ -720,7 +720,9 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     }
     // The last check before anything is written: a name that passed every door and still would
     // not come back stops the save and is named, rather than being lost from the next archive.
-    if (const qsizetype lost = firstNotKept(work, descriptionName, values, scenarioFiles); lost >= 0) {
+    const QByteArray descriptionText = descriptionBytes(values);
+    if (const qsizetype lost = firstNotKept(work, descriptionName, descriptionText, values, scenarioFiles);
+        lost >= 0) {
         errOut = Labels::message(22) + kCr + scenarioNames.at(lost);
         return false;
     }
@@ -776,7 +778,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
         }
         innerZips.append(inner);
     }
-    if (!Files::replaceAtomically(description, descriptionBytes(values))) {
+    if (!Files::replaceAtomically(description, descriptionText)) {
         errOut = Labels::message(22);
         return false;
     }

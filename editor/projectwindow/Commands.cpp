@@ -486,12 +486,6 @@ qint32 frmPrj::ImportScript(QString &fileIn, const QString &, QString &errOut, b
         errOut = Labels::message(25);
         return 0;
     }
-    // The project description lists the file by its name in Windows-1252: a name it cannot
-    // hold would come back as another name.
-    if (const QString c = firstOutsideCp1252(QFileInfo(fileIn).fileName()); !c.isEmpty()) {
-        errOut = Labels::GetLabel(1701).arg(c);
-        return 0;
-    }
     // A copy under a name the installer types goes to a folder of our own, so no file of the
     // installer's is replaced or deleted.
     QString renameFolder;
@@ -547,7 +541,8 @@ qint32 frmPrj::ImportScript(QString &fileIn, const QString &, QString &errOut, b
     const QString base = QFileInfo(fileIn).completeBaseName();
     // Checked on the name the scenario gets, after any rename: ".rsx" and "..rsx" would make a
     // scenario without a name, and a name the save cannot write and the next open read back as
-    // the same file (a backslash, a colon, a line break, too long) would be lost at a save.
+    // the same file (a letter outside Windows-1252, a backslash, a colon, a line break, too
+    // long) would be lost at a save.
     switch (ProjectArchive::ownFolderFit(base, QFileInfo(fileIn).fileName())) {
     case ProjectArchive::NameFit::Fits:
         break;

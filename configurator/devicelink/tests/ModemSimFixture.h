@@ -254,23 +254,35 @@ struct ServicePack
     QByteArray images[4];
 };
 
-// Once per test program: the link tests' data folder, the road's clock, message boxes answered.
-inline void startModemSimTests(const QString &home)
+// What every test program of the road starts from: a data folder of its own and the service
+// pack; once per program the road's clock and answered message boxes, and before each test a
+// link as at the program's start, no port but the simulator's and the service pack in place.
+class ModemSimTest : public QObject
 {
-    startLinkTests(home);
-    Clock::setScale(kScale);
-    MsgBox::setTestMode(true);
-}
+    Q_OBJECT
 
-// Before each test: a link as at the program's start, no port but the simulator's, and the
-// service pack in place.
-inline void prepareModemSimTest(const ServicePack &pack)
-{
-    resetLinkTest();
-    MsgBox::clearShown();
-    for (int n = 1; n <= 8; ++n)
-        mapPort(n, QStringLiteral("/nonexistent/ttyKV%1").arg(n));
-    pack.write(infoRel());
-}
+protected:
+    TestSupport::TempHome m_home;
+    ServicePack m_pack;
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
+            QSKIP("kv510-sim is not built");
+        startLinkTests(m_home.path());
+        Clock::setScale(kScale);
+        MsgBox::setTestMode(true);
+    }
+
+    void init()
+    {
+        resetLinkTest();
+        MsgBox::clearShown();
+        for (int n = 1; n <= 8; ++n)
+            mapPort(n, QStringLiteral("/nonexistent/ttyKV%1").arg(n));
+        m_pack.write(infoRel());
+    }
+};
 
 } // namespace ModemSim

@@ -6,22 +6,11 @@
 
 using namespace ModemSim;
 
-class TstModemCancel : public QObject
+class TstModemCancel : public ModemSimTest
 {
     Q_OBJECT
-    TestSupport::TempHome m_home;
-    ServicePack m_pack;
 
 private slots:
-    void initTestCase()
-    {
-        if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
-            QSKIP("kv510-sim is not built");
-        startModemSimTests(m_home.path());
-    }
-
-    void init() { prepareModemSimTest(m_pack); }
-
     // Cancel at each moment of the road up to the first image's send: from the press on, nothing
     // more reaches the controller, except the restart of a controller halted at its boot-loader
     // prompt before anything was erased. The error is the one of the step the cancel stopped.

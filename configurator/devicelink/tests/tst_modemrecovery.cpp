@@ -6,22 +6,11 @@
 
 using namespace ModemSim;
 
-class TstModemRecovery : public QObject
+class TstModemRecovery : public ModemSimTest
 {
     Q_OBJECT
-    TestSupport::TempHome m_home;
-    ServicePack m_pack;
 
 private slots:
-    void initTestCase()
-    {
-        if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
-            QSKIP("kv510-sim is not built");
-        startModemSimTests(m_home.path());
-    }
-
-    void init() { prepareModemSimTest(m_pack); }
-
     // An update stopped after the erase leaves a controller that no reset brings back: its boot
     // script's load fails and it waits at the boot loader's prompt, also after its reset button.
     // The forced update (a reset by hand, the whole flash written, then the wait for Linux)

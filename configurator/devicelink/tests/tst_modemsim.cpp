@@ -8,22 +8,11 @@
 
 using namespace ModemSim;
 
-class TstModemSim : public QObject
+class TstModemSim : public ModemSimTest
 {
     Q_OBJECT
-    TestSupport::TempHome m_home;
-    ServicePack m_pack;
 
 private slots:
-    void initTestCase()
-    {
-        if (!QFile::exists(QStringLiteral(KV_BIN_DIR "/kv510-sim")))
-            QSKIP("kv510-sim is not built");
-        startModemSimTests(m_home.path());
-    }
-
-    void init() { prepareModemSimTest(m_pack); }
-
     // The banner selects the flash map; the whole update leaves every flash area holding its
     // image, with the exact commands of that map.
     void fullUpdate_data()
