@@ -40,11 +40,13 @@ qint32 doInfoXml(const QString &fileRsj)
         return 1;
     prepareWorkFolder();
     QString err;
-    const bool loaded = ProjectArchive::LoadFilePrj(fileRsj, err);
+    bool allKept = false;
+    const bool loaded = ProjectArchive::LoadFilePrj(fileRsj, err, nullptr, &allKept);
     g().projectFile = fileRsj;
     qint32 result = 2;
-    // Saved through the save command's own operation, without its window.
-    if (loaded && ProjectArchive::SaveFilePrj(fileRsj, err))
+    // Saved through the save command's own operation, without its window; never over scenarios
+    // or files the open had to leave out, which nobody would be told of.
+    if (loaded && allKept && ProjectArchive::SaveFilePrj(fileRsj, err))
         result = 0;
     finishJob();
     return result;

@@ -4,6 +4,7 @@
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "editor/host/ScenarioFile.h"
+#include "editor/host/ShownText.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/base/Files.h"
 #include "platform/base/Paths.h"
@@ -62,8 +63,10 @@ bool isDirectChild(const QString &folder, const QString &path)
 }
 
 // Extracts every entry flat and gives each extracted file the time its entry carries: the
-// compile state of a scenario is read from those times.
-int extractWithTimes(const QString &archive, const QString &folder, const QString &password)
+// compile state of a scenario is read from those times. An entry whose name is longer than this
+// system's file names may be is left out and named in `leftOut`: the archive's home system
+// holds longer names, and the rest of the archive is still the user's.
+int extractWithTimes(const QString &archive, const QString &folder, const QString &password, QStringList &leftOut)
 {
     UnzipControl unzip;
     unzip.reset();
@@ -74,9 +77,11 @@ int extractWithTimes(const QString &archive, const QString &folder, const QStrin
         unzip.props.DecryptFlag = true;
         unzip.props.DecryptCode = password;
     }
+    unzip.setLeaveOutLongNames(true);
     const int rc = unzip.run(UnzipControl::ActionExtract);
     if (rc != ZipResult::Ok)
         return rc;
+    leftOut = unzip.leftOutNames();
     UnzipControl info;
     info.reset();
     info.props.ZIPFile = archive;
@@ -107,15 +112,41 @@ QStringList topFiles(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// Unpacks archive A into folder D: the entries flat, then each inner zip into a folder of
-// its base name. The description file, or "" on a failure.
-QString unpack(const QString &archive, const QString &folder)
+// What an unpacking made and what of the archive it could not make here.
+struct Unpacked
 {
-    if (extractWithTimes(archive, folder, EditorSecrets::projectPassword()) != ZipResult::Ok)
-        return QString();
+    QString description; // the description file, or "" when the archive could not be unpacked
+    // Top-level entries whose names are too long for a file here, by folded name.
+    QSet<QString> lostFiles;
+    // Scenario folders whose inner zip was not unpacked, by folded name, with the reason.
+    QHash<QString, NameCheck> lostFolders;
+    // Files of a scenario folder's inner zip whose names are too long, by the folder's folded
+    // name: the folder's name and the files' names as the archive has them.
+    QHash<QString, QPair<QString, QStringList>> lostInner;
+    bool allMade() const { return lostFiles.isEmpty() && lostFolders.isEmpty() && lostInner.isEmpty(); }
+};
+
+const QString kZipSuffix = QStringLiteral(".zip");
+
+// Unpacks archive A into folder D: the entries flat, then each inner zip into a folder of
+// its base name. What cannot be made here (a name too long for this system, a folder whose name
+// a file of the archive itself already has) is left out and reported.
+Unpacked unpack(const QString &archive, const QString &folder)
+{
+    Unpacked out;
+    QStringList leftOut;
+    if (extractWithTimes(archive, folder, EditorSecrets::projectPassword(), leftOut) != ZipResult::Ok)
+        return out;
+    for (const QString &name : leftOut) {
+        if (name.endsWith(kZipSuffix, Qt::CaseInsensitive))
+            out.lostFolders.insert(name.chopped(kZipSuffix.size()).toCaseFolded(),
+                                   NameCheck{NameFit::NameTooLong, 0, {}});
+        else
+            out.lostFiles.insert(name.toCaseFolded());
+    }
     const QStringList files = topFiles(folder);
     if (files.isEmpty())
-        return QString();
+        return out;
     // Every inner zip unpacks into the folder of its base name inside D: a base name that
     // would name D itself or leave it ("...zip" is "..", ".zip" and "..zip" name D) refuses
     // the whole archive before any of them is unpacked.
@@ -125,27 +156,43 @@ QString unpack(const QString &archive, const QString &folder)
         if (fi.suffix().toUpper() != QLatin1String("ZIP") || fi.isSymLink())
             continue;
         if (!isConfinedName(fi.completeBaseName()))
-            return QString();
+            return out;
         innerZips.append(fi);
     }
     for (const QFileInfo &fi : innerZips) {
-        const QString sub = Paths::join(folder, fi.completeBaseName());
+        const QString base = fi.completeBaseName();
+        const QString sub = Paths::join(folder, base);
+        // A folder named like a file of the archive itself (its description, its index) cannot
+        // be made beside that file: the folder is left out, and the file stays.
+        if (QFileInfo(sub).isFile()) {
+            out.lostFolders.insert(base.toCaseFolded(), NameCheck{NameFit::Reserved, 0, base});
+            QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner);
+            QFile::remove(fi.filePath());
+            continue;
+        }
         if (!QDir().mkpath(sub) || !isDirectChild(folder, sub))
-            return QString();
-        if (extractWithTimes(fi.filePath(), sub, QString()) != ZipResult::Ok)
-            return QString();
+            return out;
+        QStringList lost;
+        if (extractWithTimes(fi.filePath(), sub, QString(), lost) != ZipResult::Ok)
+            return out;
+        if (!lost.isEmpty())
+            out.lostInner.insert(base.toCaseFolded(), {base, lost});
         QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner);
         QFile::remove(fi.filePath());
     }
-    const QString named = Paths::join(folder, QFileInfo(archive).completeBaseName() + QStringLiteral(".prj"));
-    if (QFileInfo(named).isFile() && !QFileInfo(named).isSymLink())
-        return named;
+    const QString named = Paths::join(folder, descriptionNameOf(archive));
+    if (QFileInfo(named).isFile() && !QFileInfo(named).isSymLink()) {
+        out.description = named;
+        return out;
+    }
     for (const QString &name : topFiles(folder)) {
         if (name.endsWith(QStringLiteral(".prj"), Qt::CaseInsensitive) &&
-            !QFileInfo(Paths::join(folder, name)).isSymLink())
-            return Paths::join(folder, name);
+            !QFileInfo(Paths::join(folder, name)).isSymLink()) {
+            out.description = Paths::join(folder, name);
+            return out;
+        }
     }
-    return QString();
+    return out;
 }
 
 // The file a [file] value names inside the folder (see resolveScenarioFile). With
@@ -202,13 +249,13 @@ QString moveIntoOwnFolder(const QString &parent, const QString &file, MoveResult
     const QString base = fi.completeBaseName();
     if (!isConfinedName(base)) {
         result = MoveResult::BadName;
-        errOut = Labels::message(35);
+        errOut = Labels::message(35) + QLatin1Char(' ') + nameFitReason(ownFolderFit(base, fi.fileName()));
         return QString();
     }
     // Moved, the file would be listed under names the next save cannot keep.
-    if (ownFolderFit(base, fi.fileName()) != NameFit::Fits) {
+    if (const NameCheck check = ownFolderFit(base, fi.fileName()); !check.fits()) {
         result = MoveResult::OutsideRule;
-        errOut = Labels::message(24);
+        errOut = Labels::message(24) + QLatin1Char(' ') + nameFitReason(check);
         return QString();
     }
     const QString folderName = base + QStringLiteral(".spt");
@@ -307,6 +354,35 @@ bool isBareValue(const QString &value)
     return !value.contains(QLatin1Char('\\')) && !value.contains(QLatin1Char('/'));
 }
 
+// The folder part and the file part of a [file] value ("" for a part it lacks).
+QPair<QString, QString> valueParts(const QString &value)
+{
+    QString normal = value;
+    normal.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const qsizetype cut = normal.indexOf(QLatin1Char('\\'));
+    if (cut < 0)
+        return {QString(), normal};
+    return {normal.left(cut), normal.mid(cut + 1)};
+}
+
+// Why the unpacking could not make the file a [file] value with a folder names, or "" when it
+// made it (or it was not in the archive). Read back cut at kMaxFileValue characters, a value
+// may have lost its file's name: the folder alone then tells.
+QString lostReason(const Unpacked &unpacked, const QString &value)
+{
+    const auto [folderName, fileName] = valueParts(value);
+    if (folderName.isEmpty())
+        return QString();
+    const QString key = folderName.toCaseFolded();
+    if (const auto it = unpacked.lostFolders.constFind(key); it != unpacked.lostFolders.constEnd())
+        return nameFitReason(*it);
+    if (const auto it = unpacked.lostInner.constFind(key); it != unpacked.lostInner.constEnd())
+        for (const QString &lost : it->second)
+            if (lost.compare(fileName, Qt::CaseInsensitive) == 0)
+                return Labels::message(36);
+    return QString();
+}
+
 // Gives each [file] entry of the description in `folder` its scenario file so that no two
 // entries share a file or a folder (names compared without letter case, as the archive's home
 // system does). Entries without a folder first move into a folder of their own, so an entry
@@ -314,8 +390,11 @@ bool isBareValue(const QString &value)
 // left out; one whose file lies in a folder already taken moves into a folder of its own, or
 // is left out when a folder of that name exists (its file then stays, and is saved, where it is).
 // Where the folders are kept as they are (the open), an entry whose folder or file is named
-// outside the rule is left out too: no save could keep it.
-QList<Entry> claimEntries(const QString &folder, const QStringList &values, bool foldersKept)
+// outside the rule is left out too: no save could keep it. An entry whose file the unpacking
+// could not make here is left out with the reason (invalid when it has no folder: it cannot get
+// one either).
+QList<Entry> claimEntries(const QString &folder, const QStringList &values, const Unpacked &unpacked,
+                          bool foldersKept, const QString &descriptionName)
 {
     const auto lookUp = [&folder](const QString &value) { return lookUpScenarioFile(folder, value, true); };
     QList<Entry> entries(values.size());
@@ -329,6 +408,10 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, bool
         if (p.isEmpty()) {
             // An earlier entry naming the same file in another letter case moved it.
             e.path = movedTo.value(pathKey(QDir(folder).filePath(e.value)));
+            if (e.path.isEmpty() && unpacked.lostFiles.contains(e.value.toCaseFolded())) {
+                e.kind = Entry::Invalid;
+                e.reason = Labels::message(24) + QLatin1Char(' ') + Labels::message(36);
+            }
             continue;
         }
         MoveResult result;
@@ -351,14 +434,17 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, bool
                     QDir(folder).filePath(QString(e.value).replace(QLatin1Char('\\'), QLatin1Char('/')))));
         }
         if (e.path.isEmpty() || !QFileInfo(e.path).isFile()) {
-            e.kind = Entry::Missing;
+            const QString lost = lostReason(unpacked, e.value);
+            e.kind = lost.isEmpty() ? Entry::Missing : Entry::LeftOut;
+            e.reason = lost.isEmpty() || !foldersKept ? lost : lost + QLatin1Char(' ') + Labels::GetLabel(1703);
             continue;
         }
         if (foldersKept) {
             const QFileInfo fi(e.path);
-            if (scenarioNameFit(fi.dir().dirName(), fi.fileName()) != NameFit::Fits) {
+            if (const NameCheck check = scenarioNameFit(fi.dir().dirName(), fi.fileName(), descriptionName);
+                !check.fits()) {
                 e.kind = Entry::LeftOut;
-                e.reason = Labels::GetLabel(1703);
+                e.reason = nameFitReason(check) + QLatin1Char(' ') + Labels::GetLabel(1703);
                 continue;
             }
         }
@@ -389,6 +475,27 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, bool
 QString withReason(const Entry &e)
 {
     return e.value + QStringLiteral(" - (") + e.reason + QStringLiteral(")") + kCr;
+}
+
+// The files of scenario folders that the unpacking could not make and that no entry lists (a
+// listed one leaves its entry out): one line each, saying that they will not be kept.
+QString lostFilesBeside(const Unpacked &unpacked, const QList<Entry> &entries)
+{
+    QSet<QString> listed;
+    for (const Entry &e : entries) {
+        const auto [folderName, fileName] = valueParts(e.value);
+        listed.insert(folderName.toCaseFolded() + QLatin1Char('\\') + fileName.toCaseFolded());
+    }
+    QStringList folders = unpacked.lostInner.keys();
+    folders.sort();
+    QString lines;
+    for (const QString &key : folders) {
+        const auto &[folderName, files] = unpacked.lostInner.value(key);
+        for (const QString &file : files)
+            if (!listed.contains(key + QLatin1Char('\\') + file.toCaseFolded()))
+                lines += Labels::GetLabel(1711).arg(file, folderName) + kCr;
+    }
+    return lines;
 }
 
 // Adds an entry that does not load to its part of the report (missing, left out or invalid);
@@ -506,33 +613,67 @@ QString ownFolderValue(const QString &base, const QString &fileName)
     return base + QStringLiteral(".spt\\") + fileName;
 }
 
-NameFit scenarioNameFit(const QString &folder, const QString &fileName)
+NameCheck scenarioNameFit(const QString &folder, const QString &fileName, const QString &descriptionName)
 {
     // A letter the description cannot hold is named as such, whatever else is wrong.
-    if (!Ansi::fitsCp1252(folder) || !Ansi::fitsCp1252(fileName))
-        return NameFit::OutsideCp1252;
-    if (!isConfinedName(folder) || !isConfinedName(fileName))
-        return NameFit::Refused;
+    for (const QString &name : {folder, fileName})
+        if (const auto c = ShownText::firstOutsideCp1252(name))
+            return {NameFit::OutsideCp1252, *c, {}};
+    for (const QString &name : {folder, fileName}) {
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            return {NameFit::NotAName, 0, {}};
+        for (const QChar c : name)
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+                return {NameFit::NotAName, c.unicode(), {}};
+    }
     for (const QString &name : {folder, fileName})
         for (const QChar c : name)
             if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QLatin1Char(':'))
-                return NameFit::Refused;
+                return {NameFit::ControlOrColon, c.unicode(), {}};
     // Every character has one byte in the description, so the value's length is counted in
     // characters; on disk the names are counted in bytes.
     if (folder.size() + 1 + fileName.size() > kMaxFileValue)
-        return NameFit::Refused;
+        return {NameFit::EntryTooLong, 0, {}};
     if (folder.toUtf8().size() + 4 > kMaxNameBytes || fileName.toUtf8().size() > kMaxNameBytes)
-        return NameFit::Refused;
-    if (folder.compare(kInfoXml, Qt::CaseInsensitive) == 0)
-        return NameFit::Refused;
-    return NameFit::Fits;
+        return {NameFit::NameTooLong, 0, {}};
+    for (const QString &own : {kInfoXml, descriptionName})
+        if (!own.isEmpty() && folder.compare(own, Qt::CaseInsensitive) == 0)
+            return {NameFit::Reserved, 0, folder};
+    return {};
 }
 
-NameFit ownFolderFit(const QString &base, const QString &fileName)
+NameCheck ownFolderFit(const QString &base, const QString &fileName)
 {
-    if (!isConfinedName(base))
-        return NameFit::Refused;
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        return {NameFit::NotAName, 0, {}};
     return scenarioNameFit(base + QStringLiteral(".spt"), fileName);
+}
+
+QString nameFitReason(const NameCheck &check)
+{
+    switch (check.fit) {
+    case NameFit::Fits:
+        break;
+    case NameFit::OutsideCp1252:
+        return Labels::GetLabel(1701).arg(ShownText::character(check.character));
+    case NameFit::NotAName:
+        if (check.character == 0)
+            return Labels::GetLabel(1704);
+        return Labels::GetLabel(1705).arg(ShownText::character(check.character));
+    case NameFit::ControlOrColon:
+        return Labels::GetLabel(1706).arg(ShownText::character(check.character));
+    case NameFit::EntryTooLong:
+    case NameFit::NameTooLong:
+        return Labels::message(36);
+    case NameFit::Reserved:
+        return Labels::GetLabel(1707).arg(check.name);
+    }
+    return QString();
+}
+
+QString descriptionNameOf(const QString &archivePath)
+{
+    return QFileInfo(archivePath).completeBaseName() + QStringLiteral(".prj");
 }
 
 QString resolveScenarioFile(const QString &folder, const QString &value)
@@ -555,8 +696,10 @@ QByteArray descriptionBytes(const QStringList &values)
     return Ansi::toCp1252(text);
 }
 
-bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
+bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, bool *allKept)
 {
+    if (allKept)
+        *allKept = false;
     QCoreApplication::processEvents();
     if (!QFileInfo(filePrjIn).isFile()) {
         errOut = Labels::message(31);
@@ -564,7 +707,8 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
     }
     const QString work = EditorPaths::workFolder();
     QDir().mkpath(work);
-    const QString description = unpack(filePrjIn, work);
+    const Unpacked unpacked = unpack(filePrjIn, work);
+    const QString &description = unpacked.description;
     if (description.isEmpty()) {
         WorkFolder::ClearWorkFolder();
         errOut = Labels::message(31);
@@ -590,7 +734,9 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
     QString leftOut;
     QString invalid;
     const QString folder = QFileInfo(description).path();
-    const QList<Entry> entries = claimEntries(folder, fileValues(description), true);
+    const QList<Entry> entries =
+        claimEntries(folder, fileValues(description), unpacked, true, descriptionNameOf(filePrjIn));
+    leftOut += lostFilesBeside(unpacked, entries);
     for (int i = 1; i <= entries.size(); ++i) {
         const Entry &e = entries[i - 1];
         if (reportedAway(e, missing, leftOut, invalid))
@@ -623,6 +769,8 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree)
         }
     }
     const bool ok = report(missing, leftOut, invalid, errOut);
+    if (allKept)
+        *allKept = ok && leftOut.isEmpty() && unpacked.allMade();
     QCoreApplication::processEvents();
     return ok;
 }
@@ -701,9 +849,15 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
         errOut = Labels::GetLabel(1605);
         return false;
     }
+    // The description is named after the archive: a name that leaves no room for ".prj" in a
+    // file name here would fail half-way through the save.
+    const QString descriptionName = descriptionNameOf(archivePath);
+    if (QFile::encodeName(descriptionName).size() > kMaxNameBytes) {
+        errOut = Labels::message(20) + kCr + Labels::message(36);
+        return false;
+    }
     QCoreApplication::processEvents();
     const QString work = EditorPaths::workFolder();
-    const QString descriptionName = QFileInfo(archivePath).completeBaseName() + QStringLiteral(".prj");
     QList<QFileInfo> scenarioFiles;
     QStringList values;
     QStringList scenarioNames;
@@ -823,7 +977,8 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
         errOut = Labels::message(88);
         return false;
     }
-    const QString description = unpack(filePrjIn, d);
+    const Unpacked unpacked = unpack(filePrjIn, d);
+    const QString &description = unpacked.description;
     if (description.isEmpty()) {
         WorkFolder::removeTree(d);
         errOut = Labels::message(31);
@@ -833,7 +988,8 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
     QString leftOut;
     QString invalid;
     // The import takes each chosen file into a folder of its own, where its own name is checked.
-    for (const Entry &e : claimEntries(QFileInfo(description).path(), fileValues(description), false)) {
+    for (const Entry &e :
+         claimEntries(QFileInfo(description).path(), fileValues(description), unpacked, false, QString())) {
         if (reportedAway(e, missing, leftOut, invalid))
             continue;
         QString err;

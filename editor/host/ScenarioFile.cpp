@@ -3,6 +3,7 @@
 #include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "editor/host/ShownText.h"
 #include "platform/base/Files.h"
 #include "platform/text/Ansi.h"
 
@@ -132,8 +133,7 @@ QString unescapeDescription(const QString &text)
             out += text.at(i++);
             continue;
         }
-        const char32_t c = ref->first;
-        out += QString::fromUcs4(&c, 1);
+        out += ShownText::codePoint(ref->first);
         i += ref->second;
     }
     return out;
@@ -286,13 +286,13 @@ bool ValidateFileRSX(const QString &fileXml, QString &errOut, std::shared_ptr<Sc
 namespace {
 
 // Element text for the file: markup characters escaped, control characters as blanks,
-// characters the file's encoding lacks as character references.
+// characters the file's encoding lacks as character references, one per character (a reference
+// to half of a surrogate pair is no character, and the file would no longer read).
 QString escapeText(const QString &text, bool latin1)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    for (const char32_t u : text.toUcs4()) {
         if (u == '&')
             out += QStringLiteral("&amp;");
         else if (u == '<')
@@ -302,9 +302,9 @@ QString escapeText(const QString &text, bool latin1)
         else if (u < 32 && u != '\t')
             out += QLatin1Char(' ');
         else if (latin1 && u > 255)
-            out += QStringLiteral("&#%1;").arg(int(u));
+            out += QStringLiteral("&#%1;").arg(quint32(u));
         else
-            out += c;
+            out += ShownText::codePoint(u);
     }
     return out;
 }

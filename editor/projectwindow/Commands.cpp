@@ -8,6 +8,7 @@
 #include "editor/host/ProjectArchive.h"
 #include "editor/host/RecentFiles.h"
 #include "editor/host/ScenarioFile.h"
+#include "editor/host/ShownText.h"
 #include "editor/host/WorkFolder.h"
 #include "editor/projectwindow/frmPrj.h"
 #include "platform/base/Files.h"
@@ -120,18 +121,6 @@ bool exportCopy(const QString &source, const QString &target, QString &error)
         return false;
     }
     return true;
-}
-
-// The first character of the text that Windows-1252 has no byte for (the project
-// description and its file list are written in it), or "" when every one fits.
-QString firstOutsideCp1252(const QString &text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
-        if (!Ansi::fitsCp1252(one))
-            return one;
-    }
-    return QString();
 }
 
 MsgBox::Answer ask(QWidget *owner, const QString &text, MsgBox::Buttons buttons)
@@ -446,8 +435,8 @@ qint32 frmPrj::NewScenario(QString &errOut, qint32 &keyOut)
             return 1;
         name = dialog.txtNome->text();
     }
-    if (ProjectArchive::ownFolderFit(name, name + QStringLiteral(".rsx")) != ProjectArchive::NameFit::Fits) {
-        errOut = Labels::message(35);
+    if (const auto check = ProjectArchive::ownFolderFit(name, name + QStringLiteral(".rsx")); !check.fits()) {
+        errOut = Labels::GetLabel(1709).arg(ShownText::name(name)) + kCr + ProjectArchive::nameFitReason(check);
         return 0;
     }
     const QDir work(EditorPaths::workFolder());
@@ -543,15 +532,8 @@ qint32 frmPrj::ImportScript(QString &fileIn, const QString &, QString &errOut, b
     // scenario without a name, and a name the save cannot write and the next open read back as
     // the same file (a letter outside Windows-1252, a backslash, a colon, a line break, too
     // long) would be lost at a save.
-    switch (ProjectArchive::ownFolderFit(base, QFileInfo(fileIn).fileName())) {
-    case ProjectArchive::NameFit::Fits:
-        break;
-    case ProjectArchive::NameFit::OutsideCp1252:
-        errOut = Labels::GetLabel(1701).arg(firstOutsideCp1252(QFileInfo(fileIn).fileName()));
-        dropRenameCopy();
-        return 0;
-    case ProjectArchive::NameFit::Refused:
-        errOut = Labels::message(35);
+    if (const auto check = ProjectArchive::ownFolderFit(base, QFileInfo(fileIn).fileName()); !check.fits()) {
+        errOut = Labels::GetLabel(1708).arg(ShownText::name(base)) + kCr + ProjectArchive::nameFitReason(check);
         dropRenameCopy();
         return 0;
     }
@@ -793,32 +775,50 @@ void frmPrj::importProjectCommand()
         if (!ok) {
             showWarning(Labels::message(9) + kCr + err);
         } else {
+            // What the listing left out (missing files, names this system cannot hold) is told
+            // before the choice, so that nobody looks in vain for those scenarios.
+            if (!err.isEmpty())
+                showWarning(err);
             frmImportPrj dialog(this);
             for (const auto &row : rows)
                 dialog.addRow(row);
             dialog.exec();
-            if (dialog.OKPressed) {
-                for (QString file : dialog.checkedFiles()) {
-                    QString descri;
-                    if (!ScenarioFile::ValidateFile(file, err, descri)) {
-                        showWarning(err);
-                        break;
-                    }
-                    const qint32 r = ImportScript(file, descri, err, true);
-                    if (r == 0) {
-                        showWarning(err);
-                        break;
-                    }
-                    g().projectModified = true;
-                    if (r == 1)
-                        break;
-                }
-            }
+            if (dialog.OKPressed)
+                importCheckedScenarios(dialog.checkedFiles());
         }
     }
     if (!unpacked.isEmpty() && QFileInfo(unpacked).isDir())
         WorkFolder::removeTree(unpacked);
     BuildForm(2);
+}
+
+void frmPrj::importCheckedScenarios(const QStringList &files)
+{
+    // A failure ends the import: it names the scenario it stopped at and those after it, which
+    // were checked and are not imported.
+    auto stopAt = [&files](qsizetype i, const QString &error) {
+        QString text = error + kCr + Labels::GetLabel(1710);
+        for (qsizetype k = i; k < files.size(); ++k)
+            text += kCr + ShownText::name(QFileInfo(files[k]).completeBaseName());
+        return text;
+    };
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QString file = files[i];
+        QString err;
+        QString descri;
+        if (!ScenarioFile::ValidateFile(file, err, descri)) {
+            showWarning(stopAt(i, err));
+            return;
+        }
+        const qint32 r = ImportScript(file, descri, err, true);
+        if (r == 0) {
+            showWarning(stopAt(i, err));
+            return;
+        }
+        g().projectModified = true;
+        if (r == 1)
+            return;
+    }
 }
 
 void frmPrj::OpenRecentFile(int n)
@@ -960,10 +960,10 @@ bool frmPrj::acceptsValue(PropertyItem *item, const QVariant &value)
     if (field != QLatin1String("NOME") && field != QLatin1String("DESCRIZIONE") &&
         field != QLatin1String("AUTORE"))
         return true;
-    const QString c = firstOutsideCp1252(value.toString());
-    if (c.isEmpty())
+    const auto c = ShownText::firstOutsideCp1252(value.toString());
+    if (!c)
         return true;
-    showWarning(Labels::GetLabel(1700).arg(item->caption(), c));
+    showWarning(Labels::GetLabel(1700).arg(item->caption(), ShownText::character(*c)));
     return false;
 }
 

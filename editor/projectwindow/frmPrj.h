@@ -167,6 +167,8 @@ private:
     // True when the archive was written.
     bool saveAsCommand();
     void importProjectCommand();
+    // Imports the checked files of another project in order, stopping at the first failure.
+    void importCheckedScenarios(const QStringList &files);
     void OpenRecentFile(int n);
     void newScenarioCommand();
     void importScriptCommand();

@@ -156,12 +156,20 @@ public:
         m_finals.push_back({temp, finalName});
     }
 
-    bool commit()
+    // With `leaveOutLongNames`, a file whose name the file system refuses as too long is dropped
+    // and its name added to `leftOut`; any other failure of a rename fails the whole commit.
+    bool commit(bool leaveOutLongNames, QStringList &leftOut)
     {
         for (const auto &[temp, finalName] : m_finals) {
             // rename replaces a link of that name itself; it never writes through it.
-            if (::renameat(m_dir, temp.constData(), m_dir, finalName.constData()) != 0)
-                return false;
+            if (::renameat(m_dir, temp.constData(), m_dir, finalName.constData()) != 0) {
+                if (!leaveOutLongNames || errno != ENAMETOOLONG)
+                    return false;
+                ::unlinkat(m_dir, temp.constData(), 0);
+                m_temps.erase(std::remove(m_temps.begin(), m_temps.end(), temp), m_temps.end());
+                leftOut.append(QFile::decodeName(finalName));
+                continue;
+            }
             m_placed.push_back(finalName);
             m_temps.erase(std::remove(m_temps.begin(), m_temps.end(), temp), m_temps.end());
         }
@@ -290,6 +298,8 @@ bool matchesFilespec(const QString &filespec, const QString &bare)
 void UnzipControl::reset()
 {
     props = Settings{};
+    m_leaveOutLongNames = false;
+    m_leftOut.clear();
 }
 
 int UnzipControl::run(int action)
@@ -468,5 +478,9 @@ int UnzipControl::extract()
     for (const Chosen &c : chosen)
         if (const int rc = extractEntry(c.index, c.bare, ctx); rc != ZipResult::Ok)
             return rc;
-    return staged.commit() ? ZipResult::Ok : ZipResult::WriteFailed;
+    m_leftOut.clear();
+    if (staged.commit(m_leaveOutLongNames, m_leftOut))
+        return ZipResult::Ok;
+    m_leftOut.clear();
+    return ZipResult::WriteFailed;
 }

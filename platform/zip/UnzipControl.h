@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The unzip control: a set of named properties and an action that runs on them. Callers reset
@@ -24,7 +25,9 @@
 // read to its end and its CRC checked before any file of the operation is put in place; on any
 // failure no file of the operation is left behind. Sizes are capped per entry and in total: the
 // declared sizes are checked before anything is written, and an entry that holds more than it
-// declares fails when it passes its declared size.
+// declares fails when it passes its declared size. An entry whose name is longer than the file
+// system takes fails the operation too, unless the control was told to leave such entries out
+// (setLeaveOutLongNames): the others are then extracted and leftOutNames() lists those names.
 //
 // The other properties are kept for callers that set them and have no effect.
 class UnzipControl
@@ -99,6 +102,12 @@ public:
     // every control below still apply).
     void setCaps(qint64 maxEntrySize, qint64 maxTotalSize);
 
+    // Entries whose names the file system cannot hold (longer than a file name may be) are left
+    // out of this control's extractions instead of failing them; off after reset().
+    void setLeaveOutLongNames(bool leaveOut) { m_leaveOutLongNames = leaveOut; }
+    // The names the last extraction left out, as it would have written them.
+    QStringList leftOutNames() const { return m_leftOut; }
+
     // Size caps for the extractions of every control (tests lower them).
     static void setSizeLimits(qint64 maxEntrySize, qint64 maxTotalSize);
     static qint64 maxEntrySize();
@@ -110,6 +119,8 @@ public:
 private:
     qint64 m_maxEntry = kDefaultMaxEntrySize;
     qint64 m_maxTotal = kDefaultMaxTotalSize;
+    bool m_leaveOutLongNames = false;
+    QStringList m_leftOut;
 
     int list();
     int entryInfo();

@@ -70,15 +70,49 @@ QString addScenario(const QString &folder, const QString &name, const QString &d
     return rsx;
 }
 
-bool infoZipProject(const QString &sourceFolder, const QString &archive, const QString &password)
+// Renames entries of a zip with Info-ZIP's zipnote: its listing of the entries, each followed
+// by "@=<new name>" where the entry gets one.
+bool renameEntries(const QString &zip, const QMap<QString, QString> &renames)
+{
+    if (renames.isEmpty())
+        return true;
+    const auto listing = TestSupport::runTool(QStringLiteral("zipnote"), {zip});
+    if (listing.exitCode != 0)
+        return false;
+    QByteArray script;
+    int renamed = 0;
+    for (const QByteArray &line : listing.out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        script += line + '\n';
+        const QString name = QString::fromUtf8(line.mid(2));
+        if (line.startsWith("@ ") && renames.contains(name)) {
+            script += "@=" + renames.value(name).toUtf8() + '\n';
+            ++renamed;
+        }
+    }
+    return renamed == renames.size() &&
+           TestSupport::runTool(QStringLiteral("zipnote"), {QStringLiteral("-w"), zip}, script).exitCode == 0;
+}
+
+bool infoZipProject(const QString &sourceFolder, const QString &archive, const QString &password,
+                    const QMap<QString, QString> &renames)
 {
     const QDir src(sourceFolder);
     QStringList entries;
+    QMap<QString, QString> outerRenames;
+    for (auto it = renames.cbegin(); it != renames.cend(); ++it)
+        if (!it.key().contains(QLatin1Char('/')))
+            outerRenames.insert(QFileInfo(src.filePath(it.key())).isDir() ? it.key() + QStringLiteral(".zip")
+                                                                          : it.key(),
+                                QFileInfo(src.filePath(it.key())).isDir() ? it.value() + QStringLiteral(".zip")
+                                                                          : it.value());
     for (const QFileInfo &sub : src.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString inner = sub.fileName() + QStringLiteral(".zip");
         QStringList files = QDir(sub.filePath()).entryList(QDir::Files);
         if (files.isEmpty())
             continue;
+        QFile::remove(src.filePath(inner));
         // -X: no extra fields, so Info-ZIP writes only what the editor's reader must handle.
         const auto r = TestSupport::runTool(
             QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-9"),
@@ -91,6 +125,13 @@ bool infoZipProject(const QString &sourceFolder, const QString &archive, const Q
                                        }());
         if (r.exitCode != 0)
             return false;
+        QMap<QString, QString> innerRenames;
+        const QString prefix = sub.fileName() + QLatin1Char('/');
+        for (auto it = renames.cbegin(); it != renames.cend(); ++it)
+            if (it.key().startsWith(prefix))
+                innerRenames.insert(it.key().mid(prefix.size()), it.value());
+        if (!renameEntries(src.filePath(inner), innerRenames))
+            return false;
         entries << src.filePath(inner);
     }
     for (const QString &f : src.entryList(QDir::Files))
@@ -101,7 +142,7 @@ bool infoZipProject(const QString &sourceFolder, const QString &archive, const Q
         QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-9"), QStringLiteral("-j"),
                                            QStringLiteral("-P"), password, archive} +
                                    entries);
-    return r.exitCode == 0;
+    return r.exitCode == 0 && renameEntries(archive, outerRenames);
 }
 
 void writeDescription(const QString &file, const QStringList &lines)

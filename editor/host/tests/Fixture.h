@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,12 @@ QString addScenario(const QString &folder, const QString &name, const QString &d
 void setTime(const QString &path, const QDateTime &time);
 
 // Zips a folder's files and sub-folders into inner "<sub>.zip" files and an outer archive
-// with Info-ZIP: `zip -9 -P`. True on success.
-bool infoZipProject(const QString &sourceFolder, const QString &archive, const QString &password);
+// with Info-ZIP: `zip -9 -P`. True on success. `renames` then gives entries other names (with
+// Info-ZIP's zipnote), so that an archive can hold names no file here can have: a key
+// "<sub>/<file>" renames a file in that folder's inner zip, the key "<sub>" the folder (its
+// inner zip becomes "<name>.zip"), any other key a file at the top.
+bool infoZipProject(const QString &sourceFolder, const QString &archive, const QString &password,
+                    const QMap<QString, QString> &renames = {});
 
 // Writes the .prj description text (CR LF) into the folder.
 void writeDescription(const QString &file, const QStringList &lines);

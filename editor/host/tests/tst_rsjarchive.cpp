@@ -166,7 +166,7 @@ private:
 
     // A bare entry whose file cannot have a folder of its own: invalid on open and on import,
     // with the reason, and the file stays where it was.
-    void bareEntryThatCannotMove(const QString &file, int reason)
+    void bareEntryThatCannotMove(const QString &file, const QString &reason)
     {
         const NumberedMessages numbered;
         m_src = m_home->file(QStringLiteral("src"));
@@ -183,8 +183,8 @@ private:
                                                  QStringLiteral("-P"), QStringLiteral("VANTOLDQ"), rsj, path})
                      .exitCode,
                  0);
-        const QString expected = Labels::message(53) + QStringLiteral("\r") + file + QStringLiteral(" - (") +
-                                 Labels::message(reason) + QStringLiteral(")\r");
+        const QString expected =
+            Labels::message(53) + QStringLiteral("\r") + file + QStringLiteral(" - (") + reason + QStringLiteral(")\r");
         QString err;
         QVERIFY(!ProjectArchive::LoadFilePrj(rsj, err));
         QCOMPARE(err, expected);
@@ -529,6 +529,76 @@ private slots:
                  QStringList());
     }
 
+    // The description is named after the archive, "<base name>.prj": an archive name that leaves
+    // it more than a file name's 255 bytes is refused before anything is written.
+    void saveRefusesArchiveNamesTheDescriptionCannotFollow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("253 bytes without an ending") << QString(253, QLatin1Char('n')) << false;
+        QTest::newRow("252 bytes without an ending") << QString(252, QLatin1Char('n')) << false;
+        QTest::newRow("85 euro signs without an ending") << QString(85, QChar(0x20AC)) << false;
+        QTest::newRow("251 bytes without an ending") << QString(251, QLatin1Char('n')) << true;
+        QTest::newRow("255 bytes with the ending") << QString(251, QLatin1Char('n')) + ".rsj" << true;
+    }
+    void saveRefusesArchiveNamesTheDescriptionCannotFollow()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, saved);
+        g().collezione->Nome = QStringLiteral("P");
+        QVERIFY(addScenarioInWork(QStringLiteral("A.spt"), QStringLiteral("A.rsx")));
+        const NumberedMessages numbered;
+        const QString rsj = m_home->file(name);
+        const auto before = snapshot(true);
+        QString err;
+        QCOMPARE(ProjectArchive::SaveFilePrj(rsj, err), saved);
+        if (saved) {
+            QVERIFY(QFileInfo(rsj).isFile());
+            return;
+        }
+        QCOMPARE(err, QStringLiteral("message 20\rmessage 36"));
+        QCOMPARE(snapshot(true), before);
+        QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
+                 QStringList());
+    }
+
+    // The job that saves a project again without a window does not save over what its open had
+    // to leave out (a folder whose name no file here can have, one named against the rule):
+    // nobody would be told, and the archive keeps them.
+    void jobKeepsArchiveWithScenariosLeftOut_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("renamed"); // a name no file here can have, given in the archive
+        QTest::newRow("folder of 252 bytes") << QString(126, QChar(0xE9)) << true;
+        QTest::newRow("folder with a colon") << QStringLiteral("a:b") << false;
+        QTest::newRow("every name kept") << QStringLiteral("B.spt") << false;
+    }
+    void jobKeepsArchiveWithScenariosLeftOut()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, renamed);
+        m_src = m_home->file(QStringLiteral("src"));
+        QDir().mkpath(m_src);
+        Fixture::addScenario(m_src, QStringLiteral("A"), QStringLiteral("a"), false);
+        Fixture::addScenario(m_src, QStringLiteral("B"), QStringLiteral("b"), false);
+        if (!renamed && folder != QLatin1String("B.spt"))
+            QVERIFY(QDir(m_src).rename(QStringLiteral("B.spt"), folder));
+        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=A.spt\\A.rsx"),
+                                   QStringLiteral("file2=") + folder + QStringLiteral("\\B.rsx")});
+        const QString rsj = m_home->file(QStringLiteral("p.rsj"));
+        QMap<QString, QString> renames;
+        if (renamed)
+            renames.insert(QStringLiteral("B.spt"), folder);
+        QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ"), renames));
+        const QByteArray archive = TestSupport::readFile(rsj);
+        const bool allKept = folder == QLatin1String("B.spt");
+        QCOMPARE(HostJobs::doInfoXml(rsj), allKept ? 0 : 2);
+        QCOMPARE(TestSupport::readFile(rsj) == archive, !allKept);
+        QVERIFY(QDir(work()).isEmpty());
+    }
+
     // [file] values read back as the save wrote them: white space at either end and quotes at
     // both ends are protected by a pair of double quotes; every other value is written as it is.
     void fileValuesReadBackAsWritten_data()
@@ -714,21 +784,22 @@ private slots:
     {
         QTest::addColumn<bool>("folderTaken");
         QTest::addColumn<QString>("file"); // another bare file that cannot move, and why
-        QTest::addColumn<int>("reason");
-        QTest::newRow("free") << false << QString() << 0;
-        QTest::newRow("folder taken") << true << QString() << 27;
-        QTest::newRow("no base name") << false << QStringLiteral(".rsx") << 35;
-        QTest::newRow("base name a dot") << false << QStringLiteral("..rsx") << 35;
-        QTest::newRow("base name two dots") << false << QStringLiteral("...rsx") << 35;
-        // The folder's name is two characters longer than the file's: the rename fails.
+        // Messages are numbered; labels read "----" without a database.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("free") << false << QString() << QString();
+        QTest::newRow("folder taken") << true << QString() << "message 27";
+        QTest::newRow("no base name") << false << QStringLiteral(".rsx") << "message 35 ----";
+        QTest::newRow("base name a dot") << false << QStringLiteral("..rsx") << "message 35 ----";
+        QTest::newRow("base name two dots") << false << QStringLiteral("...rsx") << "message 35 ----";
+        // The folder's name is two characters longer than the file's: the rename would fail.
         QTest::newRow("folder name too long")
-            << false << QString(252, QLatin1Char('b')) + QStringLiteral(".x") << 24;
+            << false << QString(252, QLatin1Char('b')) + QStringLiteral(".x") << "message 24 message 36";
     }
     void bareEntryGetsItsOwnFolder()
     {
         QFETCH(bool, folderTaken);
         QFETCH(QString, file);
-        QFETCH(int, reason);
+        QFETCH(QString, reason);
         if (!file.isEmpty()) {
             bareEntryThatCannotMove(file, reason);
             return;
@@ -762,8 +833,7 @@ private slots:
         QString err;
         if (folderTaken) {
             QVERIFY(!ProjectArchive::LoadFilePrj(rsj, err));
-            QCOMPARE(err, Labels::message(53) + QStringLiteral("\rt.rsx - (") + Labels::message(reason) +
-                              QStringLiteral(")\r"));
+            QCOMPARE(err, Labels::message(53) + QStringLiteral("\rt.rsx - (") + reason + QStringLiteral(")\r"));
             QVERIFY(QFileInfo(work() + QStringLiteral("/T.rsx")).isFile()); // left where it was
             return;
         }

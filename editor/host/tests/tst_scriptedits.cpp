@@ -139,6 +139,32 @@ private slots:
         QCOMPARE(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), m_file}), 0);
     }
 
+    // A description goes into the file with references for what Windows-1252 lacks and comes
+    // back whole: a byte order mark (U+FEFF) too, which a UTF-32 decoder would drop.
+    void descriptionComesBackWhole_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::newRow("byte order mark first") << QStringLiteral("\ufeffLuci sala");
+        QTest::newRow("byte order mark inside") << QStringLiteral("Luci\ufeffsala");
+        QTest::newRow("outside the basic plane") << QStringLiteral("Casa \U0001F600");
+    }
+    void descriptionComesBackWhole()
+    {
+        QFETCH(QString, description);
+        QString value = description;
+        QVERIFY(ScenarioFile::SetScriptXmlValue(2, m_file, QStringLiteral("//root"),
+                                                QStringLiteral("descrizione"), value, false));
+        std::shared_ptr<Scenario> s;
+        QString err;
+        QVERIFY2(ScenarioFile::ValidateFileRSX(m_file, err, s), qPrintable(err));
+        QCOMPARE(s->Descrizione, description);
+        // The line reader of the import's check reads the same (lower-cased, as it gives it).
+        QString descri;
+        QVERIFY2(ScenarioFile::ValidateFile(m_file, err, descri), qPrintable(err));
+        QCOMPARE(descri, description.toLower());
+        QCOMPARE(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), m_file}), 0);
+    }
+
     void enableButtonAddsTheCommand()
     {
         // A file without a DISABILITA element: the element is added, then its field.

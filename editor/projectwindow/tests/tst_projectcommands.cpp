@@ -17,14 +17,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
+
+using Renames = QMap<QString, QString>;
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -84,8 +88,8 @@ void compile(const QString &name)
     Fixture::setTime(spt, QFileInfo(rsx).lastModified());
 }
 
-// A shown text with "{k}" standing for message k, "{Ln}" for label n and "{Ln:x}" for label n
-// with x in its place holder.
+// A shown text with "{k}" standing for message k, "{Ln}" for label n and "{Ln:x|y}" for label n
+// with x and y in its place holders.
 QString withMessages(QString text)
 {
     static const QRegularExpression number(QStringLiteral("\\{(\\d+)\\}"));
@@ -94,7 +98,11 @@ QString withMessages(QString text)
     static const QRegularExpression label(QStringLiteral("\\{L(\\d+)(?::([^}]*))?\\}"));
     for (QRegularExpressionMatch m = label.match(text); m.hasMatch(); m = label.match(text)) {
         const QString l = Labels::GetLabel(m.captured(1).toInt());
-        text.replace(m.capturedStart(), m.capturedLength(), m.hasCaptured(2) ? l.arg(m.captured(2)) : l);
+        QString filled = l;
+        if (m.hasCaptured(2))
+            for (const QString &arg : m.captured(2).split(QLatin1Char('|')))
+                filled = filled.arg(arg);
+        text.replace(m.capturedStart(), m.capturedLength(), filled);
     }
     return text;
 }
@@ -468,10 +476,48 @@ private slots:
         QCOMPARE(scenari->Count(), 1);
         QCOMPARE(scenari->Item(QStringLiteral("1"))->FileName, QStringLiteral("A"));
         QCOMPARE(int(MsgBox::shown().size()), 1);
+        // The failure names the scenario it stopped at and the one after it, not imported.
+        QVERIFY2(MsgBox::shown().front().text.endsWith(QStringLiteral("\r") + Labels::GetLabel(1710) +
+                                                       QStringLiteral("\rB\rC")),
+                 qPrintable(MsgBox::shown().front().text));
         QVERIFY(g().projectModified);
         // The unpacked project is gone.
         QStringList left = QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::Dirs);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(',')));
+    }
+
+    // What the listing of another project leaves out (a folder whose name no file here can
+    // have, a missing file) is told before the choice, and not offered.
+    void importListingTellsWhatItLeftOut()
+    {
+        WindowFixture f;
+        f.newProject();
+        const QString src = f.home().file(QStringLiteral("other"));
+        QDir().mkpath(src);
+        Fixture::addScenario(src, QStringLiteral("A"), QStringLiteral("a"), false);
+        Fixture::addScenario(src, QStringLiteral("L"), QStringLiteral("l"), false);
+        const QString e126(126, QChar(0xE9));
+        Fixture::writeDescription(src + QStringLiteral("/o.prj"),
+                                  {"[GENERALE]", "nome=O", "[FILE]", "file1=A.spt\\A.rsx",
+                                   "file2=" + e126 + "\\L.rsx", "file3=M.spt\\M.rsx"});
+        const QString rsj = f.home().file(QStringLiteral("o.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword(), {{"L.spt", e126}}));
+        EditorFileDialog::setHandler([rsj](QWidget *, const EditorFileDialog::Request &) { return rsj; });
+        MsgBox::clearShown();
+        QStringList shownFirst;
+        QStringList offered;
+        WindowFixture::whenModal<frmImportPrj>([&](frmImportPrj *d) {
+            shownFirst = QStringList{shownTexts()};
+            d->selectAll();
+            offered = d->checkedFiles();
+            d->cmdOK->pressByKey();
+        });
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuimportprj"));
+        QCOMPARE(shownFirst, QStringList{withMessages("{32}\rM.spt\\M.rsx\r" + e126 + "\\L.rsx - ({36})\r")});
+        QCOMPARE(offered.size(), 1);
+        QCOMPARE(QFileInfo(offered.front()).fileName(), QStringLiteral("A.rsx"));
+        QCOMPARE(scenarioPaths(), QStringList{QStringLiteral("A.spt\\A.rsx")});
+        QCOMPARE(int(MsgBox::shown().size()), 1);
     }
 
     void importScriptNameClash()
@@ -620,7 +666,8 @@ private slots:
             QDir(EditorPaths::workFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         if (refused) {
             QCOMPARE(int(MsgBox::shown().size()), 1);
-            QCOMPARE(MsgBox::shown().front().text, Labels::message(35));
+            QCOMPARE(MsgBox::shown().front().text,
+                     Labels::GetLabel(1708).arg(file.chopped(4)) + QStringLiteral("\r") + Labels::GetLabel(1704));
             QCOMPARE(g().collezione->scenari()->Count(), 0);
             QCOMPARE(folders, QStringList());
         } else {
@@ -645,8 +692,8 @@ private slots:
         QString err;
         QString in = file;
         QCOMPARE(f.window().ImportScript(in, QString(), err, false), 0);
-        QCOMPARE(err, Labels::GetLabel(1701).arg(QStringLiteral("\u0141")));
-        QVERIFY(err.contains(QStringLiteral("\u0141")));
+        QCOMPARE(err, Labels::GetLabel(1708).arg(QStringLiteral("\u0141azienka")) + QStringLiteral("\r") +
+                          Labels::GetLabel(1701).arg(QStringLiteral("\"\u0141\"")));
         QCOMPARE(g().collezione->scenari()->Count(), 0);
         QVERIFY(QDir(EditorPaths::workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         // Through the menu: the refusal is shown.
@@ -671,9 +718,14 @@ private slots:
         QTest::addColumn<QString>("character"); // "" when the value is taken
         for (const char *field : {"NOME", "DESCRIZIONE", "AUTORE"}) {
             QTest::addRow("%s, Polish", field)
-                << field << QStringLiteral("\u0141\u00f3d\u017a project") << QStringLiteral("\u0141");
+                << field << QStringLiteral("\u0141\u00f3d\u017a project") << QStringLiteral("\"\u0141\"");
             QTest::addRow("%s, emoji", field)
-                << field << QStringLiteral("Casa \U0001F600") << QStringLiteral("\U0001F600");
+                << field << QStringLiteral("Casa \U0001F600") << QStringLiteral("\"\U0001F600\"");
+            // Not seen, and written as "?" if it were taken: named by its code.
+            QTest::addRow("%s, byte order mark", field)
+                << field << QStringLiteral("\ufeffVilla") << QStringLiteral("U+FEFF");
+            QTest::addRow("%s, zero-width space", field)
+                << field << QStringLiteral("Vil\u200bla") << QStringLiteral("U+200B");
             QTest::addRow("%s, Windows-1252", field)
                 << field << QStringLiteral("Citt\u00e0 \u20ac \u0153 \u00ff") << QString();
         }
@@ -926,6 +978,9 @@ private slots:
         QTest::addColumn<QString>("actionShown");   // what the action shows
         QTest::addColumn<QString>("saveAs");        // the saved archive's name; "" when the open refuses
         QTest::addColumn<QStringList>("scenarios"); // FilePath of each scenario, before and after
+        // Names the archive's entries get (see Fixture::infoZipProject), for names no file here
+        // can have.
+        QTest::addColumn<Renames>("renames");
         struct Road
         {
             const char *name;
@@ -936,6 +991,7 @@ private slots:
             QString actionShown;
             QString saveAs;
             QStringList scenarios;
+            Renames renames = {};
         };
         const QString l122(122, QLatin1Char('L'));
         const QString l123(123, QLatin1Char('L'));
@@ -948,6 +1004,10 @@ private slots:
         const QString e83(83, QChar(0x20AC));
         const QString f222(222, QLatin1Char('F'));
         const QString f230(230, QLatin1Char('F'));
+        const QString e82(82, QChar(0x20AC));
+        const QString e126(126, QChar(0xE9)); // 252 bytes
+        const QString e130(130, QChar(0xE9)); // 260 bytes
+        const QString a253(253, QLatin1Char('a'));
         const QString saved = QStringLiteral("saved.rsj");
         const QStringList one{"A.spt/A.rsx"};
         const QStringList oneValue{"A.spt\\A.rsx"};
@@ -964,7 +1024,7 @@ private slots:
             {"bare entry, 123 characters",
              {l123 + ".rsx"},
              {l123 + ".rsx"},
-             "{9}\r{53}\r" + l123 + ".rsx - ({24})\r",
+             "{9}\r{53}\r" + l123 + ".rsx - ({24} {36})\r",
              {},
              {},
              {},
@@ -980,7 +1040,7 @@ private slots:
             {"shared folder, 123 characters",
              {"A.spt/A.rsx", "A.spt/" + l123 + ".rsx"},
              {"A.spt\\A.rsx", "A.spt\\" + l123 + ".rsx"},
-             "A.spt\\" + l123 + ".rsx - ({24})\r",
+             "A.spt\\" + l123 + ".rsx - ({24} {36})\r",
              {},
              {},
              saved,
@@ -1027,16 +1087,23 @@ private slots:
              oneValue,
              {},
              "import:a\\b.rsx",
-             "{35}",
+             "{L1708:a\\b}\r{L1705:\"\\\"}",
              saved,
              oneLoaded},
-            {"new scenario named with a backslash", one, oneValue, {}, "new:B\\C", "{35}", saved, oneLoaded},
+            {"new scenario named with a backslash",
+             one,
+             oneValue,
+             {},
+             "new:B\\C",
+             "{L1709:B\\C}\r{L1705:\"\\\"}",
+             saved,
+             oneLoaded},
             {"import, 123 characters",
              one,
              oneValue,
              {},
              "import:" + l123 + ".rsx",
-             "{35}",
+             "{L1708:" + l123 + "}\r{36}",
              saved,
              oneLoaded},
             {"import, 122 characters",
@@ -1050,9 +1117,23 @@ private slots:
             // One rule for scenario names at every door: what a save writes and the next open
             // reads back as the same file gets in, the rest is refused or left out with a
             // message naming it.
-            {"import, a colon", one, oneValue, {}, "import:a:b.rsx", "{35}", saved, oneLoaded},
-            {"import, a line feed", one, oneValue, {}, "import:a\nb.rsx", "{35}", saved, oneLoaded},
-            {"import, a carriage return", one, oneValue, {}, "import:a\rb.rsx", "{35}", saved, oneLoaded},
+            {"import, a colon", one, oneValue, {}, "import:a:b.rsx", "{L1708:a:b}\r{L1706:\":\"}", saved, oneLoaded},
+            {"import, a line feed",
+             one,
+             oneValue,
+             {},
+             "import:a\nb.rsx",
+             "{L1708:a[U+000A]b}\r{L1706:U+000A}",
+             saved,
+             oneLoaded},
+            {"import, a carriage return",
+             one,
+             oneValue,
+             {},
+             "import:a\rb.rsx",
+             "{L1708:a[U+000D]b}\r{L1706:U+000D}",
+             saved,
+             oneLoaded},
             {"import, a tab",
              one,
              oneValue,
@@ -1066,7 +1147,7 @@ private slots:
              oneValue,
              {},
              "import:\u0141azienka.rsx",
-             "{L1701:\u0141}",
+             "{L1708:\u0141azienka}\r{L1701:\"\u0141\"}",
              saved,
              oneLoaded},
             {"import, 109 two-byte letters",
@@ -1107,7 +1188,7 @@ private slots:
              oneValue,
              {},
              "import:" + e83 + ".rsx",
-             "{35}",
+             "{L1708:" + e83 + "}\r{36}",
              saved,
              oneLoaded},
             {"import from a project, a colon",
@@ -1115,7 +1196,7 @@ private slots:
              oneValue,
              {},
              "importprj:a:b.rsx",
-             "{35}",
+             "{L1708:a:b}\r{L1706:\":\"}\r{L1710}\ra:b",
              saved,
              oneLoaded},
             {"import from a project, a carriage return",
@@ -1123,7 +1204,7 @@ private slots:
              oneValue,
              {},
              "importprj:a\rb.rsx",
-             "{35}",
+             "{L1708:a[U+000D]b}\r{L1706:U+000D}\r{L1710}\ra[U+000D]b",
              saved,
              oneLoaded},
             {"import from a project, 110 two-byte letters",
@@ -1153,7 +1234,7 @@ private slots:
             {"listed folder with a carriage return",
              {"A.spt/A.rsx", "a\rb/x.rsx"},
              {"A.spt\\A.rsx", "a\rb\\x.rsx"},
-             "a\rb\\x.rsx - ({L1703})\r",
+             "a\rb\\x.rsx - ({L1706:U+000D} {L1703})\r",
              {},
              {},
              saved,
@@ -1161,7 +1242,7 @@ private slots:
             {"listed folder with a colon",
              {"A.spt/A.rsx", "a:b/x.rsx"},
              {"A.spt\\A.rsx", "a:b\\x.rsx"},
-             "a:b\\x.rsx - ({L1703})\r",
+             "a:b\\x.rsx - ({L1706:\":\"} {L1703})\r",
              {},
              {},
              saved,
@@ -1170,7 +1251,7 @@ private slots:
             {"listed folder info.xml beside a compiled scenario",
              {"A.spt/A.rsx", "A.spt/A.spt", "info.xml/I.rsx"},
              {"A.spt\\A.rsx", "info.xml\\I.rsx"},
-             "info.xml\\I.rsx - ({L1703})\r",
+             "info.xml\\I.rsx - ({L1707:info.xml} {L1703})\r",
              {},
              {},
              saved,
@@ -1188,7 +1269,7 @@ private slots:
             {"bare entry, 83 three-byte letters",
              {e83 + ".rsx"},
              {e83 + ".rsx"},
-             "{9}\r{53}\r" + e83 + ".rsx - ({24})\r",
+             "{9}\r{53}\r" + e83 + ".rsx - ({24} {36})\r",
              {},
              {},
              {},
@@ -1196,7 +1277,7 @@ private slots:
             {"bare entry with a carriage return",
              {"a\rb.rsx"},
              {"a\rb.rsx"},
-             "{9}\r{53}\ra\rb.rsx - ({24})\r",
+             "{9}\r{53}\ra\rb.rsx - ({24} {L1706:U+000D})\r",
              {},
              {},
              {},
@@ -1209,10 +1290,103 @@ private slots:
              {},
              QString(226, QLatin1Char('s')) + ".rsj",
              oneLoaded},
+            // Its folder "<name>.spt" 252 bytes, its inner zip 256.
+            {"import, 82 euro signs and two letters",
+             one,
+             oneValue,
+             {},
+             "import:" + e82 + "ab.rsx",
+             "{L1708:" + e82 + "ab}\r{36}",
+             saved,
+             oneLoaded},
+            {"import, a byte order mark",
+             one,
+             oneValue,
+             {},
+             "import:\ufeffVilla.rsx",
+             "{L1708:[U+FEFF]Villa}\r{L1701:U+FEFF}",
+             saved,
+             oneLoaded},
+            // The import stops at a refusal and names the checked scenarios it did not import.
+            {"import from a project, the second of three refused",
+             one,
+             oneValue,
+             {},
+             "importprj:A1.rsx|a:b.rsx|C1.rsx",
+             "{L1708:a:b}\r{L1706:\":\"}\r{L1710}\ra:b\rC1",
+             saved,
+             {"A.spt\\A.rsx", "A1.spt\\A1.rsx"}},
+            // Names that this system cannot give a file (more than 255 bytes), which the archive's
+            // home system can: what they name is left out, the rest opens.
+            {"listed folder of 252 bytes",
+             {"A.spt/A.rsx", "L/B.rsx"},
+             {"A.spt\\A.rsx", e126 + "\\B.rsx"},
+             e126 + "\\B.rsx - ({36} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"L", e126}}},
+            // Read back, the value is cut after the folder's backslash.
+            {"listed folder of 253 characters",
+             {"A.spt/A.rsx", "L/B.rsx"},
+             {"A.spt\\A.rsx", a253 + "\\B.rsx"},
+             a253 + "\\ - ({36} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"L", a253}}},
+            {"listed file of 130 two-byte letters",
+             {"A.spt/A.rsx", "B.spt/B.rsx"},
+             {"A.spt\\A.rsx", "B.spt\\" + e130 + ".rsx"},
+             "B.spt\\" + e130 + ".rsx - ({36} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"B.spt/B.rsx", e130 + ".rsx"}}},
+            {"file of 130 two-byte letters beside a scenario",
+             {"A.spt/A.rsx", "A.spt/x.txt", "A.spt/y.txt"},
+             oneValue,
+             "{L1711:" + e130 + ".txt|A.spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"A.spt/x.txt", e130 + ".txt"}}},
+            {"bare entry of 130 two-byte letters",
+             {"A.spt/A.rsx", "X.rsx"},
+             {"A.spt\\A.rsx", e130 + ".rsx"},
+             "{9}\r{53}\r" + e130 + ".rsx - ({24} {36})\r",
+             {},
+             {},
+             {},
+             {},
+             {{"X.rsx", e130 + ".rsx"}}},
+            // The description of the archive "p.rsj" is "p.prj": a folder of that name would unpack
+            // onto it, and in another letter case the next save would fail on it.
+            {"folder named like the description, other case",
+             {"A.spt/A.rsx", "P.PRJ/B.rsx"},
+             {"A.spt\\A.rsx", "P.PRJ\\B.rsx"},
+             "P.PRJ\\B.rsx - ({L1707:P.PRJ} {L1703})\r",
+             {},
+             {},
+             "p.rsj",
+             oneLoaded},
+            {"folder named like the description",
+             {"A.spt/A.rsx", "Q/B.rsx"},
+             {"A.spt\\A.rsx", "p.prj\\B.rsx"},
+             "p.prj\\B.rsx - ({L1707:p.prj} {L1703})\r",
+             {},
+             {},
+             "p.rsj",
+             oneLoaded,
+             {{"Q", "p.prj"}}},
         };
         for (const Road &r : roads)
             QTest::newRow(r.name) << r.layout << r.values << r.openShown << r.action << r.actionShown
-                                  << r.saveAs << r.scenarios;
+                                  << r.saveAs << r.scenarios << r.renames;
     }
     void archiveRoads()
     {
@@ -1223,6 +1397,7 @@ private slots:
         QFETCH(QString, actionShown);
         QFETCH(QString, saveAs);
         QFETCH(QStringList, scenarios);
+        QFETCH(Renames, renames);
         WindowFixture f;
         f.newProject();
         const QString src = f.home().file(QStringLiteral("src"));
@@ -1240,7 +1415,7 @@ private slots:
             lines << QStringLiteral("file%1=%2").arg(i + 1).arg(values[i]);
         Fixture::writeDescription(src + QStringLiteral("/p.prj"), lines);
         const QString rsj = f.home().file(QStringLiteral("p.rsj"));
-        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword(), renames));
         const QByteArray archive = TestSupport::readFile(rsj);
         auto choose = [](const QString &path) {
             EditorFileDialog::setHandler(
@@ -1262,9 +1437,15 @@ private slots:
             return;
         }
         // Every file of the archive's project is in a scenario folder now, as it was.
+        // (Those given a name no file here can have are left out.)
         const QList<QByteArray> opened = scenarioFolderFiles().values();
-        for (const QString &name : layout)
-            QVERIFY2(opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)), qPrintable(name));
+        for (const QString &name : layout) {
+            const bool renamed = std::any_of(renames.keyBegin(), renames.keyEnd(), [&name](const QString &k) {
+                return name == k || name.startsWith(k + QLatin1Char('/'));
+            });
+            QVERIFY2(renamed || opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)),
+                     qPrintable(name));
+        }
 
         if (action.startsWith(QLatin1String("import:"))) {
             const QString outside = f.home().file(QStringLiteral("in"));
@@ -1276,15 +1457,20 @@ private slots:
                      expected(actionShown));
             QVERIFY(QFileInfo(file).isFile());
         } else if (action.startsWith(QLatin1String("importprj:"))) {
-            // Another project, made with Info-ZIP, whose one scenario is imported from it.
+            // Another project, made with Info-ZIP, whose scenarios ("|" between their file
+            // names) are all checked and imported from it.
             const QString other = f.home().file(QStringLiteral("other"));
-            const QString name = action.mid(10);
-            QVERIFY(QDir().mkpath(other + QStringLiteral("/P.spt")));
-            QVERIFY(TestSupport::writeFile(other + QStringLiteral("/P.spt/") + name,
-                                           Fixture::scenarioText(QStringLiteral("imported"))));
-            Fixture::writeDescription(other + QStringLiteral("/o.prj"),
-                                      {QStringLiteral("[generale]"), QStringLiteral("nome=O"),
-                                       QStringLiteral("[file]"), QStringLiteral("file1=P.spt\\") + name});
+            QStringList description{QStringLiteral("[generale]"), QStringLiteral("nome=O"),
+                                    QStringLiteral("[file]")};
+            const QStringList names = action.mid(10).split(QLatin1Char('|'));
+            for (int i = 0; i < names.size(); ++i) {
+                const QString folder = QStringLiteral("P%1.spt").arg(i + 1);
+                QVERIFY(QDir().mkpath(other + QLatin1Char('/') + folder));
+                QVERIFY(TestSupport::writeFile(other + QLatin1Char('/') + folder + QLatin1Char('/') + names[i],
+                                               Fixture::scenarioText(QStringLiteral("imported"))));
+                description << QStringLiteral("file%1=%2\\%3").arg(i + 1).arg(folder, names[i]);
+            }
+            Fixture::writeDescription(other + QStringLiteral("/o.prj"), description);
             const QString otherArchive = f.home().file(QStringLiteral("other.rsj"));
             QVERIFY(Fixture::infoZipProject(other, otherArchive, EditorSecrets::projectPassword()));
             choose(otherArchive);

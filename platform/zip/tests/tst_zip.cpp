@@ -550,6 +550,55 @@ private slots:
         QCOMPARE(readFile(out.filePath(QStringLiteral("first"))), QByteArray("older file"));
     }
 
+    // A name longer than a file name may be here (255 bytes): the whole extraction fails as any
+    // write failure does, unless the control is told to leave such entries out and name them.
+    void longNamesLeftOutOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mode"); // "off", "on", or "on, then reset"
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("leftOut");
+        const QString e128 = QString(128, QChar(0xE9)); // 256 bytes
+        const QString e127 = QString(127, QChar(0xE9)) + QLatin1Char('x'); // 255 bytes
+        QTest::newRow("off: all or nothing") << e128 << "off" << int(ZipResult::WriteFailed) << QStringList{}
+                                              << QStringList{};
+        QTest::newRow("on: the others written, the name told")
+            << e128 << "on" << int(ZipResult::Ok) << QStringList{"ok", "zz"} << QStringList{e128};
+        QTest::newRow("on: 255 bytes fit") << e127 << "on" << int(ZipResult::Ok) << QStringList{"ok", e127, "zz"}
+                                           << QStringList{};
+        QTest::newRow("reset turns it off") << e128 << "on, then reset" << int(ZipResult::WriteFailed)
+                                            << QStringList{} << QStringList{};
+    }
+    void longNamesLeftOutOnlyWhenAsked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, mode);
+        QFETCH(int, result);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, leftOut);
+        QTemporaryDir root;
+        const QString archive = root.filePath(QStringLiteral("long.zip"));
+        QVERIFY(pythonZip(archive, QStringLiteral("add('ok', b'1')\nadd('sub/%1', b'2')\nadd('zz', b'3')\n")
+                                       .arg(name)));
+        const QString out = root.filePath(QStringLiteral("out"));
+        UnzipControl unzip;
+        unzip.reset();
+        unzip.setLeaveOutLongNames(mode != QLatin1String("off"));
+        if (mode == QLatin1String("on, then reset"))
+            unzip.reset();
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = out;
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), result);
+        QStringList got = folderEntries(out);
+        got.sort();
+        written.sort();
+        QCOMPARE(got, written);
+        QCOMPARE(unzip.leftOutNames(), leftOut);
+        if (written.contains(QStringLiteral("zz")))
+            QCOMPARE(readFile(out + QStringLiteral("/zz")), QByteArray("3"));
+    }
+
     void notAnArchive()
     {
         QTemporaryDir dir;
