@@ -9,8 +9,23 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Files {
+
+namespace {
+SiblingNameMaker &filesSiblingNameMaker()
+{
+    static SiblingNameMaker maker;
+    return maker;
+}
+
+QString nextSiblingName(const QString &target)
+{
+    const SiblingNameMaker &maker = filesSiblingNameMaker();
+    return maker ? maker(target) : freshSiblingPath(target);
+}
+} // namespace
 
 std::optional<QByteArray> readWhole(const QString &path)
 {
@@ -95,6 +110,11 @@ QString freshSiblingPath(const QString &target)
     }
 }
 
+SiblingNameMaker setSiblingNameMaker(SiblingNameMaker maker)
+{
+    return std::exchange(filesSiblingNameMaker(), std::move(maker));
+}
+
 SiblingWriter::SiblingWriter(const QString &target) : m_target(target) {}
 
 SiblingWriter::~SiblingWriter()
@@ -138,8 +158,10 @@ bool SiblingWriter::open()
         fail(EACCES);
         return false;
     }
+    // Exclusive and without following a link: a name taken since it was chosen is never opened,
+    // so nothing that took it is truncated or written through; another name is tried instead.
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
-        m_temp = QFile::encodeName(freshSiblingPath(m_target));
+        m_temp = QFile::encodeName(nextSiblingName(m_target));
         m_fd = ::open(m_temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (m_fd < 0 && errno != EEXIST) {
             fail(errno);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // File reads and writes shared by every module.
@@ -30,6 +31,14 @@ bool replaceAtomically(const QString &path, const QByteArray &bytes);
 // (".kv", 16 hex digits, ".tmp"): a temporary name that grew with the target's would pass the
 // file system's limit on one name while the target itself still fits.
 QString freshSiblingPath(const QString &target);
+
+// What makes the names SiblingWriter tries for its file beside the target: freshSiblingPath
+// unless replaced. A name free when it was chosen can be taken (by a file or a link) before the
+// file is made, and the writer must then neither open nor change what took it: only tests
+// replace the maker, to make that happen at will. An empty maker restores freshSiblingPath; the
+// result is the maker replaced, for the test to put back.
+using SiblingNameMaker = std::function<QString(const QString &target)>;
+SiblingNameMaker setSiblingNameMaker(SiblingNameMaker maker);
 
 // Writes a file in place of its target all or nothing, in pieces: the bytes go into a file
 // beside it (freshSiblingPath) that commit() renames over the target once every byte is on

@@ -63,6 +63,18 @@ QStringList describedJoined(const QList<QJsonObject> &lines)
     return described(joined);
 }
 
+// How the boot loader's banner begins, after a restart.
+const QString kBannerStart = QStringLiteral("\r\nRedBoot(tm) bootstrap");
+
+// True for the steps whose reading chat.py captures.
+bool capturing(const QJsonObject &step)
+{
+    for (const char *key : {"expect", "expect_frame", "decode_upload", "sz", "ymodem"})
+        if (step.contains(QLatin1String(key)))
+            return true;
+    return step.value("ftp") == QLatin1String("nlst");
+}
+
 int events(const SimProcess &sim, const QString &name)
 {
     int n = 0;
@@ -443,13 +455,16 @@ private slots:
     // serial line without a count (the boot loader's stay counted), what a reset cuts off of a
     // YMODEM load, and the lines the simulator's README names as out of the order the bytes came
     // in (a console line beyond its longest, a ctrl-C and an empty line inside a uuencoded body).
-    // A step {"button": true} presses the reset button.
+    // A step {"button": true} presses the reset button; what the simulator writes from then to
+    // its banner is `beforeBanner`: a load the reset cut off ends without its closing line and
+    // without a prompt, which the restarted controller would not print.
     void inputLinesInTheLog_data()
     {
         QTest::addColumn<bool>("atBootLoader"); // broken into the boot loader first
         QTest::addColumn<QString>("face");
         QTest::addColumn<QJsonArray>("steps");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("beforeBanner");
         const QString load = "load -m ymodem zImage -r -b 0x100000";
         const QJsonObject button{{"button", true}};
         const QJsonArray loading{send(load + "\r"), expect("-b 0x100000\r\n", 5), expect("C", 5)};
@@ -461,33 +476,34 @@ private slots:
             << false << "serial"
             << QJsonArray{send("\r\r\nuname\r"), expect("Linux\r\n", 5), send("\r"), quiet(0.3),
                           send("uname\r"),       expect("Linux\r\n", 5)}
-            << QStringList{"", "", "uname #", "", "uname #"};
+            << QStringList{"", "", "uname #", "", "uname #"} << QString();
         QTest::newRow("empty boot-loader line")
-            << true << "boot" << QJsonArray{send("\r"), expect("RedBoot> ", 5)} << QStringList{" #"};
+            << true << "boot" << QJsonArray{send("\r"), expect("RedBoot> ", 5)} << QStringList{" #"}
+            << QString();
         // 13 bytes of the header block, then the reset button.
         const QString part = QString(QChar(1)) + QChar(0) + QChar(0xFF) + "zImage" + QChar(0) + "300";
         QTest::newRow("reset in the middle of a YMODEM block")
             << true << "boot" << then(loading, {send(part), quiet(0.5), button, expect("Executing boot", 10)})
-            << QStringList{load + " #", part + " dropped"};
+            << QStringList{load + " #", part + " dropped"} << QString();
         QTest::newRow("reset after a lone CAN")
             << true << "boot"
             << then(loading, {send(QString(QChar(0x18))), quiet(0.5), button, expect("Executing boot", 10)})
-            << QStringList{load + " #", QString(QChar(0x18)) + " dropped"};
+            << QStringList{load + " #", QString(QChar(0x18)) + " dropped"} << QString();
         // The console keeps 1024 characters of a line: the rest is dropped as it arrives, before
         // the line is taken at its CR.
         QTest::newRow("console line beyond its longest")
             << true << "boot" << QJsonArray{send(QString(1030, 'x') + "\r"), expect("RedBoot> ", 5)}
-            << QStringList{"xxxxxx dropped", QString(1024, 'x') + " #"};
+            << QStringList{"xxxxxx dropped", QString(1024, 'x') + " #"} << QString();
         const QString begin = "begin 644 conf.zip\r\n#86)C\r\n";
         const QString body = "begin 644 conf.zip\n#86)C\n`\nend\n #";
         QTest::newRow("ctrl-C inside a uuencoded body")
             << false << "serial"
             << QJsonArray{send(begin + "M12" + ctrlC() + "`\r\nend\r\nuname\r"), expect("Linux\r\n", 5)}
-            << QStringList{"M12 dropped", ctrlC(), body, "uname #"};
+            << QStringList{"M12 dropped", ctrlC(), body, "uname #"} << QString();
         QTest::newRow("empty line inside a uuencoded body")
             << false << "serial"
             << QJsonArray{send(begin + "\r\n`\r\nend\r\nuname\r"), expect("Linux\r\n", 5)}
-            << QStringList{"", body, "uname #"};
+            << QStringList{"", body, "uname #"} << QString();
     }
     void inputLinesInTheLog()
     {
@@ -495,16 +511,33 @@ private slots:
         QFETCH(QString, face);
         QFETCH(QJsonArray, steps);
         QFETCH(QStringList, expected);
+        QFETCH(QString, beforeBanner);
         SimProcess sim({"--no-ftp"});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         QJsonArray all = atBootLoader ? breakIn() : QJsonArray();
-        for (const QJsonValue &step : steps)
-            all.append(step.toObject().contains("button")
-                           ? QJsonObject{{"kill", sim.pid()}, {"signal", int(SIGUSR1)}}
-                           : step.toObject());
+        // The capture that holds what came after the button: that of the first step after it that
+        // captures.
+        qsizetype afterButton = -1;
+        qsizetype captures = 0;
+        for (const QJsonValue &step : all)
+            captures += capturing(step.toObject()) ? 1 : 0;
+        for (const QJsonValue &step : steps) {
+            const bool button = step.toObject().contains("button");
+            if (button && afterButton < 0)
+                afterButton = captures;
+            captures += capturing(step.toObject()) ? 1 : 0;
+            all.append(button ? QJsonObject{{"kill", sim.pid()}, {"signal", int(SIGUSR1)}} : step.toObject());
+        }
         const ChatResult r = chat("serial", sim.serial(), all);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(describedJoined(sim.inputs(face)), expected);
+        if (afterButton >= 0) {
+            QVERIFY(afterButton < r.captures.size());
+            const QString written = r.captures[afterButton];
+            const qsizetype banner = written.indexOf(kBannerStart);
+            QVERIFY2(banner >= 0, qPrintable(written));
+            QCOMPARE(written.left(banner), beforeBanner);
+        }
         // The counted lines keep their numbers, whatever else the log holds.
         int n = 0;
         for (const QJsonObject &o : sim.log())

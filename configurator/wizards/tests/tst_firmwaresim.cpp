@@ -101,6 +101,13 @@ bool statusSaysCancelled(const frmUpdFw &w)
     return isText(82, w.DescriptionBox1[4]->text());
 }
 
+// After a run that failed without the installer stopping it, the transfer page's status shows
+// the failing step's own text (this id), never text 82.
+bool statusSaysFailure(const frmUpdFw &w, int id)
+{
+    return isText(id, w.DescriptionBox1[4]->text());
+}
+
 // The three ways an installer stops a run.
 enum class Stop { Button, Escape, CloseBox };
 
@@ -558,6 +565,7 @@ private slots:
         w.clickEnd();
         QVERIFY2(shown(4080) && !shown(4076), qPrintable(shownTexts().join('\n')));
         QVERIFY(MsgBox::shown().back().text.contains(QStringLiteral("4096")));
+        QVERIFY2(statusSaysFailure(w, 4096), qPrintable(w.DescriptionBox1[4]->text()));
         QCOMPARE(w.currentPage, qint16(0));
         QVERIFY(w.serialManager() == nullptr);
     }
@@ -587,6 +595,7 @@ private slots:
         for (const QJsonObject &o : sim.log())
             verdicts += o.value(QStringLiteral("event")) == QLatin1String("file-received");
         QCOMPARE(verdicts, 3);
+        QVERIFY2(statusSaysFailure(w, 4096), qPrintable(w.DescriptionBox1[4]->text()));
         QCOMPARE(w.currentPage, qint16(2));
         QVERIFY(w.isVisible());
     }

@@ -397,6 +397,9 @@ private slots:
         QVERIFY(asked);
         for (const QJsonObject &o : sim.log())
             QVERIFY(o.value(QStringLiteral("event")) != QLatin1String("clock-set"));
+        // The status line keeps what the link said last (the archive went over): text 82 is for
+        // a run the installer ended, not for a refusal.
+        QVERIFY2(isText(4136, w.DescriptionBox1[4]->text()), qPrintable(w.DescriptionBox1[4]->text()));
     }
 
     // Over the serial cable, on a COM port mapped to the simulator's pty: the progress bar
@@ -586,6 +589,8 @@ private slots:
         QVERIFY2(shown(68) && !shown(4109), qPrintable(shownTexts().join('\n')));
         QVERIFY(MsgBox::shown().back().text.contains(QStringLiteral("4096")));
         QVERIFY(MsgBox::shown().back().title.startsWith(QStringLiteral("16")));
+        // The status line shows the failing step's text, not text 82 of a run the installer ended.
+        QVERIFY2(isText(4096, w.DescriptionBox1[4]->text()), qPrintable(w.DescriptionBox1[4]->text()));
         QCOMPARE(w.currentPage, qint16(0));
         QVERIFY(!QFile::exists(workFile(QStringLiteral("system"), QStringLiteral("conf.zip"))));
     }
