@@ -2,8 +2,13 @@
 # (tests/ and sub-folders are not part of it). Tests: every tests/tst_*.cpp becomes one
 # Qt Test program registered with CTest.
 
+# Warnings stop the build only when asked (KV_WARNINGS_AS_ERRORS, which the test script and so CI
+# turn on): a user's build with another or newer compiler must not stop at a warning.
 function(kv_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(KV_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # A library's units are compiled in batches: one compiler run reads the Qt headers once for

@@ -9,9 +9,10 @@ BUILD_DIR=${KV_TEST_BUILD_DIR:-build}
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer: memory faults fail a test.
 # Line tables only (-g1): sanitizer reports keep file and line, the build stays quick on 2 cores.
 # Optimized (-O1), so that faults an optimizer brings out (a reused address, an uninitialised
-# value) show in the same run as the sanitizers' findings.
+# value) show in the same run as the sanitizers' findings. A compiler warning fails the build here
+# (and so CI), not in a user's build.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DKV_SANITIZE=ON -DKV_BUILD_TESTS=ON >/dev/null
+  -DKV_SANITIZE=ON -DKV_BUILD_TESTS=ON -DKV_WARNINGS_AS_ERRORS=ON >/dev/null
 # A parallel level the caller has set (a shared machine) is kept; else every processor.
 cmake --build "$BUILD_DIR" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 

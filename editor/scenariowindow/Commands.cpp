@@ -384,7 +384,7 @@ void frmMain::setupCommands()
         WorkingTables::SaveRepeatRestart(on, chkRestart->isChecked());
         g().scenarioModified = true;
     });
-    connect(chkRestart, &QCheckBox::toggled, this, [this](bool on) {
+    connect(chkRestart, &QCheckBox::toggled, this, [](bool on) {
         WorkingTables::SaveRestart(on);
         g().scenarioModified = true;
     });

@@ -96,7 +96,7 @@ private:
     void enableSetPoint(qint32 what);
     void placeSpinBoxes(bool hours);
     void enableProbe();
-    void fillWhere(const class RowSet &rows, bool &custom);
+    void fillWhere(const struct RowSet &rows, bool &custom);
 
     bool refuse(const QString &text);
     void note(const QString &text);

@@ -30,13 +30,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -750,12 +753,52 @@ private slots:
         QCOMPARE(platformLanguageCode(library), code);
     }
 
+    // The texts as Qt's catalogues installed with the platform give them. For Portuguese the
+    // buttons and "Look in:" come from the Brazilian catalogue, the file-name label from the
+    // European one, which must win where it has a text.
+    void platformTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("lookIn");
+        QTest::addColumn<QString>("fileName");
+        const auto row = [](const char *language, const QString &yes, const QString &cancel,
+                            const QString &lookIn, const QString &fileName) {
+            QTest::newRow(language) << QStringLiteral("ZeKV510_0100Lang") + QLatin1String(language) << yes
+                                    << cancel << lookIn << fileName;
+        };
+        row("ITA", QStringLiteral("&S\u00EC"), "Annulla", "Cerca in:", "&Nome del file:");
+        row("FRA", "&Oui", "Annuler", "Voir dans :", "&Nom de fichier :");
+        row("ENG", "&Yes", "Cancel", "Look in:", "File &name:");
+        row("SPA", QStringLiteral("&S\u00ED"), "Cancelar", "Ver en:", "&Nombre de fichero:");
+        row("FIA", "&Ja", "Annuleren", "Zoeken in:", "Bestands&naam:");
+        row("GER", "&Ja", "Abbrechen", "Suchen in:", "Datei&name:");
+        row("POR", "&Sim", "Cancelar", "Procurar em:", "&Nome do Ficheiro:");
+    }
     void platformTextsFollowTheLanguage()
     {
-        QVERIFY(installPlatformTranslations(QStringLiteral("ZeKV510_0100LangGER")));
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+        QFETCH(QString, library);
+        QFETCH(QString, yes);
+        QFETCH(QString, cancel);
+        QFETCH(QString, lookIn);
+        QFETCH(QString, fileName);
+        const bool english = library.endsWith(QLatin1String("ENG"));
+        QCOMPARE(installPlatformTranslations(library), !english);
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), yes);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        auto *buttons = dialog.findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
+        QCOMPARE(dialog.labelText(QFileDialog::LookIn), lookIn);
+        QCOMPARE(dialog.labelText(QFileDialog::FileName), fileName);
+        // Back to English: every catalogue of the language is taken out again.
         QVERIFY(!installPlatformTranslations(QStringLiteral("ZeKV510_0100LangENG")));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     }
 
     void fileDialogsStartInLastFolderOrHome()

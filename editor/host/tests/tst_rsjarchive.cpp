@@ -317,6 +317,56 @@ private slots:
         QVERIFY(QDir(work()).isEmpty());
     }
 
+    // Another tool's archive whose entry names are flagged as UTF-8: the zip library refuses the
+    // whole archive when such a name holds a control character other than TAB, CR and LF (it
+    // takes the name for broken UTF-8), and the open fails as for any archive it cannot unpack.
+    // The same name without the flag loads.
+    void utf8FlaggedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("flagged");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("U+0001 flagged") << QStringLiteral("note\u0001.txt") << true << false;
+        QTest::newRow("U+001F flagged") << QStringLiteral("note\u001F.txt") << true << false;
+        QTest::newRow("U+0001 not flagged") << QStringLiteral("note\u0001.txt") << false << true;
+        QTest::newRow("TAB flagged") << QStringLiteral("note\t.txt") << true << true;
+    }
+    void utf8FlaggedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, flagged);
+        QFETCH(bool, loads);
+        makeSource();
+        QVERIFY(TestSupport::writeFile(m_src + QLatin1Char('/') + name, "x"));
+        const QString rsj = m_home->file(QStringLiteral("other.rsj"));
+        QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
+        if (flagged) {
+            // Bit 11 of the general purpose flags, in each entry's local and central header.
+            const QString script = QStringLiteral(
+                "import sys, struct, zipfile\n"
+                "d = bytearray(open(sys.argv[1], 'rb').read())\n"
+                "def flag(at):\n"
+                "    struct.pack_into('<H', d, at, struct.unpack_from('<H', d, at)[0] | 0x800)\n"
+                "at = struct.unpack_from('<I', d, d.rfind(b'PK\\x05\\x06') + 16)[0]\n"
+                "for entry in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                "    flag(entry.header_offset + 6)\n"
+                "    flag(at + 8)\n"
+                "    at += 46 + sum(struct.unpack_from('<HHH', d, at + 28))\n"
+                "open(sys.argv[1], 'wb').write(d)\n");
+            const QStringList args{QStringLiteral("-c"), script, rsj};
+            QCOMPARE(runTool(QStringLiteral("/usr/bin/python3"), args).exitCode, 0);
+        }
+        NumberedMessages messages;
+        QString err;
+        QCOMPARE(ProjectArchive::LoadFilePrj(rsj, err), loads);
+        if (loads) {
+            QCOMPARE(g().collezione->scenari()->Count(), 2);
+        } else {
+            QCOMPARE(err, Labels::message(31));
+            QVERIFY(QDir(work()).isEmpty());
+        }
+    }
+
     void savedArchiveIsWhatPeersExpect()
     {
         const QString rsj = makeArchive();
