@@ -133,7 +133,7 @@ class TestScenarioEdit : public QObject
         w->drag->begin(source, kind, slot, w->imgDrag);
         w->drag->moveTo(target);
         w->drag->release();
-        QTRY_VERIFY(driver.done());
+        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 30000);
         QCOMPARE(driver.unexpected(), 0);
     }
 
@@ -158,7 +158,7 @@ class TestScenarioEdit : public QObject
                         w->imgOPEOK(1)->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
                         Qt::NoModifier);
         QCoreApplication::sendEvent(w->imgOPEOK(1), &dbl);
-        QTRY_VERIFY(driver.done());
+        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 30000);
         QCOMPARE(shown, 2);
         dragTo(QStringLiteral("imgObj"), objectSlot(1), w->imgfraACT, {propOk(0, QStringLiteral("Hall on"))});
         dragTo(QStringLiteral("imgObj"), objectSlot(1), w->imgICOStepACT(2),

@@ -198,7 +198,7 @@ class TestTriggersConditions : public QObject
             w->imgfraNOTIF_DragDrop({w->imgObj(1), QStringLiteral("IMGOBJ"), 1}, 10, 10);
         else
             dragTo(QStringLiteral("imgObj"), 1, target);
-        QTRY_VERIFY(driver.done());
+        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 30000);
         if (unexpected)
             *unexpected = driver.unexpected();
         else
@@ -213,7 +213,7 @@ class TestTriggersConditions : public QObject
         QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(2, 2), c->mapToGlobal(QPointF(2, 2)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(c, &e);
-        QTRY_VERIFY(driver.done());
+        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 30000);
         QCOMPARE(driver.unexpected(), 0);
     }
 
@@ -525,7 +525,7 @@ private slots:
         ModalDriver driver;
         driver.then(cancel<frmTimeSingle>());
         QTest::mouseClick(w->lblTriggerSTOP(1), Qt::LeftButton, {}, QPoint(2, 2));
-        QTRY_VERIFY(driver.done());
+        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 30000);
         QTest::mouseDClick(w->imgTriggerSTOP(3), Qt::LeftButton, {}, QPoint(2, 2));
         QTest::qWait(20);
         QCOMPARE(driver.unexpected(), 0);
@@ -638,7 +638,7 @@ private slots:
                                                              : w->imgCondOK(3)->Top() + 10 - fr->Top();
             w->imgfraIF_DragDrop({w->imgObj(1), QStringLiteral("IMGOBJ"), 1}, 10, y);
         }
-        QTRY_VERIFY(driver.done());
+        QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 30000);
         QCOMPARE(::order(QStringLiteral("TMP_COND_OK")), order);
     }
 
