@@ -44,11 +44,17 @@ struct FolderGuard
     }
 };
 
+// "", "." or "..": a name that names no file of its own.
+bool isDotName(const QString &name)
+{
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
+}
+
 // A name that stays inside the folder it is joined to: not empty, no "." or "..", no
 // separator of either system.
 bool isConfinedName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+    return !isDotName(name) &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
@@ -151,6 +157,10 @@ Unpacked unpack(const QString &archive, const QString &folder)
     // would name D itself or leave it ("...zip" is "..", ".zip" and "..zip" name D) refuses
     // the whole archive before any of them is unpacked.
     QList<QFileInfo> innerZips;
+    const auto dropZip = [](const QFileInfo &zip) {
+        QFile::setPermissions(zip.filePath(), zip.permissions() | QFileDevice::WriteOwner);
+        QFile::remove(zip.filePath());
+    };
     for (const QString &name : files) {
         const QFileInfo fi(Paths::join(folder, name));
         if (fi.suffix().toUpper() != QLatin1String("ZIP") || fi.isSymLink())
@@ -166,8 +176,7 @@ Unpacked unpack(const QString &archive, const QString &folder)
         // be made beside that file: the folder is left out, and the file stays.
         if (QFileInfo(sub).isFile()) {
             out.lostFolders.insert(base.toCaseFolded(), NameCheck{NameFit::Reserved, 0, base});
-            QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner);
-            QFile::remove(fi.filePath());
+            dropZip(fi);
             continue;
         }
         if (!QDir().mkpath(sub) || !isDirectChild(folder, sub))
@@ -177,8 +186,7 @@ Unpacked unpack(const QString &archive, const QString &folder)
             return out;
         if (!lost.isEmpty())
             out.lostInner.insert(base.toCaseFolded(), {base, lost});
-        QFile::setPermissions(fi.filePath(), fi.permissions() | QFileDevice::WriteOwner);
-        QFile::remove(fi.filePath());
+        dropZip(fi);
     }
     const QString named = Paths::join(folder, descriptionNameOf(archive));
     if (QFileInfo(named).isFile() && !QFileInfo(named).isSymLink()) {
@@ -247,15 +255,12 @@ QString moveIntoOwnFolder(const QString &parent, const QString &file, MoveResult
 {
     const QFileInfo fi(file);
     const QString base = fi.completeBaseName();
-    if (!isConfinedName(base)) {
-        result = MoveResult::BadName;
-        errOut = Labels::message(35) + QLatin1Char(' ') + nameFitReason(ownFolderFit(base, fi.fileName()));
-        return QString();
-    }
-    // Moved, the file would be listed under names the next save cannot keep.
+    // Without a base name there is no folder to make; otherwise, moved, the file would be listed
+    // under names the next save cannot keep.
     if (const NameCheck check = ownFolderFit(base, fi.fileName()); !check.fits()) {
-        result = MoveResult::OutsideRule;
-        errOut = Labels::message(24) + QLatin1Char(' ') + nameFitReason(check);
+        const bool named = isConfinedName(base);
+        result = named ? MoveResult::OutsideRule : MoveResult::BadName;
+        errOut = Labels::message(named ? 24 : 35) + QLatin1Char(' ') + nameFitReason(check);
         return QString();
     }
     const QString folderName = base + QStringLiteral(".spt");
@@ -620,7 +625,7 @@ NameCheck scenarioNameFit(const QString &folder, const QString &fileName, const 
         if (const auto c = ShownText::firstOutsideCp1252(name))
             return {NameFit::OutsideCp1252, *c, {}};
     for (const QString &name : {folder, fileName}) {
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        if (isDotName(name))
             return {NameFit::NotAName, 0, {}};
         for (const QChar c : name)
             if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
@@ -644,7 +649,7 @@ NameCheck scenarioNameFit(const QString &folder, const QString &fileName, const 
 
 NameCheck ownFolderFit(const QString &base, const QString &fileName)
 {
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+    if (isDotName(base))
         return {NameFit::NotAName, 0, {}};
     return scenarioNameFit(base + QStringLiteral(".spt"), fileName);
 }
@@ -669,6 +674,11 @@ QString nameFitReason(const NameCheck &check)
         return Labels::GetLabel(1707).arg(check.name);
     }
     return QString();
+}
+
+QString nameRefusal(qint32 label, const QString &scenario, const NameCheck &check)
+{
+    return Labels::GetLabel(label).arg(ShownText::name(scenario)) + kCr + nameFitReason(check);
 }
 
 QString descriptionNameOf(const QString &archivePath)

@@ -92,6 +92,10 @@ NameCheck ownFolderFit(const QString &base, const QString &fileName);
 // The reason of a refusal by the rule, in one sentence of the chosen language.
 QString nameFitReason(const NameCheck &check);
 
+// A door's refusal of a scenario's name: the door's label (naming the scenario, as a message
+// shows a name), a line break and the reason.
+QString nameRefusal(qint32 label, const QString &scenario, const NameCheck &check);
+
 // The description a save into the archive writes: "<archive base name>.prj".
 QString descriptionNameOf(const QString &archivePath);
 

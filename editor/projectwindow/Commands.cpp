@@ -13,7 +13,6 @@
 #include "editor/projectwindow/frmPrj.h"
 #include "platform/base/Files.h"
 #include "platform/ini/IniFile.h"
-#include "platform/text/Ansi.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
 
@@ -436,7 +435,7 @@ qint32 frmPrj::NewScenario(QString &errOut, qint32 &keyOut)
         name = dialog.txtNome->text();
     }
     if (const auto check = ProjectArchive::ownFolderFit(name, name + QStringLiteral(".rsx")); !check.fits()) {
-        errOut = Labels::GetLabel(1709).arg(ShownText::name(name)) + kCr + ProjectArchive::nameFitReason(check);
+        errOut = ProjectArchive::nameRefusal(1709, name, check);
         return 0;
     }
     const QDir work(EditorPaths::workFolder());
@@ -533,7 +532,7 @@ qint32 frmPrj::ImportScript(QString &fileIn, const QString &, QString &errOut, b
     // the same file (a letter outside Windows-1252, a backslash, a colon, a line break, too
     // long) would be lost at a save.
     if (const auto check = ProjectArchive::ownFolderFit(base, QFileInfo(fileIn).fileName()); !check.fits()) {
-        errOut = Labels::GetLabel(1708).arg(ShownText::name(base)) + kCr + ProjectArchive::nameFitReason(check);
+        errOut = ProjectArchive::nameRefusal(1708, base, check);
         dropRenameCopy();
         return 0;
     }
