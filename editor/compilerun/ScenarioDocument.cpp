@@ -5,6 +5,7 @@
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "editor/host/ScenarioFile.h"
+#include "editor/host/ShownText.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/base/AppError.h"
 #include "platform/base/Files.h"
@@ -24,47 +25,9 @@ namespace {
 const QString kCr = QStringLiteral("\r");
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
-// Blanks and TABs at the start of a line are skipped: a header rewritten by an XML writer may
-// be indented.
-QByteArray skipLeadingBlanks(const QByteArray &line)
-{
-    int i = 0;
-    while (i < line.size() && (line.at(i) == ' ' || line.at(i) == '\t'))
-        ++i;
-    return line.mid(i);
-}
-
-QList<QByteArray> splitLines(const QByteArray &bytes)
-{
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray &l : lines) {
-        if (l.endsWith('\r'))
-            l.chop(1);
-        l = skipLeadingBlanks(l);
-    }
-    return lines;
-}
-
 QString lowerLine(const QByteArray &line)
 {
     return Ansi::fromCp1252(line).toLower();
-}
-
-// Whether lowerLine(line) equals `lowered`, an ASCII text in lower case, without decoding the
-// line: every byte above 0x7F decodes to a character that stays above 0x7F when lower-cased,
-// so only an all-ASCII line can match, and ASCII lowers byte by byte.
-bool lowersTo(const QByteArray &line, const QByteArray &lowered)
-{
-    if (line.size() != lowered.size())
-        return false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const auto b = static_cast<unsigned char>(line.at(i));
-        if (b >= 0x80 || char((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b) != lowered.at(i))
-            return false;
-    }
-    return true;
 }
 
 QString stripTag(QString line, const QString &tag)
@@ -217,31 +180,29 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
 {
     const QFileInfo info(FileIn);
     if (!info.isFile()) {
-        errOut = QStringLiteral("File not found: %1").arg(FileIn);
+        errOut = Labels::GetLabel(1730).arg(ShownText::name(FileIn));
         return false;
     }
-    if (info.size() > kMaxFileBytes) {
-        errOut = QStringLiteral("The file is larger than %1 MiB").arg(kMaxFileBytes / (1024 * 1024));
+    if (info.size() > ScenarioFile::kMaxFileBytes) {
+        errOut = ScenarioFile::tooLargeText();
         return false;
     }
-    const auto bytes = Files::readAtMost(FileIn, kMaxFileBytes);
+    const auto bytes = Files::readAtMost(FileIn, ScenarioFile::kMaxFileBytes);
     if (!bytes) {
-        errOut = QStringLiteral("The file cannot be read: %1").arg(FileIn);
+        errOut = Labels::GetLabel(1732).arg(ShownText::name(FileIn));
         return false;
     }
-    const QList<QByteArray> lines = splitLines(*bytes);
+    const QList<QByteArray> lines = ScenarioFile::fileLines(*bytes);
     bool keyFound = false;
     bool accepted = false;
-    int major = 0, minor = 0, revision = 0;
+    qint64 major = 0, minor = 0, revision = 0;
     int blocks = 0;
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lowerLine(lines.at(i));
         if (!keyFound) {
-            if (line.contains(QStringLiteral("<key>")) &&
-                stripTag(line, QStringLiteral("key")) == QLatin1String("rillascript"))
-                keyFound = true;
+            keyFound = ScenarioFile::isKeyLine(lines.at(i));
             continue;
         }
+        const QString line = lowerLine(lines.at(i));
         if (line.contains(QStringLiteral("<descrizione>"))) {
             QString rest = line;
             rest.remove(QStringLiteral("<descrizione>"));
@@ -249,30 +210,25 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
             if (end >= 0)
                 m_description = ScenarioFile::unescapeDescription(rest.left(end)).toLower();
         } else if (line.contains(QStringLiteral("<app_major>"))) {
-            major = leadingNumber(stripTag(line, QStringLiteral("app_major")));
+            major = leadingVersionNumber(stripTag(line, QStringLiteral("app_major")));
         } else if (line.contains(QStringLiteral("<app_minor>"))) {
-            minor = leadingNumber(stripTag(line, QStringLiteral("app_minor")));
+            minor = leadingVersionNumber(stripTag(line, QStringLiteral("app_minor")));
         } else if (line.contains(QStringLiteral("<app_revision>"))) {
-            revision = leadingNumber(stripTag(line, QStringLiteral("app_revision")));
+            revision = leadingVersionNumber(stripTag(line, QStringLiteral("app_revision")));
             accepted = ScenarioFile::versionAccepted(major, minor);
         } else if (!accepted) {
             errOut = ScenarioFile::versionError(major, minor, revision);
             return false;
-        } else {
-            for (const QString &table : WorkingTables::blockOrder()) {
-                if (line != QStringLiteral("<recordset") + table.toLower() + QLatin1Char('>'))
-                    continue;
-                if (++blocks > kMaxBlocks) {
-                    errOut = QStringLiteral("The file holds more than %1 recordset blocks").arg(kMaxBlocks);
-                    return false;
-                }
-                QString temp;
-                RowSet rows;
-                if (!CopyRecordsetBlock(lines, i, table, errOut, temp) ||
-                    !GetRecordSet(rows, table, errOut, temp) || !AppendRecordset(rows, table, errOut))
-                    return false;
-                break;
+        } else if (const QString table = ScenarioFile::blockOpenedBy(lines.at(i)); !table.isEmpty()) {
+            if (++blocks > ScenarioFile::kMaxBlocks) {
+                errOut = ScenarioFile::tooManyBlocksText();
+                return false;
             }
+            QString temp;
+            RowSet rows;
+            if (!CopyRecordsetBlock(lines, i, table, errOut, temp) || !GetRecordSet(rows, table, errOut, temp) ||
+                !AppendRecordset(rows, table, errOut))
+                return false;
         }
     }
     pumpCompileEvents();
@@ -282,7 +238,7 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
     // split them.
     DbConnection *cnn = WorkingTables::connection();
     if (!cnn) {
-        errOut = QStringLiteral("No database is open");
+        errOut = Labels::GetLabel(1737);
         return false;
     }
     try {
@@ -300,11 +256,10 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
 bool ScenarioDocument::CopyRecordsetBlock(const QList<QByteArray> &lines, int &index, const QString &table,
                                           QString &errOut, QString &tempPath)
 {
-    const QByteArray end = "</recordset" + table.toLower().toLatin1() + '>';
     QByteArray block;
     int i = index + 1;
     for (; i < lines.size(); ++i) {
-        if (lowersTo(lines.at(i), end))
+        if (ScenarioFile::endsBlock(lines.at(i), table))
             break;
         block += lines.at(i) + kCrLf;
     }
@@ -335,16 +290,19 @@ bool ScenarioDocument::GetRecordSet(RowSet &rsRecordset, const QString &TableIn,
         ERROUT = Labels::message(13);
         return false;
     }
-    const auto bytes = Files::readAtMost(RSFilename, kMaxFileBytes);
+    const auto bytes = Files::readAtMost(RSFilename, ScenarioFile::kMaxFileBytes);
     QFile::remove(RSFilename);
     if (!bytes) {
-        ERROUT = QStringLiteral("The recordset file cannot be read: %1").arg(RSFilename);
+        ERROUT = Labels::GetLabel(1734).arg(ShownText::name(RSFilename));
         return false;
     }
     try {
         rsRecordset = RecordsetXml::read(*bytes, kMaxRowsPerTable);
     } catch (const AppError &e) {
-        ERROUT = (TableIn.isEmpty() ? QString() : TableIn + QStringLiteral(": ")) + e.description();
+        // The reader's own detail names the XML it met, in the file's terms: it follows the
+        // sentence in the chosen language.
+        ERROUT = Labels::GetLabel(1739).arg(TableIn.isEmpty() ? QStringLiteral("-") : TableIn) + kCr +
+                 e.description();
         return false;
     }
     return true;
@@ -369,15 +327,14 @@ bool ScenarioDocument::AppendRecordset(const RowSet &rows, const QString &table,
             const qlonglong n = v.toLongLong(&ok);
             if (!v.isValid() || v.typeId() == QMetaType::Bool || !ok || n < INT_MIN || n > INT_MAX ||
                 (v.typeId() == QMetaType::QString && v.toString() != QString::number(n))) {
-                errOut =
-                    QStringLiteral("%1, row %2: %3 is not a whole number").arg(table).arg(r + 1).arg(key);
+                errOut = Labels::GetLabel(1735).arg(table, QString::number(r + 1), key);
                 return false;
             }
         }
     }
     DbConnection *cnn = WorkingTables::connection();
     if (!cnn) {
-        errOut = QStringLiteral("No database is open");
+        errOut = Labels::GetLabel(1737);
         return false;
     }
     try {
@@ -460,7 +417,7 @@ bool ScenarioDocument::WriteScenarioFile(const QString &path)
     bool ok = buildScenarioFile(path, bytes, err);
     if (ok && !Files::replaceAtomically(path, bytes)) {
         ok = false;
-        err = QStringLiteral("The file cannot be written: %1").arg(path);
+        err = Labels::GetLabel(1738).arg(ShownText::name(path));
     }
     if (!ok)
         MsgBox::show(Labels::message(14) + kCr + err, MsgBox::Icon::Critical, MsgBox::Buttons::Ok,
@@ -472,8 +429,7 @@ bool ScenarioDocument::WriteRecordSet(const QString &TableIn, QString &ERROUT, Q
 {
     DbConnection *cnn = WorkingTables::connection();
     if (!cnn || !WorkingTables::blockOrder().contains(TableIn)) {
-        ERROUT = cnn ? QStringLiteral("Not a working table: %1").arg(TableIn.left(64))
-                     : QStringLiteral("No database is open");
+        ERROUT = cnn ? Labels::GetLabel(1736).arg(TableIn.left(64)) : Labels::GetLabel(1737);
         return false;
     }
     try {

@@ -20,10 +20,9 @@ class ScenarioDocument
 public:
     static ScenarioDocument &instance();
 
-    // Limits of what the reader takes from a file.
-    static constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+    // Rows the reader takes of one block; the file's size and its blocks are limited as the
+    // import limits them (ScenarioFile).
     static constexpr int kMaxRowsPerTable = 10000;
-    static constexpr int kMaxBlocks = 64;
 
     // A new empty scenario: the eight tables emptied, no file, marked modified.
     void NewFile();

@@ -1,6 +1,7 @@
 #include "editor/compilerun/WorkingTables.h"
 
 #include "editor/host/EditorState.h"
+#include "editor/host/ScenarioFile.h"
 #include "platform/base/AppError.h"
 #include "platform/db/DbConnection.h"
 
@@ -97,11 +98,7 @@ QList<std::pair<QString, QVariant>> elementColumns(const ElementArgs &a)
 
 const QStringList &blockOrder()
 {
-    static const QStringList order = {QStringLiteral("TMP_COND_OK"),  QStringLiteral("TMP_COND_KO"),
-                                      QStringLiteral("TMP_OPE_OK"),   QStringLiteral("TMP_OPE_KO"),
-                                      QStringLiteral("TMP_TRIGGER"),  QStringLiteral("TMP_TRIGGERSTOP"),
-                                      QStringLiteral("TMP_STEP_ACT"), QStringLiteral("TMP_STEP_ACT_ELSE")};
-    return order;
+    return ScenarioFile::blockTables();
 }
 
 bool isLinkTable(const QString &table)

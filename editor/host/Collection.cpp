@@ -83,6 +83,17 @@ qint32 leadingNumber(const QString &text)
     return qint32(v);
 }
 
+qint64 leadingVersionNumber(const QString &text)
+{
+    const double v = VbNumber::roundHalfEven(VbNumber::val(text));
+    // 2^63 is the first double above every qint64.
+    if (std::isnan(v) || v >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (v < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(v);
+}
+
 void parsePanicCommand(const QString &text, BusCommand &c)
 {
     const QStringList fields = text.split(QLatin1Char('*'));

@@ -118,3 +118,8 @@ bool isScenarioNameFree(const QString &name, QString &message);
 
 // The leading number of a text, rounded half to even; 0 when it does not start with one.
 qint32 leadingNumber(const QString &text);
+
+// The leading number of a version element, rounded half to even; 0 when there is none. A number
+// too large for 64 bits (or one that reads as no number at all) comes back as the largest, so that
+// a file of a far newer editor still compares as newer than ours.
+qint64 leadingVersionNumber(const QString &text);

@@ -830,7 +830,7 @@ bool BuildInfoFile(const QString &destFolder, const QStringList &names, const QS
     text += QStringLiteral("</script>\r\n");
     const QString path = Paths::join(destFolder, QStringLiteral("info.xml"));
     if (!Files::replaceAtomically(path, text.toLatin1())) {
-        errOut = QStringLiteral("info.xml cannot be written");
+        errOut = Labels::GetLabel(1738).arg(QStringLiteral("info.xml"));
         return false;
     }
     return true;

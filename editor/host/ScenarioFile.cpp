@@ -8,6 +8,7 @@
 #include "platform/text/Ansi.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -18,7 +19,23 @@ namespace ScenarioFile {
 
 namespace {
 const QString kKeyWord = QStringLiteral("RillaScript");
-constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+const QString kCr = QStringLiteral("\r");
+
+// Whether the line, lower-cased as the scenario window lower-cases it (Windows-1252), equals
+// `lowered`, an ASCII text in lower case, without decoding the line: every byte above 0x7F
+// decodes to a character that stays above 0x7F when lower-cased, so only an all-ASCII line can
+// match, and ASCII lowers byte by byte.
+bool lowersTo(const QByteArray &line, const QByteArray &lowered)
+{
+    if (line.size() != lowered.size())
+        return false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const auto b = static_cast<unsigned char>(line.at(i));
+        if (b >= 0x80 || char((b >= 'A' && b <= 'Z') ? b + ('a' - 'A') : b) != lowered.at(i))
+            return false;
+    }
+    return true;
+}
 
 // The character a reference at text[i] (an "&") stands for, and its length; nothing when the
 // text there is no reference.
@@ -91,7 +108,98 @@ QString stripTags(QString item, const QString &tag)
 }
 } // namespace
 
-QString versionError(int major, int minor, int revision)
+const QStringList &blockTables()
+{
+    static const QStringList tables = {QStringLiteral("TMP_COND_OK"),  QStringLiteral("TMP_COND_KO"),
+                                       QStringLiteral("TMP_OPE_OK"),   QStringLiteral("TMP_OPE_KO"),
+                                       QStringLiteral("TMP_TRIGGER"),  QStringLiteral("TMP_TRIGGERSTOP"),
+                                       QStringLiteral("TMP_STEP_ACT"), QStringLiteral("TMP_STEP_ACT_ELSE")};
+    return tables;
+}
+
+QList<QByteArray> fileLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray &l : lines) {
+        if (l.endsWith('\r'))
+            l.chop(1);
+        qsizetype i = 0;
+        while (i < l.size() && (l.at(i) == ' ' || l.at(i) == '\t'))
+            ++i;
+        if (i > 0)
+            l.remove(0, i);
+    }
+    return lines;
+}
+
+bool isKeyLine(const QByteArray &line)
+{
+    const QString lowered = Ansi::fromCp1252(line).toLower();
+    return lowered.contains(QStringLiteral("<key>")) &&
+           stripTags(lowered, QStringLiteral("key")) == kKeyWord.toLower();
+}
+
+QString blockOpenedBy(const QByteArray &line)
+{
+    // Only an ASCII line of the right length can open a block: most lines are passed over at once.
+    if (!line.startsWith('<') || line.size() < 20 || line.size() > 29)
+        return QString();
+    for (const QString &table : blockTables()) {
+        if (lowersTo(line, "<recordset" + table.toLower().toLatin1() + '>'))
+            return table;
+    }
+    return QString();
+}
+
+bool endsBlock(const QByteArray &line, const QString &table)
+{
+    return lowersTo(line, "</recordset" + table.toLower().toLatin1() + '>');
+}
+
+int countBlocks(const QList<QByteArray> &lines)
+{
+    int blocks = 0;
+    qsizetype i = 0;
+    while (i < lines.size() && !isKeyLine(lines.at(i)))
+        ++i;
+    for (; i < lines.size() && blocks <= kMaxBlocks; ++i) {
+        const QString table = blockOpenedBy(lines.at(i));
+        if (table.isEmpty())
+            continue;
+        ++blocks;
+        // The block's own lines are the recordset's, whatever they hold.
+        while (i + 1 < lines.size() && !endsBlock(lines.at(i + 1), table))
+            ++i;
+        ++i;
+    }
+    return blocks;
+}
+
+QString tooLargeText()
+{
+    return Labels::GetLabel(1731).arg(kMaxFileBytes / (1024 * 1024));
+}
+
+QString tooManyBlocksText()
+{
+    return Labels::GetLabel(1733).arg(kMaxBlocks);
+}
+
+QString importLimitRefusal(const QString &file, qint64 size, const QByteArray &bytes)
+{
+    QString reason;
+    if (size > kMaxFileBytes)
+        reason = tooLargeText();
+    else if (countBlocks(fileLines(bytes)) > kMaxBlocks)
+        reason = tooManyBlocksText();
+    if (reason.isEmpty())
+        return QString();
+    return Labels::GetLabel(1708).arg(ShownText::name(QFileInfo(file).completeBaseName())) + kCr + reason;
+}
+
+QString versionError(qint64 major, qint64 minor, qint64 revision)
 {
     return Labels::message(7) + QStringLiteral(" (%1.%2.%3) ").arg(major).arg(minor).arg(revision) +
            Labels::message(8) + QStringLiteral(" (%1)").arg(EditorVersion::text());
@@ -139,7 +247,7 @@ QString unescapeDescription(const QString &text)
     return out;
 }
 
-bool versionAccepted(int major, int minor)
+bool versionAccepted(qint64 major, qint64 minor)
 {
     return EditorVersion::kMajor > major ||
            (EditorVersion::kMajor == major && EditorVersion::kMinor >= minor);
@@ -148,15 +256,20 @@ bool versionAccepted(int major, int minor)
 bool ValidateFile(const QString &fileIn, QString &errOut, QString &descriOut)
 {
     QFile f(fileIn);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) {
+    if (!f.open(QIODevice::ReadOnly)) {
         errOut = f.errorString();
         return false;
     }
-    const QStringList items = inputItems(Ansi::fromCp1252(f.readAll()));
+    if (f.size() > kMaxFileBytes) {
+        errOut = importLimitRefusal(fileIn, f.size(), QByteArray());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
     f.close();
+    const QStringList items = inputItems(Ansi::fromCp1252(bytes));
     bool keyFound = false;
     bool accepted = false;
-    int major = 0, minor = 0, revision = 0;
+    qint64 major = 0, minor = 0, revision = 0;
     for (const QString &raw : items) {
         const QString item = raw.toLower();
         if (!keyFound) {
@@ -168,31 +281,37 @@ bool ValidateFile(const QString &fileIn, QString &errOut, QString &descriOut)
         if (item.contains(QStringLiteral("<descrizione>"))) {
             descriOut = unescapeDescription(stripTags(item, QStringLiteral("descrizione"))).toLower();
         } else if (item.contains(QStringLiteral("<app_major>"))) {
-            major = leadingNumber(stripTags(item, QStringLiteral("app_major")));
+            major = leadingVersionNumber(stripTags(item, QStringLiteral("app_major")));
         } else if (item.contains(QStringLiteral("<app_minor>"))) {
-            minor = leadingNumber(stripTags(item, QStringLiteral("app_minor")));
+            minor = leadingVersionNumber(stripTags(item, QStringLiteral("app_minor")));
         } else if (item.contains(QStringLiteral("<app_revision>"))) {
-            revision = leadingNumber(stripTags(item, QStringLiteral("app_revision")));
+            revision = leadingVersionNumber(stripTags(item, QStringLiteral("app_revision")));
             if (versionAccepted(major, minor))
                 accepted = true;
         } else {
-            if (accepted)
-                return true;
-            errOut = versionError(major, minor, revision);
-            return false;
+            if (!accepted) {
+                errOut = versionError(major, minor, revision);
+                return false;
+            }
+            // A file the scenario window would refuse is no scenario to import: its blocks are
+            // counted over the whole file, as that window reads them.
+            errOut = importLimitRefusal(fileIn, bytes.size(), bytes);
+            return errOut.isEmpty();
         }
     }
     errOut = Labels::message(24);
     return false;
 }
 
-bool ValidateFileRSX(const QString &fileXml, QString &errOut, std::shared_ptr<Scenario> &scenario)
+namespace {
+
+// The XML check of ValidateFileRSX over the file's bytes; a file that could not be read has none.
+bool validateRsxBytes(const std::optional<QByteArray> &bytes, QString &errOut, std::shared_ptr<Scenario> &scenario)
 {
-    int major = 0, minor = 0, revision = 0;
+    qint64 major = 0, minor = 0, revision = 0;
     bool keyPresent = false;
-    QFile f(fileXml);
-    if (f.open(QIODevice::ReadOnly) && f.size() <= kMaxFileBytes) {
-        QXmlStreamReader xml(&f);
+    if (bytes) {
+        QXmlStreamReader xml(*bytes);
         auto s = std::make_shared<Scenario>();
         bool inRoot = false;
         bool wellFormed = true;
@@ -238,7 +357,6 @@ bool ValidateFileRSX(const QString &fileXml, QString &errOut, std::shared_ptr<Sc
         }
         if (xml.hasError())
             wellFormed = false;
-        f.close();
         if (wellFormed && inRoot) {
             scenario = s;
             for (const Found &e : found) {
@@ -261,11 +379,11 @@ bool ValidateFileRSX(const QString &fileXml, QString &errOut, std::shared_ptr<Sc
                     }
                     keyPresent = true;
                 } else if (e.name == QLatin1String("APP_MAJOR")) {
-                    major = leadingNumber(e.text);
+                    major = leadingVersionNumber(e.text);
                 } else if (e.name == QLatin1String("APP_MINOR")) {
-                    minor = leadingNumber(e.text);
+                    minor = leadingVersionNumber(e.text);
                 } else if (e.name == QLatin1String("APP_REVISION")) {
-                    revision = leadingNumber(e.text);
+                    revision = leadingVersionNumber(e.text);
                 } else if (e.name == QLatin1String("DESCRIZIONE")) {
                     s->Descrizione = e.text;
                 }
@@ -281,6 +399,13 @@ bool ValidateFileRSX(const QString &fileXml, QString &errOut, std::shared_ptr<Sc
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ValidateFileRSX(const QString &fileXml, QString &errOut, std::shared_ptr<Scenario> &scenario)
+{
+    return validateRsxBytes(Files::readAtMost(fileXml, kMaxFileBytes), errOut, scenario);
 }
 
 namespace {
@@ -455,8 +580,19 @@ qint32 ImportFile(QWidget *owner, QString &errOut, QString &fileOut)
     if (!chosen.right(4).toUpper().endsWith(QLatin1String(".RSX")))
         chosen += QStringLiteral(".rsx");
     fileOut = chosen;
+    // A file the scenario window would refuse for its size or its blocks is refused here, before
+    // the import makes a folder for it; the file is read once for both checks.
+    const QFileInfo info(chosen);
+    if (info.isFile() && info.size() > kMaxFileBytes) {
+        errOut = importLimitRefusal(chosen, info.size(), QByteArray());
+        return 0;
+    }
+    const std::optional<QByteArray> bytes = Files::readAtMost(chosen, kMaxFileBytes);
     std::shared_ptr<Scenario> scenario;
-    return ValidateFileRSX(chosen, errOut, scenario) ? -1 : 0;
+    if (!validateRsxBytes(bytes, errOut, scenario))
+        return 0;
+    errOut = importLimitRefusal(chosen, bytes->size(), *bytes);
+    return errOut.isEmpty() ? -1 : 0;
 }
 
 bool WriteNewScript(const QString &file, QString &errOut)

@@ -447,7 +447,7 @@ qint32 frmPrj::NewScenario(QString &errOut, qint32 &keyOut)
         return 0;
     }
     if (!QDir().mkpath(folder)) {
-        errOut = QStringLiteral("%1: cannot be created").arg(folder);
+        errOut = Labels::GetLabel(1740).arg(ShownText::name(folder));
         return 0;
     }
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);

@@ -244,8 +244,8 @@ void editStep(frmMain &w, const StepArea &area, int Index)
         frmProp dialog(&w);
         bool custom = false;
         dialog.LoadData(obj, number(area.frame->Tag), custom);
-        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
         prefill(dialog, area, row, custom);
+        frmMain::stepLimitDescription(dialog.txtDescri, kStepDescriptionLength);
         dialog.exec();
         WorkingTables::ElementArgs a;
         if (dialog.lcOK && composeRow(dialog, area, obj, custom, &w, a)) {

@@ -165,7 +165,6 @@ bool propExchange(frmMain &w, const CondArea &area, qint32 whichObj, const RowSe
     frmProp dialog(&w);
     bool isCustom = false;
     dialog.LoadData(whichObj, frmMain::stepNumber(area.frame->Tag), isCustom);
-    dialog.txtDescri->setMaxLength(frmMain::kStepDescriptionLength);
     const bool params = area.ifArea && isCustom;
     if (row) {
         dialog.txtDescri->setText(row->value(0, QStringLiteral("DESCRI")).toString());
@@ -173,6 +172,7 @@ bool propExchange(frmMain &w, const CondArea &area, qint32 whichObj, const RowSe
         if (params)
             frmMain::stepWriteParams(dialog, whichObj, *row);
     }
+    frmMain::stepLimitDescription(dialog.txtDescri, frmMain::kStepDescriptionLength);
     dialog.exec();
     if (!dialog.lcOK)
         return false;
@@ -407,6 +407,12 @@ RowSet frmMain::stepReadRow(const QString &table, qint32 id)
     } catch (const AppError &) {
         return {};
     }
+}
+
+void frmMain::stepLimitDescription(QLineEdit *box, int limit)
+{
+    // A line edit cuts its text to a new limit: the limit never goes below the text's length.
+    box->setMaxLength(std::max(limit, int(box->text().size())));
 }
 
 void frmMain::stepPrefillLists(frmProp &dialog, const RowSet &row)

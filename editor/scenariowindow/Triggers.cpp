@@ -72,7 +72,6 @@ void propExchange(frmMain &w, const TriggerArea &area, qint32 whichObj, qint32 a
     frmProp dialog(&w);
     bool isCustom = false;
     dialog.LoadData(whichObj, areaCode, isCustom);
-    dialog.txtDescri->setMaxLength(frmMain::kStepDescriptionLength);
     if (row) {
         dialog.txtDescri->setText(
             row->value(0, QStringLiteral("DESCRI")).toString().section(QLatin1Char('\r'), 0, 0));
@@ -87,6 +86,7 @@ void propExchange(frmMain &w, const TriggerArea &area, qint32 whichObj, qint32 a
                 dialog.dtpTime->setTime(t);
         }
     }
+    frmMain::stepLimitDescription(dialog.txtDescri, frmMain::kStepDescriptionLength);
     dialog.exec();
     if (!dialog.lcOK)
         return;

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QIODevice;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QAction;
@@ -287,6 +288,10 @@ public:
     static RowSet stepReadRow(const QString &table, qint32 id);
     // Selects the stored WHAT, WHERE, level and interface address, in this order.
     static void stepPrefillLists(class frmProp &dialog, const RowSet &row);
+    // Limits what the user types in a filled description box: a stored text longer than the
+    // limit stays whole (an untouched box writes it back as it was); it can be shortened, not
+    // lengthened.
+    static void stepLimitDescription(QLineEdit *box, int limit);
     // Puts the row's PARAM_1..PARAM_5 into the dialog's parameter controls.
     static void stepWriteParams(class frmProp &dialog, qint32 whichObj, const RowSet &row);
     // The element as the confirmed property dialog gives it (parameters read when asked).

@@ -11,10 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-EditorDb::EditorDb()
+EditorDb::EditorDb(const QString &language)
 {
-    m_dbPath = m_home.file(QStringLiteral("VELMARENG.db"));
-    if (!QFile::copy(QStringLiteral(KV_DAT_DIR "/VELMARENG.db"), m_dbPath))
+    const QString name = QStringLiteral("VELMAR") + language + QStringLiteral(".db");
+    m_dbPath = m_home.file(name);
+    if (!QFile::copy(QStringLiteral(KV_DAT_DIR "/") + name, m_dbPath))
         qFatal("no editor database in %s", KV_DAT_DIR);
     QFile::setPermissions(m_dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     g().cnn = std::make_unique<DbConnection>();

@@ -8,7 +8,7 @@
 #include <memory>
 
 // The editor as the compile run sees it, for one test: a private data folder, a copy of the
-// English editor database as the shared connection (working tables emptied, a small catalogue
+// English (or another language's) editor database as the shared connection (working tables emptied, a small catalogue
 // of its own added with ids from 9000 on), the message list filled, message boxes recorded.
 //   WHO 9001 "Light"; objects 9001 "Lamp"; WHAT 9101 "On", 9102 "Off";
 //   WHERE 9201 "Room" (21), 9202 "Hall" (4005); level rule 9301 "Level 4" (LEVEL_OPEN 4),
@@ -16,7 +16,8 @@
 class EditorDb
 {
 public:
-    EditorDb();
+    // The editor database of that language ("ENG", "FIA", ...).
+    explicit EditorDb(const QString &language = QStringLiteral("ENG"));
     ~EditorDb();
 
     QString folder() const { return m_home.path(); }

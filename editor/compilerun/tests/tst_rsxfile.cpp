@@ -15,8 +15,8 @@
 #include <QTest>
 
 namespace {
-QByteArray header(const QString &description = QStringLiteral("scenario"), int major = 2, int minor = 0,
-                  int revision = 45)
+QByteArray header(const QString &description = QStringLiteral("scenario"), const QString &major = QStringLiteral("2"),
+                  int minor = 0, int revision = 45)
 {
     return Ansi::toCp1252(
         QStringLiteral(
@@ -232,24 +232,27 @@ private slots:
 
     void versionAndFixUp_data()
     {
-        QTest::addColumn<int>("major");
+        QTest::addColumn<QString>("major");
         QTest::addColumn<int>("minor");
         QTest::addColumn<int>("revision");
         QTest::addColumn<QString>("cosa");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("object");
-        QTest::newRow("3.0 refused") << 3 << 0 << 0 << "5" << false << 0;
-        QTest::newRow("2.1 refused") << 2 << 1 << 0 << "5" << false << 0;
-        QTest::newRow("2.0.99 accepted") << 2 << 0 << 99 << "5" << true << 42;
-        QTest::newRow("1.9 accepted") << 1 << 9 << 0 << "5" << true << 42;
-        QTest::newRow("WHAT 3 becomes 42") << 2 << 0 << 45 << "3" << true << 42;
-        QTest::newRow("WHAT 11 becomes 42") << 2 << 0 << 45 << "11" << true << 42;
-        QTest::newRow("WHAT 2 stays") << 2 << 0 << 45 << "2" << true << 1;
-        QTest::newRow("WHAT 12 stays") << 2 << 0 << 45 << "12" << true << 1;
+        QTest::newRow("3.0 refused") << "3" << 0 << 0 << "5" << false << 0;
+        QTest::newRow("2.1 refused") << "2" << 1 << 0 << "5" << false << 0;
+        QTest::newRow("2.0.99 accepted") << "2" << 0 << 99 << "5" << true << 42;
+        QTest::newRow("1.9 accepted") << "1" << 9 << 0 << "5" << true << 42;
+        QTest::newRow("WHAT 3 becomes 42") << "2" << 0 << 45 << "3" << true << 42;
+        QTest::newRow("WHAT 11 becomes 42") << "2" << 0 << 45 << "11" << true << 42;
+        QTest::newRow("WHAT 2 stays") << "2" << 0 << 45 << "2" << true << 1;
+        QTest::newRow("WHAT 12 stays") << "2" << 0 << 45 << "12" << true << 1;
+        // A major beyond 32 bits is a far newer editor's, not version 0.
+        QTest::newRow("4294967298 refused") << "4294967298" << 0 << 0 << "5" << false << 0;
+        QTest::newRow("1e10 refused") << "1e10" << 0 << 0 << "5" << false << 0;
     }
     void versionAndFixUp()
     {
-        QFETCH(int, major);
+        QFETCH(QString, major);
         QFETCH(int, minor);
         QFETCH(int, revision);
         QFETCH(QString, cosa);
@@ -263,7 +266,10 @@ private slots:
         QCOMPARE(doc().LoadPrj(path), accepted);
         if (!accepted) {
             QCOMPARE(lastBox(), Labels::message(9) + QLatin1Char('\r') + Labels::message(7) +
-                                    QStringLiteral(" (%1.%2.%3) ").arg(major).arg(minor).arg(revision) +
+                                    QStringLiteral(" (%1.%2.%3) ")
+                                        .arg(major == QLatin1String("1e10") ? QStringLiteral("10000000000") : major)
+                                        .arg(minor)
+                                        .arg(revision) +
                                     Labels::message(8) + QStringLiteral(" (2.0.45)"));
             QCOMPARE(doc().scenarioFile(), QString());
             QVERIFY(g().scenarioModified);
@@ -294,7 +300,7 @@ private slots:
         QTest::newRow("too many rows")
             << header() + block("TMP_TRIGGER", kIdColumns, many) + kFooter << "more than 10000 rows";
         QByteArray blocks = header();
-        for (int i = 0; i <= ScenarioDocument::kMaxBlocks; ++i)
+        for (int i = 0; i <= ScenarioFile::kMaxBlocks; ++i)
             blocks += block("TMP_OPE_OK", kIdColumns, QByteArray());
         QTest::newRow("too many blocks") << blocks + kFooter << "more than 64 recordset blocks";
         QByteArray deep;
@@ -398,6 +404,35 @@ private slots:
     {
         QVERIFY(!doc().LoadPrj(m_db->file(QStringLiteral("none.rsx"))));
         QVERIFY(lastBox().contains(QStringLiteral("none.rsx")));
+    }
+
+    // The detail of a failed read is in the chosen language, as the box around it.
+    void failureDetailInTheChosenLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("FIA missing") << "FIA" << false << "Het bestand \"%1\" bestaat niet.";
+        QTest::newRow("FRA missing") << "FRA" << false << "Le fichier \"%1\" n'existe pas.";
+        QTest::newRow("FIA too many blocks") << "FIA" << true << "Het bestand bevat meer dan 64 recordsetblokken.";
+        QTest::newRow("POR too many blocks") << "POR" << true << "O ficheiro contém mais de 64 blocos recordset.";
+    }
+    void failureDetailInTheChosenLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, present);
+        QFETCH(QString, detail);
+        m_db.reset();
+        m_db = std::make_unique<EditorDb>(language);
+        const QString path = m_db->file(QStringLiteral("gone.rsx"));
+        if (present) {
+            QByteArray blocks = header();
+            for (int i = 0; i <= ScenarioFile::kMaxBlocks; ++i)
+                blocks += block("TMP_OPE_OK", kIdColumns, QByteArray());
+            write(path, blocks + kFooter);
+        }
+        QVERIFY(!doc().LoadPrj(path));
+        QCOMPARE(lastBox(), Labels::message(9) + QLatin1Char('\r') + (present ? detail : detail.arg(path)));
     }
 
     void oddButReadableFiles_data()

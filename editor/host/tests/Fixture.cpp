@@ -32,6 +32,19 @@ QByteArray scenarioText(const QString &description, int major, int minor, int re
     return Ansi::toCp1252(text);
 }
 
+QByteArray scenarioWithBlocks(const QString &description, int blocks)
+{
+    const QByteArray block =
+        "<recordsetTMP_OPE_OK>\r\n<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+        "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
+        "xmlns:z='#RowsetSchema'>\r\n<s:Schema id='RowsetSchema'>\r\n<s:ElementType name='row' "
+        "content='eltOnly'>\r\n<s:AttributeType name='ID_OPE' rs:number='1'><s:datatype dt:type='int' "
+        "dt:maxLength='4'/></s:AttributeType>\r\n</s:ElementType>\r\n</s:Schema>\r\n<rs:data>\r\n"
+        "</rs:data>\r\n</xml>\r\n</recordsetTMP_OPE_OK>\r\n";
+    QByteArray text = scenarioText(description);
+    return text.replace("<project>\r\n", "<project>\r\n" + block.repeated(blocks));
+}
+
 void setTime(const QString &path, const QDateTime &time)
 {
     QFile f(path);

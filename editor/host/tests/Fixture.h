@@ -13,6 +13,9 @@ namespace Fixture {
 QByteArray scenarioText(const QString &description, int major = 2, int minor = 0, int revision = 45,
                         const QString &keyWord = QStringLiteral("RillaScript"));
 
+// scenarioText of the current version with that many empty recordset blocks in its project.
+QByteArray scenarioWithBlocks(const QString &description, int blocks);
+
 // Writes <folder>/<name>.spt/<name>.rsx; with `compiled` also the script (same time) and the
 // print file "<name>.csv" (UTF-16LE line "<name>;...").
 QString addScenario(const QString &folder, const QString &name, const QString &description, bool compiled,

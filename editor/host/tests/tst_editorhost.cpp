@@ -301,6 +301,10 @@ private slots:
         QTest::newRow("1.9.0") << Fixture::scenarioText(QStringLiteral("d"), 1, 9, 0) << true << false;
         QTest::newRow("2.1.0") << Fixture::scenarioText(QStringLiteral("d"), 2, 1, 0) << false << true;
         QTest::newRow("3.0.0") << Fixture::scenarioText(QStringLiteral("d"), 3, 0, 0) << false << true;
+        for (const char *major : {"4294967298", "1e10"})
+            QTest::newRow(major) << QByteArray(Fixture::scenarioText(QStringLiteral("d"), 3, 0, 0))
+                                        .replace("<app_MAJOR>3<", QByteArray("<app_MAJOR>") + major + '<')
+                                 << false << true;
         QTest::newRow("capital key") << Fixture::scenarioText(QStringLiteral("d"), 2, 0, 1,
                                                               QStringLiteral("RILLASCRIPT"))
                                      << true << false;

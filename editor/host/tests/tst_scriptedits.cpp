@@ -72,6 +72,10 @@ private slots:
     void cleanup()
     {
         EditorFileDialog::setHandler({});
+        if (g().cnn) {
+            g().cnn->close();
+            g().cnn.reset();
+        }
         m_home.reset();
     }
 
@@ -269,6 +273,72 @@ private slots:
         QVERIFY(!seen.save);
         QCOMPARE(seen.flags, 2054);
         QCOMPARE(seen.filter, QStringLiteral("File RlScript (*.rsx) |*.rsx|"));
+    }
+
+    // The import counts recordset blocks as the scenario window reads them, line by line from
+    // the key on, and both of its checks refuse a file that window would refuse for its blocks or
+    // its size, naming the scenario.
+    void editLimits_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("oversize");
+        QTest::addColumn<int>("counted");
+        QTest::addColumn<QString>("reason"); // empty: taken
+        const QByteArray open = "<recordsetTMP_OPE_OK>";
+        const QByteArray close = "</recordsetTMP_OPE_OK>";
+        const QString tooMany = QStringLiteral("blocks");
+        QTest::newRow("64 blocks") << Fixture::scenarioWithBlocks(QStringLiteral("d"), 64) << false << 64
+                                   << QString();
+        QTest::newRow("65 blocks") << Fixture::scenarioWithBlocks(QStringLiteral("d"), 65) << false << 65
+                                   << tooMany;
+        QTest::newRow("66 blocks") << Fixture::scenarioWithBlocks(QStringLiteral("d"), 66) << false << 65
+                                   << tooMany;
+        QTest::newRow("indented, in other letter case")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 65)
+                   .replace(open, "\t <RECORDSETtmp_ope_ok>")
+                   .replace(close, "  </RECORDSETtmp_ope_ok>")
+            << false << 65 << tooMany;
+        QTest::newRow("a block before the key")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 64)
+                   .replace("<root>\r\n", "<root>\r\n" + open + "\r\n" + close + "\r\n")
+            << false << 64 << QString();
+        QTest::newRow("an opening line inside a block")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 64)
+                   .replace("<rs:data>\r\n", "<rs:data>\r\n<recordsetTMP_TRIGGER>\r\n</recordsetTMP_TRIGGER>\r\n")
+            << false << 64 << QString();
+        QTest::newRow("over the size limit") << Fixture::scenarioWithBlocks(QStringLiteral("d"), 1) << true << 1
+                                             << QStringLiteral("size");
+    }
+    void editLimits()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, oversize);
+        QFETCH(int, counted);
+        QFETCH(QString, reason);
+        // The refusals in a language of their own.
+        EditorPaths::setLibraryFolder(Fixture::programFolderWithDatabases(
+            m_home->file(QStringLiteral("prog")), {QStringLiteral("ITA")}));
+        BarModel bar;
+        QVERIFY(StartUp::InitEditor(bar, false));
+        QCOMPARE(ScenarioFile::countBlocks(ScenarioFile::fileLines(bytes)), counted);
+        const QString path = m_home->file(QStringLiteral("Big.rsx"));
+        writeAll(path, bytes);
+        if (oversize)
+            QVERIFY(QFile::resize(path, ScenarioFile::kMaxFileBytes + 1));
+        const QString expected =
+            reason.isEmpty() ? QString()
+                             : QStringLiteral("Lo scenario \"Big\" non è stato importato.\r") +
+                                   (reason == QLatin1String("size")
+                                        ? QStringLiteral("Il file è più grande di 64 MiB.")
+                                        : QStringLiteral("Il file contiene più di 64 blocchi recordset."));
+        QString err, descri;
+        QCOMPARE(ScenarioFile::ValidateFile(path, err, descri), reason.isEmpty());
+        QCOMPARE(err, expected);
+        EditorFileDialog::setHandler([path](QWidget *, const EditorFileDialog::Request &) { return path; });
+        QString out;
+        err.clear();
+        QCOMPARE(ScenarioFile::ImportFile(nullptr, err, out), reason.isEmpty() ? -1 : 0);
+        QCOMPARE(err, expected);
     }
 
     void localizeListsTabsAndRows()

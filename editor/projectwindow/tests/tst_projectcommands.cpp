@@ -1,12 +1,14 @@
 // The project window's commands and the writing back of changed values.
 #include "Fixture.h"
 #include "WindowFixture.h"
+#include "editor/compilerun/ScenarioDocument.h"
 #include "editor/host/EditorDialogs.h"
 #include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorSecrets.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "editor/host/PrintFile.h"
+#include "editor/host/ScenarioFile.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
@@ -676,6 +678,88 @@ private slots:
             QCOMPARE(folders, QStringList{QStringLiteral("a..spt")});
         }
         QVERIFY(QFileInfo(path).isFile());
+    }
+
+    // A folder the new scenario cannot have (a file of its name is in the way) is named in the
+    // chosen language, and no scenario is made.
+    void newScenarioFolderThatCannotBeMade()
+    {
+        WindowFixture f;
+        f.newProject();
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("F.spt")), "in the way"));
+        MsgBox::clearShown();
+        WindowFixture::answerNameDialog(QStringLiteral("F"));
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popupscripts"), QStringLiteral("mnunew"));
+        QCOMPARE(shownTexts(), withMessages(QStringLiteral("{L1740:") + workFile(QStringLiteral("F.spt")) +
+                                            QLatin1Char('}')));
+        QCOMPARE(g().collezione->scenari()->Count(), 0);
+        QCOMPARE(TestSupport::readFile(workFile(QStringLiteral("F.spt"))), QByteArray("in the way"));
+    }
+
+    // The import takes only what the scenario window can open: a file of more recordset blocks
+    // or more bytes than that window reads is refused, naming the scenario and the limit, before
+    // any folder is made; a file of as many blocks as it reads is taken and opens for editing.
+    void importTakesWhatTheEditOpens_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<bool>("oversize");
+        QTest::addColumn<QString>("refusal"); // empty: taken
+        const QString file = QStringLiteral("importscript");
+        const QString project = QStringLiteral("mnuimportprj");
+        QTest::newRow("file of 64 blocks") << file << 64 << false << QString();
+        QTest::newRow("file of 66 blocks") << file << 66 << false << "{L1708:Big}\r{L1733:64}";
+        QTest::newRow("file over the size limit") << file << 0 << true << "{L1708:Big}\r{L1731:64}";
+        QTest::newRow("project's file of 64 blocks") << project << 64 << false << QString();
+        QTest::newRow("project's file of 66 blocks")
+            << project << 66 << false << "{9}\r{53}\rBig.spt\\Big.rsx - ({L1708:Big}\r{L1733:64})\r";
+    }
+    void importTakesWhatTheEditOpens()
+    {
+        QFETCH(QString, tool);
+        QFETCH(int, blocks);
+        QFETCH(bool, oversize);
+        QFETCH(QString, refusal);
+        WindowFixture f;
+        f.newProject();
+        const QString src = f.home().file(QStringLiteral("other"));
+        QDir().mkpath(src + QStringLiteral("/Big.spt"));
+        const QString rsx = src + QStringLiteral("/Big.spt/Big.rsx");
+        QFile out(rsx);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(Fixture::scenarioWithBlocks(QStringLiteral("big"), blocks));
+        if (oversize)
+            QVERIFY(out.resize(ScenarioFile::kMaxFileBytes + 1));
+        out.close();
+        QString chosen = rsx;
+        if (tool == QLatin1String("mnuimportprj")) {
+            Fixture::writeDescription(src + QStringLiteral("/o.prj"),
+                                      {"[GENERALE]", "nome=O", "[FILE]", "file1=Big.spt\\Big.rsx"});
+            chosen = f.home().file(QStringLiteral("o.rsj"));
+            QVERIFY(Fixture::infoZipProject(src, chosen, EditorSecrets::projectPassword()));
+            if (refusal.isEmpty())
+                WindowFixture::whenModal<frmImportPrj>([](frmImportPrj *d) {
+                    d->selectAll();
+                    d->cmdOK->pressByKey();
+                });
+        }
+        EditorFileDialog::setHandler([chosen](QWidget *, const EditorFileDialog::Request &) { return chosen; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(tool == QLatin1String("importscript") ? QStringLiteral("popupscripts")
+                                                                               : QStringLiteral("popmnufile"),
+                                         tool);
+        const QStringList folders =
+            QDir(EditorPaths::workFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(shownTexts(), withMessages(refusal));
+            QCOMPARE(g().collezione->scenari()->Count(), 0);
+            QCOMPARE(folders, QStringList());
+            return;
+        }
+        QCOMPARE(shownTexts(), QString());
+        QCOMPARE(scenarioPaths(), QStringList{QStringLiteral("Big.spt\\Big.rsx")});
+        QVERIFY(ScenarioDocument::instance().LoadPrj(workFile(QStringLiteral("Big.spt/Big.rsx"))));
+        QCOMPARE(shownTexts(), QString());
     }
 
     // Characters the project description cannot hold (it is written in Windows-1252) are

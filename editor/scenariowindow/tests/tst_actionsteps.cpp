@@ -532,6 +532,36 @@ private slots:
                  QStringLiteral("DESCRI=Plain PARAM_1=0 PARAM_3=0"));
     }
 
+    // An edit confirmed without touching the description writes the stored text back whole,
+    // also one longer than the limit of what the user types; that limit still holds below it.
+    void untouchedEditKeepsTheDescription_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("else description of 30 chars")
+            << "TMP_STEP_ACT_ELSE" << "Else description of 30 chars!!" << "Else description of 30 chars!!" << 30;
+        QTest::newRow("action text longer than the limit before its CR")
+            << "TMP_STEP_ACT" << "Action text of 24 chars\rtail" << "Action text of 24 chars" << 23;
+        QTest::newRow("short text") << "TMP_STEP_ACT" << "Short" << "Short" << 15;
+    }
+    void untouchedEditKeepsTheDescription()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, stored);
+        QFETCH(QString, kept);
+        QFETCH(int, limit);
+        const bool actions = table == QLatin1String("TMP_STEP_ACT");
+        steps(1, table);
+        m_fx->db.exec(QStringLiteral("UPDATE %1 SET DESCRI=? WHERE ID=1").arg(table), {stored});
+        actions ? w->LoadStepACT(1) : w->LoadStepACTELSE(1);
+        QStringList seen;
+        withDialogs({prop({QString(), &seen})}, [&] { actions ? w->editStepACT(1) : w->editStepACTElse(1); });
+        QCOMPARE(seen.value(0).section(QLatin1Char(' '), -1), QStringLiteral("max=%1").arg(limit));
+        QCOMPARE(rowOf(table, 1, QStringLiteral("DESCRI")), QStringLiteral("DESCRI=") + kept);
+    }
+
     // The delay objects come back into their boxes when edited.
     void editDelays()
     {
