@@ -531,6 +531,43 @@ private slots:
         QCOMPARE(driver.unexpected(), 0);
     }
 
+    // An edit confirmed without touching the description writes back a stored text longer than
+    // the limit of what the user types, whole.
+    void untouchedEditKeepsTheDescription_data()
+    {
+        QTest::addColumn<bool>("trigger");
+        QTest::newRow("trigger") << true;
+        QTest::newRow("condition") << false;
+    }
+    void untouchedEditKeepsTheDescription()
+    {
+        QFETCH(bool, trigger);
+        const QString table = trigger ? QStringLiteral("TMP_TRIGGER") : QStringLiteral("TMP_COND_OK");
+        const QString text = QStringLiteral("Porch light of thirty chars!!!");
+        if (trigger)
+            drop(1, w->imgfraEvent, {propOk(nullptr)});
+        else
+            f->db.addPlain(table);
+        g().cnn->execute(QStringLiteral("UPDATE %1 SET DESCRI=? WHERE ID=1").arg(table), {text});
+        if (!trigger)
+            redrawConditions();
+        int limit = 0;
+        doubleClick(trigger ? w->imgTrigger(1) : w->lblCondOK(1), {[&](QWidget *dw) {
+                        frmProp *d = as<frmProp>(dw);
+                        QVERIFY(d);
+                        limit = d->txtDescri->maxLength();
+                        if (d->cmbCosa->listIndex() < 0)
+                            d->cmbCosa->setListIndex(0);
+                        if (d->cmbDove->isEnabled() && d->cmbDove->listIndex() < 0)
+                            d->cmbDove->setListIndex(0);
+                        d->confirm();
+                        if (!d->lcOK)
+                            d->cancel();
+                    }});
+        QCOMPARE(limit, 30);
+        QCOMPARE(row(table, 1, {"DESCRI"}), QStringLiteral("DESCRI=") + text);
+    }
+
     // --- conditions ------------------------------------------------------------------------
 
     void addCondition_data()
