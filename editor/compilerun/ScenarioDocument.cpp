@@ -340,7 +340,8 @@ bool ScenarioDocument::AppendRecordset(const RowSet &rows, const QString &table,
     try {
         cnn->appendRows(table, rows);
     } catch (const AppError &e) {
-        errOut = table + QStringLiteral(": ") + e.description();
+        // The database's own detail follows the sentence in the chosen language.
+        errOut = Labels::GetLabel(1741).arg(table) + kCr + e.description();
         return false;
     }
     return true;
