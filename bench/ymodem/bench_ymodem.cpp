@@ -13,7 +13,11 @@
 // after a time-out of six seconds: those waits are shown apart too ("lost"). What is left, "net",
 // is the figure compared, split into the time spent waiting for the sender (answering each
 // request or acknowledgement and writing the block) and the receiver's. The ratio is sz's net
-// time over ours: our speed as a share of sz's, the aim being at least 0.95.
+// time over ours: our speed as a share of sz's, the aim being at least 0.95. "cpu" is the
+// processor time the whole run took (this process with its relay thread, and the receiver;
+// for sz, sz too) next to its wall time, from the receiver's start to its end: a sender that
+// waits for the line leaves the processor idle in the receiver's waits. Pinned to one processor
+// (taskset -c N) the sender and the receiver share it, as on a loaded machine.
 //
 // Usage: bench_ymodem [size in KiB] [runs]   (default 1024 KiB, 5 runs)
 // BENCH_RB_EXTRA is added to rb's command line (e.g. " -vv 2>>/tmp/rb.log" to see its retries).
@@ -25,15 +29,16 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <poll.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -140,7 +145,39 @@ struct Timing
     double lost = 0;     // blocks the receiver asked for again
     double after = 0;    // from that acknowledgement to the receiver's end
     double total = 0;    // the whole run, to the receiver's end
+    double cpu = 0;      // processor time of the run (user and system)
+    double wall = 0;     // its wall time
 };
+
+// Processor time so far of this process and of its children that have ended.
+double cpuSeconds()
+{
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) +
+           seconds(children.ru_stime);
+}
+
+// Runs the events until `done` holds or `timeoutMs` passed, asleep while none comes: the guard's
+// time-out is an event too.
+template <class Done> void pumpUntil(Done done, int timeoutMs)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.start(timeoutMs);
+    while (!done() && guard.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The figures of one run with its processor use.
+Timing measured(Timing t, double cpu, double wall)
+{
+    t.cpu = cpu;
+    t.wall = wall;
+    return t;
+}
 
 // Reads the timeline. The sender's stream is cut into blocks (SOH and STX blocks are whole, EOT
 // is one byte), so the first EOT marks the end of the data, and the receiver's last ACK before
@@ -238,26 +275,24 @@ Timing sendOurs(const QString &file, const QString &recvDir)
     YmodemSender sender(control);
     int status = 4;
     sender.setReport([&status](int s) { status = s; });
+    const double cpu = cpuSeconds();
     TestSupport::PtyTool rb(rbCommand(), link.receiverTty(), recvDir, kTimeoutMs / 1000);
     if (!rb.started())
         return {};
     const double start = nowSeconds();
     sender.start(file);
-    const QDeadlineTimer deadline(kTimeoutMs);
-    while (rb.running() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    pumpUntil([&rb] { return !rb.running(); }, kTimeoutMs);
     const double end = nowSeconds();
     const int rc = rb.wait(1000);
+    const double used = cpuSeconds() - cpu;
     // `rb` flushes its line right after its last acknowledgement, which therefore often never
     // arrives: the sender then ends on its own time-out, outside the figures.
-    const QDeadlineTimer tail(10000);
-    while (status == 4 && !tail.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    pumpUntil([&status] { return status != 4; }, 10000);
     control.setPortOpen(false);
     link.stop();
     if (status != 0 || rc != 0)
         return {};
-    return timeline(link.chunks(), start, end);
+    return measured(timeline(link.chunks(), start, end), used, end - start);
 }
 
 Timing sendSz(const QString &file, const QString &recvDir)
@@ -265,6 +300,7 @@ Timing sendSz(const QString &file, const QString &recvDir)
     TimedLink link;
     if (!link.isValid())
         return {};
+    const double cpu = cpuSeconds();
     TestSupport::PtyTool rb(rbCommand(), link.receiverTty(), recvDir, kTimeoutMs / 1000);
     if (!rb.started())
         return {};
@@ -278,10 +314,11 @@ Timing sendSz(const QString &file, const QString &recvDir)
     const int rc = rb.wait(kTimeoutMs);
     const double end = nowSeconds();
     sz.wait(2000);
+    const double used = cpuSeconds() - cpu;
     link.stop();
     if (rc != 0)
         return {};
-    return timeline(link.chunks(), start, end);
+    return measured(timeline(link.chunks(), start, end), used, end - start);
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -292,9 +329,9 @@ bool sameFile(const QString &a, const QString &b)
 void print(const char *who, const Timing &t, double bytes)
 {
     std::printf("  %-4s net %6.3f s (%8.0f B/s): sender %6.3f s, receiver %6.3f s | lost %.1f: %5.2f s | "
-                "before %4.2f s, after %4.2f s, total %5.2f s\n",
+                "before %4.2f s, after %4.2f s, total %5.2f s | cpu %5.2f s of %5.2f s (%.0f%%)\n",
                 who, t.net, bytes / t.net, t.sender, t.net - t.sender, t.lost, t.timeouts, t.before, t.after,
-                t.total);
+                t.total, t.cpu, t.wall, 100.0 * t.cpu / t.wall);
 }
 
 // Each figure's median over the runs.
@@ -302,8 +339,9 @@ Timing medians(const std::vector<Timing> &runs)
 {
     Timing m;
     m.ok = true;
-    for (double Timing::*field : {&Timing::before, &Timing::transfer, &Timing::timeouts, &Timing::net,
-                                  &Timing::sender, &Timing::lost, &Timing::after, &Timing::total}) {
+    for (double Timing::*field :
+         {&Timing::before, &Timing::transfer, &Timing::timeouts, &Timing::net, &Timing::sender, &Timing::lost,
+          &Timing::after, &Timing::total, &Timing::cpu, &Timing::wall}) {
         std::vector<double> values;
         for (const Timing &t : runs)
             values.push_back(t.*field);

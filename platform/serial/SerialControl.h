@@ -8,7 +8,8 @@
 
 // The serial-port control a transfer drives: a port chosen by COM number, an open flag, a
 // settings text such as "115200,N,8,1", a queue of output, the count of characters not yet
-// sent and the input received so far. Reading is by polling. Failures raise AppError.
+// sent and the input received so far. Reading is by polling, or on the device's readyRead.
+// Failures raise AppError.
 class SerialControl
 {
 public:
@@ -28,6 +29,8 @@ public:
     void setCommPort(int port);
 
     bool portOpen() const { return m_device != nullptr; }
+    // The open device, whose signals tell when input arrives or the port closes; null while closed.
+    QIODevice *device() const { return m_device.get(); }
     // Opening a missing or busy device raises AppError; closing a closed port does nothing.
     // Closing first sends what is still queued for the line (within a second).
     void setPortOpen(bool open);

@@ -4,6 +4,8 @@
 #include "platform/serial/SerialControl.h"
 
 #include <QFileInfo>
+#include <QIODevice>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -33,7 +35,9 @@ qint64 nowMs()
 
 YmodemSender::YmodemSender(SerialControl &control, QObject *parent) : QObject(parent), m_control(control)
 {
-    m_timer.setInterval(0);
+    m_timer.setSingleShot(true);
+    // The deadlines are the protocol's, to the millisecond: no coarse timer's slack.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &YmodemSender::poll);
 }
 
@@ -77,6 +81,7 @@ void YmodemSender::start(const QString &path)
     m_size = QFileInfo(path).size();
     m_retries = 0;
     m_cans = 0;
+    m_portClosed = false;
     if (!m_file.open(QIODevice::ReadOnly)) {
         m_size = 0;
         finish(-1);
@@ -84,7 +89,9 @@ void YmodemSender::start(const QString &path)
     }
     m_size = m_file.size();
     expect(State::WaitStart, kStartTimeoutMs);
-    m_timer.start();
+    watchPort();
+    // A request that came before the start is already waiting: the first pass reads it at once.
+    m_timer.start(0);
 }
 
 void YmodemSender::abort()
@@ -110,9 +117,38 @@ void YmodemSender::write(const QByteArray &bytes)
     m_control.output(bytes);
 }
 
+void YmodemSender::watchPort()
+{
+    unwatchPort();
+    QIODevice *device = m_control.device();
+    if (!device)
+        return; // the first pass finds the port closed and fails the send
+    m_readyRead = connect(device, &QIODevice::readyRead, this, &YmodemSender::poll);
+    // A port closed under the send fails it at the next pass, outside the close.
+    m_aboutToClose = connect(device, &QIODevice::aboutToClose, this, [this] {
+        m_portClosed = true;
+        m_timer.start(0);
+    });
+}
+
+void YmodemSender::unwatchPort()
+{
+    disconnect(m_readyRead);
+    disconnect(m_aboutToClose);
+}
+
+void YmodemSender::arm()
+{
+    qint64 wakeMs = m_deadlineMs;
+    if (m_state == State::WaitHeaderAck || m_state == State::WaitFinalAck)
+        wakeMs = std::min(wakeMs, m_blockZeroResendMs);
+    m_timer.start(int(std::clamp<qint64>(wakeMs - nowMs(), 0, kStartTimeoutMs)));
+}
+
 void YmodemSender::finish(int status)
 {
     m_timer.stop();
+    unwatchPort();
     m_state = State::Idle;
     m_file.close();
     if (m_report)
@@ -121,42 +157,61 @@ void YmodemSender::finish(int status)
 
 void YmodemSender::poll()
 {
-    if (!running())
+    // A report pumps the events: a pass that begins inside another would answer bytes out of
+    // order. The outer pass reads again before it ends, so nothing that came meanwhile waits.
+    if (!running() || m_inPoll)
         return;
+    m_inPoll = true;
     try {
-        const QByteArray in = m_control.input();
+        step();
+    } catch (const std::exception &) {
+        m_inPoll = false;
+        finish(-1);
+        return;
+    }
+    m_inPoll = false;
+    if (running())
+        arm();
+}
+
+void YmodemSender::step()
+{
+    if (m_portClosed) {
+        finish(-1);
+        return;
+    }
+    // Input that arrives while a report pumps the events raises no second readyRead: read until
+    // nothing is left.
+    for (QByteArray in = m_control.input(); !in.isEmpty(); in = m_control.input()) {
         for (char c : in) {
             onByte(c);
             if (!running())
                 return;
         }
-        if ((m_state == State::WaitHeaderAck || m_state == State::WaitFinalAck) &&
-            nowMs() >= m_blockZeroResendMs && nowMs() < m_deadlineMs) {
-            // A receiver that empties its input right after asking for a file (lrzsz's rb does)
-            // loses a block 0 that arrives at once, and then waits for it longer than we wait for
-            // its acknowledgement: send it again soon instead of waiting out the time-out.
-            write(m_lastSent);
-            m_blockZeroResendMs =
-                nowMs() + (m_state == State::WaitHeaderAck ? kHeaderResendMs : kFinalResendMs);
-        }
-        if (nowMs() < m_deadlineMs)
-            return;
-        switch (m_state) {
-        case State::WaitFinalStart:
-        case State::WaitFinalAck:
-            // The file itself was acknowledged: a receiver that does not confirm the end of the
-            // batch still has it whole.
-            finish(0);
-            return;
-        case State::WaitStart:
-        case State::WaitDataStart:
-            finish(-1);
-            return;
-        default:
-            resend();
-        }
-    } catch (const std::exception &) {
+    }
+    if ((m_state == State::WaitHeaderAck || m_state == State::WaitFinalAck) &&
+        nowMs() >= m_blockZeroResendMs && nowMs() < m_deadlineMs) {
+        // A receiver that empties its input right after asking for a file (lrzsz's rb does)
+        // loses a block 0 that arrives at once, and then waits for it longer than we wait for
+        // its acknowledgement: send it again soon instead of waiting out the time-out.
+        write(m_lastSent);
+        m_blockZeroResendMs = nowMs() + (m_state == State::WaitHeaderAck ? kHeaderResendMs : kFinalResendMs);
+    }
+    if (nowMs() < m_deadlineMs)
+        return;
+    switch (m_state) {
+    case State::WaitFinalStart:
+    case State::WaitFinalAck:
+        // The file itself was acknowledged: a receiver that does not confirm the end of the
+        // batch still has it whole.
+        finish(0);
+        return;
+    case State::WaitStart:
+    case State::WaitDataStart:
         finish(-1);
+        return;
+    default:
+        resend();
     }
 }
 

@@ -11,9 +11,11 @@ class SerialControl;
 
 // A YMODEM batch sender of one file over a serial-port control: block 0 with the name and the
 // size, 1024-byte blocks (a tail of up to 128 bytes in a 128-byte block) with CRC-16, EOT until
-// acknowledged, then the closing empty block 0. It runs inside the UI thread's event pumping:
-// each pass reads what arrived and answers it. The report follows the control's transfer
-// status: 4 while sending, 0 when completed, -1 when failed or aborted.
+// acknowledged, then the closing empty block 0. It runs inside the UI thread's event pumping and
+// waits without using the CPU: a pass runs when the port has input (its readyRead) or when the
+// single-shot timer reaches the next deadline (a time-out or a resend of block 0), reads what
+// arrived and answers it. The report follows the control's transfer status: 4 while sending, 0
+// when completed, -1 when failed or aborted.
 class YmodemSender : public QObject
 {
     Q_OBJECT
@@ -53,6 +55,10 @@ private:
     };
 
     void poll();
+    void step();
+    void arm();
+    void watchPort();
+    void unwatchPort();
     void onByte(char c);
     void sendHeader();
     void sendData();
@@ -77,4 +83,8 @@ private:
     qint64 m_blockZeroResendMs = 0;
     int m_retries = 0;
     int m_cans = 0;
+    bool m_inPoll = false;
+    bool m_portClosed = false;
+    QMetaObject::Connection m_readyRead;
+    QMetaObject::Connection m_aboutToClose;
 };

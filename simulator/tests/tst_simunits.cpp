@@ -67,6 +67,7 @@ private slots:
         QVERIFY(SimOptions().parse({"kv510-sim", "--help"}, &help).isEmpty());
         QVERIFY(help);
         QVERIFY(SimOptions::helpText().contains("--fault silent-at=N"));
+        QVERIFY(SimOptions::helpText().contains("until SIGINT/SIGTERM/SIGHUP"));
     }
 
     void uuRoundTrip_data()

@@ -283,6 +283,27 @@ private slots:
         }
         stopModem(link.manager);
     }
+
+    // A port closed under a send (not through a cancel, which ends it first) fails the send at
+    // once, not when the receiver's first request is given up a minute later.
+    void aPortClosedUnderTheSendFailsIt()
+    {
+        const QString file = m_home.file(QStringLiteral("closed.bin"));
+        QVERIFY(TestSupport::writeFile(file, QByteArray(10, 'q')));
+        TestSupport::PtyPair pty;
+        QVERIFY(pty.isValid());
+        mapPort(kPort, pty.slavePath());
+        ModemLink link;
+        QVERIFY(startupmodem(link.manager, kPort));
+        link.manager.resumeTransfer();
+        link.manager.setXferProtocol(ModemManager::kProtocolYmodem);
+        link.manager.setFileToUpload(file);
+        QCoreApplication::processEvents();
+        QVERIFY(link.events.isEmpty());
+        link.control.setPortOpen(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!link.events.isEmpty(), 10000);
+        QCOMPARE(link.events, QList<qint32>{-1});
+    }
 };
 
 QTEST_MAIN(TstYmodem)

@@ -318,9 +318,10 @@ private slots:
     }
 
     // Another tool's archive whose entry names are flagged as UTF-8: the zip library refuses the
-    // whole archive when such a name holds a control character other than TAB, CR and LF (it
-    // takes the name for broken UTF-8), and the open fails as for any archive it cannot unpack.
-    // The same name without the flag loads.
+    // whole archive when such a name holds a control character from U+0001 to U+001F other than
+    // TAB, CR and LF (it takes the name for broken UTF-8), and the open fails as for any archive
+    // it cannot unpack. DEL and the C1 controls are sound UTF-8 to it and load, and so does the
+    // same name without the flag.
     void utf8FlaggedNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -330,6 +331,8 @@ private slots:
         QTest::newRow("U+001F flagged") << QStringLiteral("note\u001F.txt") << true << false;
         QTest::newRow("U+0001 not flagged") << QStringLiteral("note\u0001.txt") << false << true;
         QTest::newRow("TAB flagged") << QStringLiteral("note\t.txt") << true << true;
+        QTest::newRow("U+007F flagged") << QStringLiteral("note\u007F.txt") << true << true;
+        QTest::newRow("U+0085 flagged") << QStringLiteral("note\u0085.txt") << true << true;
     }
     void utf8FlaggedNames()
     {
