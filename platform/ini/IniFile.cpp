@@ -227,6 +227,27 @@ std::optional<QString> IniFile::valueIn(const QByteArray &bytes, const QString &
     return cleanValue(keyValueOf(lineText(data, lines[f.keyLine], encoding))->second);
 }
 
+QList<std::pair<QString, QString>> IniFile::sectionIn(const QByteArray &bytes, const QString &section,
+                                                     Encoding encoding)
+{
+    QList<std::pair<QString, QString>> pairs;
+    const QByteArray data = normalized(bytes, encoding);
+    bool inSection = false;
+    for (const Line &l : splitLines(data)) {
+        const QString text = lineText(data, l, encoding);
+        if (auto s = sectionOf(text)) {
+            if (inSection)
+                break; // first matching section wins
+            inSection = sameName(*s, section);
+            continue;
+        }
+        if (inSection)
+            if (auto kv = keyValueOf(text))
+                pairs.append({kv->first, cleanValue(kv->second)});
+    }
+    return pairs;
+}
+
 QString IniFile::profileString(const QString &path, const QString &section, const QString &key,
                                const QString &def, int bufferSize)
 {

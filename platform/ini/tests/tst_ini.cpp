@@ -70,9 +70,18 @@ private slots:
         QFETCH(QString, expected);
         const QString p = path("read.ini");
         writeFile(p, "[Generale]\r\nDebug=TRUE\r\nDUP=one\r\ndup=two\r\n  SPACED =  a b  \r\n"
-                     "QUOTED=\" x \"\r\nSQUOTED='y'\r\nEQ=a=b\r\nEMPTY=\r\n[MISC]\r\nK=v\nlf=yes\n");
+                     "QUOTED=\" x \"\r\nSQUOTED='y'\r\nEQ=a=b\r\nEMPTY=\r\n[MISC]\r\nK=v\nlf=yes\n"
+                     "[generale]\r\nNOPE=later section\r\n");
         const auto v = IniFile::value(p, section, key);
         QCOMPARE(v.value_or(QStringLiteral("<none>")), expected);
+        // A whole section read at once gives every key the value a read of that key gives.
+        QString first = QStringLiteral("<none>");
+        for (const auto &[k, value] : IniFile::sectionIn(readFile(p), section))
+            if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                first = value;
+                break;
+            }
+        QCOMPARE(first, expected);
     }
 
     void readCutsAt254ButWriteKeepsAll()
