@@ -31,7 +31,6 @@ namespace {
 const QString kGenerale = QStringLiteral("generale");
 const QString kFile = QStringLiteral("file");
 const QChar kCr = QLatin1Char('\r');
-const QString kInfoXml = QStringLiteral("info.xml");
 
 // Deletes the temporary folder of a save on every way out.
 struct FolderGuard
@@ -43,12 +42,6 @@ struct FolderGuard
             WorkFolder::removeTree(path);
     }
 };
-
-// "", "." or "..": a name that names no file of its own.
-bool isDotName(const QString &name)
-{
-    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
-}
 
 // A name that stays inside the folder it is joined to: not empty, no "." or "..", no
 // separator of either system.
@@ -616,69 +609,6 @@ qsizetype firstNotKept(const QString &work, const QString &descriptionName, cons
 QString ownFolderValue(const QString &base, const QString &fileName)
 {
     return base + QStringLiteral(".spt\\") + fileName;
-}
-
-NameCheck scenarioNameFit(const QString &folder, const QString &fileName, const QString &descriptionName)
-{
-    // A letter the description cannot hold is named as such, whatever else is wrong.
-    for (const QString &name : {folder, fileName})
-        if (const auto c = ShownText::firstOutsideCp1252(name))
-            return {NameFit::OutsideCp1252, *c, {}};
-    for (const QString &name : {folder, fileName}) {
-        if (isDotName(name))
-            return {NameFit::NotAName, 0, {}};
-        for (const QChar c : name)
-            if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-                return {NameFit::NotAName, c.unicode(), {}};
-    }
-    for (const QString &name : {folder, fileName})
-        for (const QChar c : name)
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QLatin1Char(':'))
-                return {NameFit::ControlOrColon, c.unicode(), {}};
-    // Every character has one byte in the description, so the value's length is counted in
-    // characters; on disk the names are counted in bytes.
-    if (folder.size() + 1 + fileName.size() > kMaxFileValue)
-        return {NameFit::EntryTooLong, 0, {}};
-    if (folder.toUtf8().size() + 4 > kMaxNameBytes || fileName.toUtf8().size() > kMaxNameBytes)
-        return {NameFit::NameTooLong, 0, {}};
-    for (const QString &own : {kInfoXml, descriptionName})
-        if (!own.isEmpty() && folder.compare(own, Qt::CaseInsensitive) == 0)
-            return {NameFit::Reserved, 0, folder};
-    return {};
-}
-
-NameCheck ownFolderFit(const QString &base, const QString &fileName)
-{
-    if (isDotName(base))
-        return {NameFit::NotAName, 0, {}};
-    return scenarioNameFit(base + QStringLiteral(".spt"), fileName);
-}
-
-QString nameFitReason(const NameCheck &check)
-{
-    switch (check.fit) {
-    case NameFit::Fits:
-        break;
-    case NameFit::OutsideCp1252:
-        return Labels::GetLabel(1701).arg(ShownText::character(check.character));
-    case NameFit::NotAName:
-        if (check.character == 0)
-            return Labels::GetLabel(1704);
-        return Labels::GetLabel(1705).arg(ShownText::character(check.character));
-    case NameFit::ControlOrColon:
-        return Labels::GetLabel(1706).arg(ShownText::character(check.character));
-    case NameFit::EntryTooLong:
-    case NameFit::NameTooLong:
-        return Labels::message(36);
-    case NameFit::Reserved:
-        return Labels::GetLabel(1707).arg(check.name);
-    }
-    return QString();
-}
-
-QString nameRefusal(qint32 label, const QString &scenario, const NameCheck &check)
-{
-    return Labels::GetLabel(label).arg(ShownText::name(scenario)) + kCr + nameFitReason(check);
 }
 
 QString descriptionNameOf(const QString &archivePath)
