@@ -196,10 +196,30 @@ Unpacked unpack(const QString &archive, const QString &folder)
     return out;
 }
 
+// The names in each folder, each folder listed once: a save looks every scenario up twice (for
+// its file, then to check that it comes back), and the work folder holds a folder per scenario.
+class FolderNames
+{
+public:
+    const QStringList &of(const QString &folder)
+    {
+        auto it = m_names.constFind(folder);
+        if (it == m_names.constEnd())
+            it = m_names.insert(folder, QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                 QDir::Hidden | QDir::System));
+        return *it;
+    }
+
+private:
+    QHash<QString, QStringList> m_names;
+};
+
 // The file a [file] value names inside the folder (see resolveScenarioFile). With
 // `colonAllowed` a ':' is a letter like any other, as it is in a file name here: the open finds
-// such a file to say that its name cannot be kept, rather than that it is missing.
-QString lookUpScenarioFile(const QString &folder, const QString &value, bool colonAllowed)
+// such a file to say that its name cannot be kept, rather than that it is missing. `listed`,
+// when given, keeps the folders' names for the next look-up (nothing may change them meanwhile).
+QString lookUpScenarioFile(const QString &folder, const QString &value, bool colonAllowed,
+                           FolderNames *listed = nullptr)
 {
     // Descriptions written by hand or on other systems separate with "/" as well.
     QString normal = value;
@@ -215,8 +235,8 @@ QString lookUpScenarioFile(const QString &folder, const QString &value, bool col
     for (const QString &p : parts) {
         const QDir dir(current);
         QString match;
-        const QStringList names =
-            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        FolderNames once;
+        const QStringList &names = (listed ? listed : &once)->of(current);
         if (names.contains(p))
             match = p;
         else
@@ -365,20 +385,32 @@ QPair<QString, QString> valueParts(const QString &value)
 
 // Why the unpacking could not make the file a [file] value with a folder names, or "" when it
 // made it (or it was not in the archive). Read back cut at kMaxFileValue characters, a value
-// may have lost its file's name: the folder alone then tells.
-QString lostReason(const Unpacked &unpacked, const QString &value)
+// may have lost its file's name: the folder alone then tells. The reason is the rule's first
+// for the value's names (with the description's name where the folders are kept); the
+// unpacking's own only for names the rule lets in, which a file system with shorter names than
+// the rule's still refuses.
+QString lostReason(const Unpacked &unpacked, const QString &value, const QString &descriptionName)
 {
     const auto [folderName, fileName] = valueParts(value);
     if (folderName.isEmpty())
         return QString();
     const QString key = folderName.toCaseFolded();
+    QString unpacking;
     if (const auto it = unpacked.lostFolders.constFind(key); it != unpacked.lostFolders.constEnd())
-        return nameFitReason(*it);
-    if (const auto it = unpacked.lostInner.constFind(key); it != unpacked.lostInner.constEnd())
-        for (const QString &lost : it->second)
+        unpacking = nameFitReason(*it);
+    else if (const auto inner = unpacked.lostInner.constFind(key); inner != unpacked.lostInner.constEnd())
+        for (const QString &lost : inner->second)
             if (lost.compare(fileName, Qt::CaseInsensitive) == 0)
-                return Labels::message(36);
-    return QString();
+                unpacking = Labels::message(36);
+    if (unpacking.isEmpty())
+        return QString();
+    NameCheck check = scenarioNameFit(folderName, fileName, descriptionName);
+    // Read back at the reader's limit, the value may have been cut inside its file's name: an
+    // empty or dot file part then tells nothing of the name, and its length is what is wrong.
+    if (value.size() >= kMaxFileValue && check.fit == NameFit::NotAName && check.character == 0 &&
+        !isDotName(folderName))
+        check = {NameFit::EntryTooLong, 0, {}};
+    return check.fits() ? unpacking : nameFitReason(check);
 }
 
 // Gives each [file] entry of the description in `folder` its scenario file so that no two
@@ -432,7 +464,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
                     QDir(folder).filePath(QString(e.value).replace(QLatin1Char('\\'), QLatin1Char('/')))));
         }
         if (e.path.isEmpty() || !QFileInfo(e.path).isFile()) {
-            const QString lost = lostReason(unpacked, e.value);
+            const QString lost = lostReason(unpacked, e.value, descriptionName);
             e.kind = lost.isEmpty() ? Entry::Missing : Entry::LeftOut;
             e.reason = lost.isEmpty() || !foldersKept ? lost : lost + QLatin1Char(' ') + Labels::GetLabel(1703);
             continue;
@@ -470,9 +502,15 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
     return entries;
 }
 
+// One line of a listing's report: the entry as a message shows a name, and why it is not loaded.
+QString withReason(const QString &value, const QString &reason)
+{
+    return ShownText::name(value) + QStringLiteral(" - (") + reason + QStringLiteral(")") + kCr;
+}
+
 QString withReason(const Entry &e)
 {
-    return e.value + QStringLiteral(" - (") + e.reason + QStringLiteral(")") + kCr;
+    return withReason(e.value, e.reason);
 }
 
 // The files of scenario folders that the unpacking could not make and that no entry lists (a
@@ -491,7 +529,7 @@ QString lostFilesBeside(const Unpacked &unpacked, const QList<Entry> &entries)
         const auto &[folderName, files] = unpacked.lostInner.value(key);
         for (const QString &file : files)
             if (!listed.contains(key + QLatin1Char('\\') + file.toCaseFolded()))
-                lines += Labels::GetLabel(1711).arg(file, folderName) + kCr;
+                lines += Labels::GetLabel(1711).arg(ShownText::name(file), ShownText::name(folderName)) + kCr;
     }
     return lines;
 }
@@ -502,7 +540,7 @@ bool reportedAway(const Entry &e, QString &missing, QString &leftOut, QString &i
 {
     switch (e.kind) {
     case Entry::Missing:
-        missing += e.value + kCr;
+        missing += ShownText::name(e.value) + kCr;
         return true;
     case Entry::LeftOut:
         leftOut += withReason(e);
@@ -588,14 +626,13 @@ QString xmlText(const QString &text)
 // archive (the index or the description, compared without letter case as the archive's home
 // system does).
 qsizetype firstNotKept(const QString &work, const QString &descriptionName, const QByteArray &description,
-                       const QStringList &values, const QList<QFileInfo> &files)
+                       const QStringList &values, const QList<QFileInfo> &files, FolderNames &listed)
 {
     const QSet<QString> entries{kInfoXml.toCaseFolded(), descriptionName.toCaseFolded()};
+    const QHash<QString, QString> read = IniFile::sectionIn(description, kFile);
     for (qsizetype i = 0; i < values.size(); ++i) {
-        const QString back = IniFile::valueIn(description, kFile, kFile + QString::number(i + 1))
-                                 .value_or(QString())
-                                 .left(kMaxFileValue);
-        const QString found = back == values[i] ? resolveScenarioFile(work, back) : QString();
+        const QString back = read.value((kFile + QString::number(i + 1)).toCaseFolded()).left(kMaxFileValue);
+        const QString found = back == values[i] ? lookUpScenarioFile(work, back, false, &listed) : QString();
         if (found.isEmpty() || QFileInfo(found).canonicalFilePath() != files[i].canonicalFilePath())
             return i;
         if (entries.contains(files[i].dir().dirName().toCaseFolded()))
@@ -685,7 +722,7 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
         QString err;
         std::shared_ptr<Scenario> s;
         if (!ScenarioFile::ValidateFileRSX(p, err, s)) {
-            invalid += e.value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+            invalid += withReason(e.value, err);
             continue;
         }
         const QString key = QString::number(i);
@@ -793,7 +830,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     // file name here would fail half-way through the save.
     const QString descriptionName = descriptionNameOf(archivePath);
     if (QFile::encodeName(descriptionName).size() > kMaxNameBytes) {
-        errOut = Labels::message(20) + kCr + Labels::message(36);
+        errOut = Labels::message(36);
         return false;
     }
     QCoreApplication::processEvents();
@@ -801,8 +838,9 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     QList<QFileInfo> scenarioFiles;
     QStringList values;
     QStringList scenarioNames;
+    FolderNames listed;
     for (const auto &s : *g().collezione->scenari()) {
-        const QString p = resolveScenarioFile(work, s->FilePath);
+        const QString p = lookUpScenarioFile(work, s->FilePath, false, &listed);
         if (p.isEmpty()) {
             errOut = Labels::message(29);
             return false;
@@ -815,7 +853,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     // The last check before anything is written: a name that passed every door and still would
     // not come back stops the save and is named, rather than being lost from the next archive.
     const QByteArray descriptionText = descriptionBytes(values);
-    if (const qsizetype lost = firstNotKept(work, descriptionName, descriptionText, values, scenarioFiles);
+    if (const qsizetype lost = firstNotKept(work, descriptionName, descriptionText, values, scenarioFiles, listed);
         lost >= 0) {
         errOut = Labels::message(22) + kCr + scenarioNames.at(lost);
         return false;
@@ -928,14 +966,16 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
     QString leftOut;
     QString invalid;
     // The import takes each chosen file into a folder of its own, where its own name is checked.
-    for (const Entry &e :
+    for (Entry &e :
          claimEntries(QFileInfo(description).path(), fileValues(description), unpacked, false, QString())) {
+        if (e.kind == Entry::LeftOut)
+            e.reason += QLatin1Char(' ') + Labels::GetLabel(1717);
         if (reportedAway(e, missing, leftOut, invalid))
             continue;
         QString err;
         QString descri;
         if (!ScenarioFile::ValidateFile(e.path, err, descri)) {
-            invalid += e.value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+            invalid += withReason(e.value, err);
             continue;
         }
         rows.append({QFileInfo(e.path).completeBaseName(), descri, e.path});

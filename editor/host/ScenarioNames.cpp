@@ -41,9 +41,12 @@ NameCheck scenarioNameFit(const QString &folder, const QString &fileName, const 
 
 NameCheck ownFolderFit(const QString &base, const QString &fileName)
 {
-    if (isDotName(base))
+    // The characters are judged first, as the rule does; a base that names no file is the
+    // rule's next condition.
+    const NameCheck check = scenarioNameFit(base + QStringLiteral(".spt"), fileName);
+    if (check.fit != NameFit::OutsideCp1252 && isDotName(base))
         return {NameFit::NotAName, 0, {}};
-    return scenarioNameFit(base + QStringLiteral(".spt"), fileName);
+    return check;
 }
 
 QString nameFitReason(const NameCheck &check)

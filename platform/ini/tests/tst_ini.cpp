@@ -73,6 +73,9 @@ private slots:
                      "QUOTED=\" x \"\r\nSQUOTED='y'\r\nEQ=a=b\r\nEMPTY=\r\n[MISC]\r\nK=v\nlf=yes\n");
         const auto v = IniFile::value(p, section, key);
         QCOMPARE(v.value_or(QStringLiteral("<none>")), expected);
+        // The whole section read at once gives the same value.
+        const QHash<QString, QString> all = IniFile::sectionIn(*IniFile::readBytes(p), section);
+        QCOMPARE(all.value(key.toCaseFolded(), QStringLiteral("<none>")), expected);
     }
 
     void readCutsAt254ButWriteKeepsAll()
