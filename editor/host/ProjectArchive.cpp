@@ -31,7 +31,6 @@ namespace {
 const QString kGenerale = QStringLiteral("generale");
 const QString kFile = QStringLiteral("file");
 const QChar kCr = QLatin1Char('\r');
-const QString kInfoXml = QStringLiteral("info.xml");
 
 // Deletes the temporary folder of a save on every way out.
 struct FolderGuard
@@ -43,12 +42,6 @@ struct FolderGuard
             WorkFolder::removeTree(path);
     }
 };
-
-// "", "." or "..": a name that names no file of its own.
-bool isDotName(const QString &name)
-{
-    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
-}
 
 // A name that stays inside the folder it is joined to: not empty, no "." or "..", no
 // separator of either system.
@@ -226,10 +219,30 @@ Unpacked unpack(const QString &archive, const QString &folder)
     return out;
 }
 
+// The names in each folder, each folder listed once: a save looks every scenario up twice (for
+// its file, then to check that it comes back), and the work folder holds a folder per scenario.
+class FolderNames
+{
+public:
+    const QStringList &of(const QString &folder)
+    {
+        auto it = m_names.constFind(folder);
+        if (it == m_names.constEnd())
+            it = m_names.insert(folder, QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                 QDir::Hidden | QDir::System));
+        return *it;
+    }
+
+private:
+    QHash<QString, QStringList> m_names;
+};
+
 // The file a [file] value names inside the folder (see resolveScenarioFile). With
 // `colonAllowed` a ':' is a letter like any other, as it is in a file name here: the open finds
-// such a file to say that its name cannot be kept, rather than that it is missing.
-QString lookUpScenarioFile(const QString &folder, const QString &value, bool colonAllowed)
+// such a file to say that its name cannot be kept, rather than that it is missing. `listed`,
+// when given, keeps the folders' names for the next look-up (nothing may change them meanwhile).
+QString lookUpScenarioFile(const QString &folder, const QString &value, bool colonAllowed,
+                           FolderNames *listed = nullptr)
 {
     // Descriptions written by hand or on other systems separate with "/" as well.
     QString normal = value;
@@ -245,8 +258,8 @@ QString lookUpScenarioFile(const QString &folder, const QString &value, bool col
     for (const QString &p : parts) {
         const QDir dir(current);
         QString match;
-        const QStringList names =
-            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        FolderNames once;
+        const QStringList &names = (listed ? listed : &once)->of(current);
         if (names.contains(p))
             match = p;
         else
@@ -346,8 +359,8 @@ public:
     explicit Description(const QString &path)
     {
         const QByteArray bytes = IniFile::readBytes(path).value_or(QByteArray());
-        m_generale = firstOfEach(IniFile::sectionIn(bytes, kGenerale));
-        m_file = firstOfEach(IniFile::sectionIn(bytes, kFile));
+        m_generale = IniFile::sectionIn(bytes, kGenerale);
+        m_file = IniFile::sectionIn(bytes, kFile);
     }
     // A value of section generale as the reader's buffer gives it back.
     QString generale(const QString &key) const
@@ -369,15 +382,6 @@ public:
     }
 
 private:
-    static QHash<QString, QString> firstOfEach(const QList<std::pair<QString, QString>> &pairs)
-    {
-        QHash<QString, QString> first;
-        // The first line of a key is the one read, as in every profile read.
-        for (const auto &[key, value] : pairs)
-            if (const QString folded = key.toCaseFolded(); !first.contains(folded))
-                first.insert(folded, value);
-        return first;
-    }
     QHash<QString, QString> m_generale;
     QHash<QString, QString> m_file;
 };
@@ -426,22 +430,28 @@ QPair<QString, QString> valueParts(const QString &value)
 }
 
 // Why the unpacking could not make the file a [file] value with a folder names, or "" when it
-// made it (or it was not in the archive).
-QString lostReason(const Unpacked &unpacked, const QString &value)
+// made it (or it was not in the archive). The reason is the rule's first for the value's names
+// (with the description's name where the folders are kept); the unpacking's own only for names
+// the rule lets in, which a file system with shorter names than the rule's still refuses.
+QString lostReason(const Unpacked &unpacked, const QString &value, const QString &descriptionName)
 {
     const auto [folderName, fileName] = valueParts(value);
     if (folderName.isEmpty())
         return QString();
     const QString key = folderName.toCaseFolded();
+    QString unpacking;
     if (const auto it = unpacked.lostFolders.constFind(key); it != unpacked.lostFolders.constEnd())
-        return *it;
-    if (unpacked.replacedFolders.contains(key))
-        return Labels::GetLabel(1716);
-    if (const auto it = unpacked.lostInner.constFind(key); it != unpacked.lostInner.constEnd())
-        for (const QString &lost : it->second)
+        unpacking = *it;
+    else if (unpacked.replacedFolders.contains(key))
+        unpacking = Labels::GetLabel(1716);
+    else if (const auto inner = unpacked.lostInner.constFind(key); inner != unpacked.lostInner.constEnd())
+        for (const QString &lost : inner->second)
             if (lost.compare(fileName, Qt::CaseInsensitive) == 0)
-                return Labels::message(36);
-    return QString();
+                unpacking = Labels::message(36);
+    if (unpacking.isEmpty())
+        return QString();
+    const NameCheck check = scenarioNameFit(folderName, fileName, descriptionName);
+    return check.fits() ? unpacking : nameFitReason(check);
 }
 
 // Gives each [file] entry of the description in `folder` its scenario file so that no two
@@ -508,7 +518,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
                     QDir(folder).filePath(QString(e.value).replace(QLatin1Char('\\'), QLatin1Char('/')))));
         }
         if (e.path.isEmpty() || !QFileInfo(e.path).isFile()) {
-            e.reason = lostReason(unpacked, e.value);
+            e.reason = lostReason(unpacked, e.value, descriptionName);
             e.kind = e.reason.isEmpty() ? Entry::Missing : Entry::LeftOut;
             e.filesTold = foldersKept && e.kind == Entry::LeftOut;
             e.folderReplaced =
@@ -550,9 +560,15 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
     return entries;
 }
 
+// One line of a listing's report: the entry as a message shows a name, and why it is not loaded.
+QString withReason(const QString &value, const QString &reason)
+{
+    return ShownText::name(value) + QStringLiteral(" - (") + reason + QStringLiteral(")") + kCr;
+}
+
 QString withReason(const Entry &e)
 {
-    return e.value + QStringLiteral(" - (") + e.reason + QStringLiteral(")") + kCr;
+    return withReason(e.value, e.reason);
 }
 
 // The files of scenario folders that the unpacking could not make and that no entry lists (a
@@ -571,7 +587,7 @@ QString lostFilesBeside(const Unpacked &unpacked, const QList<Entry> &entries)
         const auto &[folderName, files] = unpacked.lostInner.value(key);
         for (const QString &file : files)
             if (!listed.contains(key + QLatin1Char('\\') + file.toCaseFolded()))
-                lines += Labels::GetLabel(1711).arg(file, folderName) + kCr;
+                lines += Labels::GetLabel(1711).arg(ShownText::name(file), ShownText::name(folderName)) + kCr;
     }
     // What a later entry of the same name replaced, unless an entry is left out for it.
     QSet<QString> told;
@@ -641,7 +657,7 @@ bool reportedAway(const Entry &e, QString &missing, QString &leftOut, QString &i
 {
     switch (e.kind) {
     case Entry::Missing:
-        missing += e.value + kCr;
+        missing += ShownText::name(e.value) + kCr;
         return true;
     case Entry::LeftOut:
         leftOut += withReason(e);
@@ -727,14 +743,13 @@ QString xmlText(const QString &text)
 // archive (the index or the description, compared without letter case as the archive's home
 // system does).
 qsizetype firstNotKept(const QString &work, const QString &descriptionName, const QByteArray &description,
-                       const QStringList &values, const QList<QFileInfo> &files)
+                       const QStringList &values, const QList<QFileInfo> &files, FolderNames &listed)
 {
     const QSet<QString> entries{kInfoXml.toCaseFolded(), descriptionName.toCaseFolded()};
+    const QHash<QString, QString> read = IniFile::sectionIn(description, kFile);
     for (qsizetype i = 0; i < values.size(); ++i) {
-        const QString back = IniFile::valueIn(description, kFile, kFile + QString::number(i + 1))
-                                 .value_or(QString())
-                                 .left(kMaxFileValue);
-        const QString found = back == values[i] ? resolveScenarioFile(work, back) : QString();
+        const QString back = read.value((kFile + QString::number(i + 1)).toCaseFolded()).left(kMaxFileValue);
+        const QString found = back == values[i] ? lookUpScenarioFile(work, back, false, &listed) : QString();
         if (found.isEmpty() || QFileInfo(found).canonicalFilePath() != files[i].canonicalFilePath())
             return i;
         if (entries.contains(files[i].dir().dirName().toCaseFolded()))
@@ -748,69 +763,6 @@ qsizetype firstNotKept(const QString &work, const QString &descriptionName, cons
 QString ownFolderValue(const QString &base, const QString &fileName)
 {
     return base + QStringLiteral(".spt\\") + fileName;
-}
-
-NameCheck scenarioNameFit(const QString &folder, const QString &fileName, const QString &descriptionName)
-{
-    // A letter the description cannot hold is named as such, whatever else is wrong.
-    for (const QString &name : {folder, fileName})
-        if (const auto c = ShownText::firstOutsideCp1252(name))
-            return {NameFit::OutsideCp1252, *c, {}};
-    for (const QString &name : {folder, fileName}) {
-        if (isDotName(name))
-            return {NameFit::NotAName, 0, {}};
-        for (const QChar c : name)
-            if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-                return {NameFit::NotAName, c.unicode(), {}};
-    }
-    for (const QString &name : {folder, fileName})
-        for (const QChar c : name)
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QLatin1Char(':'))
-                return {NameFit::ControlOrColon, c.unicode(), {}};
-    // Every character has one byte in the description, so the value's length is counted in
-    // characters; on disk the names are counted in bytes.
-    if (folder.size() + 1 + fileName.size() > kMaxFileValue)
-        return {NameFit::EntryTooLong, 0, {}};
-    if (folder.toUtf8().size() + 4 > kMaxNameBytes || fileName.toUtf8().size() > kMaxNameBytes)
-        return {NameFit::NameTooLong, 0, {}};
-    for (const QString &own : {kInfoXml, descriptionName})
-        if (!own.isEmpty() && folder.compare(own, Qt::CaseInsensitive) == 0)
-            return {NameFit::Reserved, 0, folder};
-    return {};
-}
-
-NameCheck ownFolderFit(const QString &base, const QString &fileName)
-{
-    if (isDotName(base))
-        return {NameFit::NotAName, 0, {}};
-    return scenarioNameFit(base + QStringLiteral(".spt"), fileName);
-}
-
-QString nameFitReason(const NameCheck &check)
-{
-    switch (check.fit) {
-    case NameFit::Fits:
-        break;
-    case NameFit::OutsideCp1252:
-        return Labels::GetLabel(1701).arg(ShownText::character(check.character));
-    case NameFit::NotAName:
-        if (check.character == 0)
-            return Labels::GetLabel(1704);
-        return Labels::GetLabel(1705).arg(ShownText::character(check.character));
-    case NameFit::ControlOrColon:
-        return Labels::GetLabel(1706).arg(ShownText::character(check.character));
-    case NameFit::EntryTooLong:
-    case NameFit::NameTooLong:
-        return Labels::message(36);
-    case NameFit::Reserved:
-        return Labels::GetLabel(1707).arg(check.name);
-    }
-    return QString();
-}
-
-QString nameRefusal(qint32 label, const QString &scenario, const NameCheck &check)
-{
-    return Labels::GetLabel(label).arg(ShownText::name(scenario)) + kCr + nameFitReason(check);
 }
 
 QString descriptionNameOf(const QString &archivePath)
@@ -1013,7 +965,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     // file name here would fail half-way through the save.
     const QString descriptionName = descriptionNameOf(archivePath);
     if (QFile::encodeName(descriptionName).size() > kMaxNameBytes) {
-        errOut = Labels::message(20) + kCr + Labels::message(36);
+        errOut = Labels::message(36);
         return false;
     }
     QCoreApplication::processEvents();
@@ -1035,8 +987,9 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     QList<QFileInfo> scenarioFiles;
     QStringList values;
     QStringList scenarioNames;
+    FolderNames listed;
     for (const auto &s : *g().collezione->scenari()) {
-        const QString p = resolveScenarioFile(work, s->FilePath);
+        const QString p = lookUpScenarioFile(work, s->FilePath, false, &listed);
         if (p.isEmpty()) {
             errOut = Labels::message(29);
             return false;
@@ -1049,7 +1002,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     // The last check before anything is written: a name that passed every door and still would
     // not come back stops the save and is named, rather than being lost from the next archive.
     const QByteArray descriptionText = descriptionBytes(values);
-    if (const qsizetype lost = firstNotKept(work, descriptionName, descriptionText, values, scenarioFiles);
+    if (const qsizetype lost = firstNotKept(work, descriptionName, descriptionText, values, scenarioFiles, listed);
         lost >= 0) {
         errOut = Labels::message(22) + kCr + scenarioNames.at(lost);
         return false;
@@ -1162,15 +1115,16 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
     QString leftOut;
     QString invalid;
     // The import takes each chosen file into a folder of its own, where its own name is checked.
-    for (const Entry &e :
-         claimEntries(QFileInfo(description).path(), Description(description).fileValues(), unpacked, false,
-                      QString())) {
+    for (Entry &e : claimEntries(QFileInfo(description).path(), Description(description).fileValues(), unpacked,
+                                 false, QString())) {
+        if (e.kind == Entry::LeftOut)
+            e.reason += QLatin1Char(' ') + Labels::GetLabel(1717);
         if (reportedAway(e, missing, leftOut, invalid))
             continue;
         QString err;
         QString descri;
         if (!ScenarioFile::ValidateFile(e.path, err, descri)) {
-            invalid += e.value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+            invalid += withReason(e.value, err);
             continue;
         }
         rows.append({QFileInfo(e.path).completeBaseName(), descri, e.path});

@@ -227,10 +227,9 @@ std::optional<QString> IniFile::valueIn(const QByteArray &bytes, const QString &
     return cleanValue(keyValueOf(lineText(data, lines[f.keyLine], encoding))->second);
 }
 
-QList<std::pair<QString, QString>> IniFile::sectionIn(const QByteArray &bytes, const QString &section,
-                                                     Encoding encoding)
+QHash<QString, QString> IniFile::sectionIn(const QByteArray &bytes, const QString &section, Encoding encoding)
 {
-    QList<std::pair<QString, QString>> pairs;
+    QHash<QString, QString> values;
     const QByteArray data = normalized(bytes, encoding);
     bool inSection = false;
     for (const Line &l : splitLines(data)) {
@@ -241,11 +240,13 @@ QList<std::pair<QString, QString>> IniFile::sectionIn(const QByteArray &bytes, c
             inSection = sameName(*s, section);
             continue;
         }
-        if (inSection)
-            if (auto kv = keyValueOf(text))
-                pairs.append({kv->first, cleanValue(kv->second)});
+        if (!inSection)
+            continue;
+        // The first line of a key wins, as valueIn() finds it.
+        if (auto kv = keyValueOf(text); kv && !values.contains(kv->first.toCaseFolded()))
+            values.insert(kv->first.toCaseFolded(), cleanValue(kv->second));
     }
-    return pairs;
+    return values;
 }
 
 QString IniFile::profileString(const QString &path, const QString &section, const QString &key,

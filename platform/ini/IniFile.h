@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <utility>
 
 // Windows profile-file semantics over a plain file:
 // - section and key names match without letter case; the first match wins;
@@ -38,10 +37,10 @@ public:
     static std::optional<QString> valueIn(const QByteArray &bytes, const QString &section, const QString &key,
                                           Encoding encoding = Encoding::Windows1252);
 
-    // Every "key=value" of the first section of that name in a file holding these bytes, in the
-    // file's order, each value as valueIn() reads it: one pass for a caller that reads many keys.
-    static QList<std::pair<QString, QString>> sectionIn(const QByteArray &bytes, const QString &section,
-                                                        Encoding encoding = Encoding::Windows1252);
+    // Every value of the section as valueIn() reads it, by key folded to lower case: one pass
+    // over the bytes for a reader that wants many keys.
+    static QHash<QString, QString> sectionIn(const QByteArray &bytes, const QString &section,
+                                             Encoding encoding = Encoding::Windows1252);
 
     // GetPrivateProfileString: the value cut to bufferSize - 1 characters, or `def` when the
     // key is missing (an empty value gives "").

@@ -610,10 +610,56 @@ private slots:
             QVERIFY(QFileInfo(rsj).isFile());
             return;
         }
-        QCOMPARE(err, QStringLiteral("message 20\rmessage 36"));
+        // The reason only: each caller puts its own message before it.
+        QCOMPARE(err, QStringLiteral("message 36"));
         QCOMPARE(snapshot(true), before);
         QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
                  QStringList());
+    }
+
+    // Names that meet two conditions of the rule are refused for the first, in the rule's order.
+    void ruleNamesItsFirstCondition_data()
+    {
+        QTest::addColumn<bool>("own"); // in a folder of its own: `folder` is the base name
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<uint>("character");
+        const auto fit = [](ProjectArchive::NameFit f) { return int(f); };
+        using ProjectArchive::NameFit;
+        QTest::newRow("outside Windows-1252, then a colon")
+            << false << QStringLiteral("\u0141:b") << "B.rsx" << "" << fit(NameFit::OutsideCp1252) << 0x141u;
+        QTest::newRow("a separator, then a colon")
+            << false << QStringLiteral("a:b\\c") << "x.rsx" << "" << fit(NameFit::NotAName) << uint('\\');
+        QTest::newRow("a dot name, then a control character")
+            << false << "." << "a\rb.rsx" << "" << fit(NameFit::NotAName) << 0u;
+        QTest::newRow("a colon, then the entry's length")
+            << false << "a:" + QString(250, QLatin1Char('l')) << "x.rsx" << "" << fit(NameFit::ControlOrColon)
+            << uint(':');
+        QTest::newRow("the entry's length, then the folder's bytes")
+            << false << QString(252, QLatin1Char('a')) << "xy.rsx" << "" << fit(NameFit::EntryTooLong) << 0u;
+        QTest::newRow("a file name over 255 bytes, then the index")
+            << false << "INFO.XML" << QString(128, QChar(0xE9)) << "" << fit(NameFit::NameTooLong) << 0u;
+        QTest::newRow("a file name over 255 bytes, then the description")
+            << false << "P.PRJ" << QString(128, QChar(0xE9)) << "p.prj" << fit(NameFit::NameTooLong) << 0u;
+        QTest::newRow("own folder: outside Windows-1252, then an empty base")
+            << true << "" << QStringLiteral(".\u0141rsx") << "" << fit(NameFit::OutsideCp1252) << 0x141u;
+        QTest::newRow("own folder: a dot base, then a control character")
+            << true << ".." << "..\u0001rsx" << "" << fit(NameFit::NotAName) << 0u;
+    }
+    void ruleNamesItsFirstCondition()
+    {
+        QFETCH(bool, own);
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(QString, description);
+        QFETCH(int, fit);
+        QFETCH(uint, character);
+        const ProjectArchive::NameCheck check = own ? ProjectArchive::ownFolderFit(folder, file)
+                                                    : ProjectArchive::scenarioNameFit(folder, file, description);
+        QCOMPARE(int(check.fit), fit);
+        QCOMPARE(uint(check.character), character);
     }
 
     // The job that saves a project again without a window does not save over what its open had
@@ -1050,7 +1096,9 @@ private slots:
         QString err, dest;
         QList<ProjectArchive::ImportRow> rows;
         QVERIFY2(ProjectArchive::ImportFilePrj(rsj, err, dest, rows), qPrintable(err));
-        QCOMPARE(err, expectedImportErr);
+        // The listing says of each entry it leaves out that it is not offered.
+        QCOMPARE(err, QString(expectedImportErr)
+                          .replace(QStringLiteral(")\r"), QLatin1Char(' ') + Labels::GetLabel(1717) + QStringLiteral(")\r")));
         QStringList imported;
         for (const auto &row : rows)
             imported << QDir(dest).relativeFilePath(row.path).replace(QLatin1Char('/'), QLatin1Char('\\'));

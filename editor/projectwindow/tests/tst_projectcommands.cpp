@@ -514,7 +514,8 @@ private slots:
             d->cmdOK->pressByKey();
         });
         f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuimportprj"));
-        QCOMPARE(shownFirst, QStringList{withMessages("{32}\rM.spt\\M.rsx\r" + e126 + "\\L.rsx - ({36})\r")});
+        QCOMPARE(shownFirst,
+                 QStringList{withMessages("{32}\rM.spt\\M.rsx\r" + e126 + "\\L.rsx - ({36} {L1717})\r")});
         QCOMPARE(offered.size(), 1);
         QCOMPARE(QFileInfo(offered.front()).fileName(), QStringLiteral("A.rsx"));
         QCOMPARE(scenarioPaths(), QStringList{QStringLiteral("A.spt\\A.rsx")});
@@ -959,6 +960,31 @@ private slots:
         QCOMPARE(QDir(EditorPaths::workFolder()).entryList(QDir::Files), QStringList{QStringLiteral("p.prj")});
     }
 
+    // A save refused for the archive's name says once that the project was not saved, then why.
+    void saveRefusesALongArchiveNameOnce_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("save as") << "mnusaveas";
+        QTest::newRow("save") << "mnusaveprj";
+    }
+    void saveRefusesALongArchiveNameOnce()
+    {
+        QFETCH(QString, tool);
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        g().collezione->Nome = QStringLiteral("P");
+        // Its description "<name>.prj" would pass 255 bytes.
+        const QString target = f.home().file(QString(253, QLatin1Char('n')));
+        g().projectFile = tool == QLatin1String("mnusaveprj") ? target : QString();
+        EditorFileDialog::setHandler([target](QWidget *, const EditorFileDialog::Request &) { return target; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), tool);
+        QCOMPARE(shownTexts(), Labels::message(20) + QLatin1Char('\r') + Labels::message(36));
+        QCOMPARE(shownTexts().count(Labels::message(20)), 1);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     void exitQuestions_data()
     {
         QTest::addColumn<QString>("identity");
@@ -1040,6 +1066,7 @@ private slots:
         const QString e72(72, QChar(0x20AC));
         const QString e73(73, QChar(0x20AC));
         const QString e83(83, QChar(0x20AC));
+        const QString e84(84, QChar(0x20AC));
         const QString f222(222, QLatin1Char('F'));
         const QString f230(230, QLatin1Char('F'));
         const QString e82(82, QChar(0x20AC));
@@ -1273,7 +1300,7 @@ private slots:
             {"listed folder with a carriage return",
              {"A.spt/A.rsx", "a\rb/x.rsx"},
              {"A.spt\\A.rsx", "a\rb\\x.rsx"},
-             "a\rb\\x.rsx - ({L1706:U+000D} {L1703})\r",
+             "a[U+000D]b\\x.rsx - ({L1706:U+000D} {L1703})\r",
              {},
              {},
              saved,
@@ -1316,7 +1343,7 @@ private slots:
             {"bare entry with a carriage return",
              {"a\rb.rsx"},
              {"a\rb.rsx"},
-             "{9}\r{53}\ra\rb.rsx - ({24} {L1706:U+000D})\r",
+             "{9}\r{53}\ra[U+000D]b.rsx - ({24} {L1706:U+000D})\r",
              {},
              {},
              {},
@@ -1434,6 +1461,26 @@ private slots:
              saved,
              oneLoaded,
              {{"B.spt/B.rsx", e130 + ".rsx"}}},
+            // The colon is the rule's first reason; the unpacking could not make the folder either
+            // ("<folder>.zip" is 258 bytes).
+            {"listed folder with a colon, 254 bytes",
+             {"A.spt/A.rsx", "L/B.rsx"},
+             {"A.spt\\A.rsx", "a:" + e84 + "\\B.rsx"},
+             "a:" + e84 + "\\B.rsx - ({L1706:\":\"} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"L", "a:" + e84}}},
+            {"file with a line separator, too long, beside a scenario",
+             {"A.spt/A.rsx", "A.spt/x.txt"},
+             oneValue,
+             "{L1711:[U+2028]" + e130 + ".txt|A.spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"A.spt/x.txt", "\u2028" + e130 + ".txt"}}},
             {"file of 130 two-byte letters beside a scenario",
              {"A.spt/A.rsx", "A.spt/x.txt", "A.spt/y.txt"},
              oneValue,

@@ -74,14 +74,9 @@ private slots:
                      "[generale]\r\nNOPE=later section\r\n");
         const auto v = IniFile::value(p, section, key);
         QCOMPARE(v.value_or(QStringLiteral("<none>")), expected);
-        // A whole section read at once gives every key the value a read of that key gives.
-        QString first = QStringLiteral("<none>");
-        for (const auto &[k, value] : IniFile::sectionIn(readFile(p), section))
-            if (k.compare(key, Qt::CaseInsensitive) == 0) {
-                first = value;
-                break;
-            }
-        QCOMPARE(first, expected);
+        // The whole section read at once gives the same value.
+        const QHash<QString, QString> all = IniFile::sectionIn(*IniFile::readBytes(p), section);
+        QCOMPARE(all.value(key.toCaseFolded(), QStringLiteral("<none>")), expected);
     }
 
     void readCutsAt254ButWriteKeepsAll()
