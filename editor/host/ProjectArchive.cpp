@@ -463,7 +463,7 @@ QString lostReason(const Unpacked &unpacked, const QString &value, const QString
 // Where the folders are kept as they are (the open), an entry whose folder or file is named
 // outside the rule is left out too: no save could keep it. An entry whose file the unpacking
 // could not make here is left out with the reason (invalid when it has no folder: it cannot get
-// one either).
+// one either), and so is a value longer than the reader takes back whole.
 QList<Entry> claimEntries(const QString &folder, const QStringList &values, const Unpacked &unpacked,
                           bool foldersKept, const QString &descriptionName)
 {

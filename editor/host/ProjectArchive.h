@@ -12,10 +12,14 @@
 namespace ProjectArchive {
 
 // Unpacks the archive into the work folder and builds the open project and its tree. A
-// scenario file listed without a folder is moved into a folder of its own ("<base>.spt").
-// `allKept` tells whether the open project holds everything of the archive that a save would
-// keep: false when a scenario or a file was left out (a name this system or the next save
-// cannot hold), so that a save without the user would not drop them unseen.
+// scenario file listed without a folder is moved into a folder of its own ("<base>.spt"). When
+// the open succeeds, the work folder keeps only the loaded scenarios' folders, the description
+// and "info.xml"; a removed folder that no entry names is named in `errOut`.
+// `allKept` tells whether a save would carry everything the archive held: false when the
+// unpacking could not make an entry, the open removed anything from the work folder, or an
+// entry was left out whose file the save would not keep (a second entry on a loaded file, and
+// one refused whose file lies in a loaded scenario's folder, lose nothing), so that a save
+// without the user would not drop them unseen.
 bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree = nullptr, bool *allKept = nullptr);
 
 // Writes the open project into the archive (replacing it only once the new one is complete).
