@@ -66,8 +66,8 @@ bool isDirectChild(const QString &folder, const QString &path)
 // system's file names may be is left out and named in `leftOut`: the archive's home system
 // holds longer names, and the rest of the archive is still the user's. An entry that a later
 // one of the same name (letter case aside) replaced is named in `replaced`.
-int extractWithTimes(const QString &archive, const QString &folder, const QString &password, QStringList &leftOut,
-                     QStringList &replaced)
+int extractWithTimes(const QString &archive, const QString &folder, const QString &password,
+                     QStringList &leftOut, QStringList &replaced)
 {
     UnzipControl unzip;
     unzip.reset();
@@ -146,7 +146,8 @@ Unpacked unpack(const QString &archive, const QString &folder)
     Unpacked out;
     QStringList leftOut;
     QStringList replaced;
-    if (extractWithTimes(archive, folder, EditorSecrets::projectPassword(), leftOut, replaced) != ZipResult::Ok)
+    if (extractWithTimes(archive, folder, EditorSecrets::projectPassword(), leftOut, replaced) !=
+        ZipResult::Ok)
         return out;
     for (const QString &name : leftOut) {
         if (name.endsWith(kZipSuffix, Qt::CaseInsensitive))
@@ -521,8 +522,8 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
             e.reason = lostReason(unpacked, e.value, descriptionName);
             e.kind = e.reason.isEmpty() ? Entry::Missing : Entry::LeftOut;
             e.filesTold = foldersKept && e.kind == Entry::LeftOut;
-            e.folderReplaced =
-                e.kind == Entry::LeftOut && unpacked.replacedFolders.contains(valueParts(e.value).first.toCaseFolded());
+            e.folderReplaced = e.kind == Entry::LeftOut &&
+                               unpacked.replacedFolders.contains(valueParts(e.value).first.toCaseFolded());
             continue;
         }
         if (foldersKept) {
@@ -624,8 +625,8 @@ QString removeUnloaded(const QString &work, const QString &description, const QS
     removed = false;
     QString lines;
     const QDir dir(work);
-    for (const QFileInfo &fi :
-         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
+    for (const QFileInfo &fi : dir.entryInfoList(
+             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
         const QString name = fi.fileName();
         if (fi.isDir() && !fi.isSymLink()) {
             if (loadedFolders.contains(fi.canonicalFilePath()))
@@ -972,7 +973,8 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     const QString work = EditorPaths::workFolder();
     // The description is written under that name into the work folder: a folder standing there
     // would stop the save half-way, so it is named before anything is written.
-    if (const QFileInfo standing(Paths::join(work, descriptionName)); standing.exists() && !standing.isFile()) {
+    if (const QFileInfo standing(Paths::join(work, descriptionName));
+        standing.exists() && !standing.isFile()) {
         errOut = Labels::message(22) + kCr;
         // The folder of a scenario: named, so that the user knows which one to rename.
         for (const auto &s : *g().collezione->scenari())
@@ -1115,8 +1117,8 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
     QString leftOut;
     QString invalid;
     // The import takes each chosen file into a folder of its own, where its own name is checked.
-    for (Entry &e : claimEntries(QFileInfo(description).path(), Description(description).fileValues(), unpacked,
-                                 false, QString())) {
+    for (Entry &e : claimEntries(QFileInfo(description).path(), Description(description).fileValues(),
+                                 unpacked, false, QString())) {
         if (e.kind == Entry::LeftOut)
             e.reason += QLatin1Char(' ') + Labels::GetLabel(1717);
         if (reportedAway(e, missing, leftOut, invalid))

@@ -576,7 +576,8 @@ private slots:
         const QString standing = folder == QLatin1String("n.prj")
                                      ? QLatin1Char('\r') + Labels::GetLabel(1715).arg(folder)
                                      : QString();
-        QCOMPARE(err, Labels::message(22) + QLatin1Char('\r') + QFileInfo(file).completeBaseName() + standing);
+        QCOMPARE(err,
+                 Labels::message(22) + QLatin1Char('\r') + QFileInfo(file).completeBaseName() + standing);
         QCOMPARE(TestSupport::readFile(rsj), QByteArray("the earlier archive"));
         QVERIFY(!QFileInfo(work() + QStringLiteral("/n.prj")).isFile()); // no description written
         QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
@@ -677,12 +678,12 @@ private slots:
         QTest::addColumn<bool>("saved");
         const QString e126(126, QChar(0xE9));
         const QString f249(249, QLatin1Char('f'));
-        QTest::newRow("folder of 252 bytes") << e126 << true << QStringList{e126 + "\\B.rsx"} << QStringList{}
-                                             << false;
-        QTest::newRow("folder with a colon") << "a:b" << false << QStringList{"a:b\\B.rsx"} << QStringList{}
-                                             << false;
-        QTest::newRow("every name kept") << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{}
-                                         << true;
+        QTest::newRow("folder of 252 bytes")
+            << e126 << true << QStringList{e126 + "\\B.rsx"} << QStringList{} << false;
+        QTest::newRow("folder with a colon")
+            << "a:b" << false << QStringList{"a:b\\B.rsx"} << QStringList{} << false;
+        QTest::newRow("every name kept")
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{} << true;
         QTest::newRow("folder of 249 characters, entry of 255")
             << f249 << false << QStringList{f249 + "\\B.rsx"} << QStringList{} << false;
         QTest::newRow("Kelvin sign folder for a listed k")
@@ -692,8 +693,8 @@ private slots:
         QTest::newRow("second entry on a file already listed")
             << "B.spt" << false << QStringList{"B.spt\\B.rsx", "a.spt\\a.rsx"} << QStringList{} << true;
         QTest::newRow("file refused by the rule in a loaded scenario's folder")
-            << "B.spt" << false << QStringList{"B.spt\\B.rsx", "A.spt\\a:b.rsx"} << QStringList{"A.spt/a:b.rsx"}
-            << true;
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx", "A.spt\\a:b.rsx"}
+            << QStringList{"A.spt/a:b.rsx"} << true;
     }
     void jobKeepsArchiveWithScenariosLeftOut()
     {
@@ -724,12 +725,14 @@ private slots:
             renames.insert(QStringLiteral("B.spt"), folder);
         QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ"), renames));
         const QByteArray archive = TestSupport::readFile(rsj);
-        const QString before = QString::fromUtf8(runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj}).out);
+        const QString before =
+            QString::fromUtf8(runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj}).out);
         QVERIFY2(!before.contains(QLatin1String("info.xml")), qPrintable(before));
         QCOMPARE(HostJobs::doInfoXml(rsj), saved ? 0 : 2);
         QCOMPARE(TestSupport::readFile(rsj) == archive, !saved);
         if (saved) {
-            const QString after = QString::fromUtf8(runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj}).out);
+            const QString after =
+                QString::fromUtf8(runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj}).out);
             QVERIFY2(after.contains(QLatin1String("info.xml")), qPrintable(after));
         }
         QVERIFY(QDir(work()).isEmpty());
@@ -1082,7 +1085,8 @@ private slots:
                 continue;
             }
             const QString line = l.section(QLatin1Char('|'), 0, 0) + QStringLiteral(" - (") +
-                                 Labels::message(l.section(QLatin1Char('|'), 1).toInt()) + QStringLiteral(")\r");
+                                 Labels::message(l.section(QLatin1Char('|'), 1).toInt()) +
+                                 QStringLiteral(")\r");
             expectedErr += line;
             expectedImportErr += line;
         }
@@ -1098,7 +1102,8 @@ private slots:
         QVERIFY2(ProjectArchive::ImportFilePrj(rsj, err, dest, rows), qPrintable(err));
         // The listing says of each entry it leaves out that it is not offered.
         QCOMPARE(err, QString(expectedImportErr)
-                          .replace(QStringLiteral(")\r"), QLatin1Char(' ') + Labels::GetLabel(1717) + QStringLiteral(")\r")));
+                          .replace(QStringLiteral(")\r"),
+                                   QLatin1Char(' ') + Labels::GetLabel(1717) + QStringLiteral(")\r")));
         QStringList imported;
         for (const auto &row : rows)
             imported << QDir(dest).relativeFilePath(row.path).replace(QLatin1Char('/'), QLatin1Char('\\'));

@@ -935,14 +935,16 @@ private slots:
         f.newProject();
         const QString src = f.home().file(QStringLiteral("src"));
         QVERIFY(QDir().mkpath(src + QStringLiteral("/q.prj")));
-        QVERIFY(TestSupport::writeFile(src + QStringLiteral("/q.prj/B.rsx"), Fixture::scenarioText(QStringLiteral("b"))));
+        QVERIFY(TestSupport::writeFile(src + QStringLiteral("/q.prj/B.rsx"),
+                                       Fixture::scenarioText(QStringLiteral("b"))));
         Fixture::writeDescription(src + QStringLiteral("/p.prj"),
                                   {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
                                    QStringLiteral("[file]"), QStringLiteral("file1=q.prj\\B.rsx")});
         const QString rsj = f.home().file(QStringLiteral("p.rsj"));
         QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
         const auto choose = [](const QString &path) {
-            EditorFileDialog::setHandler([path](QWidget *, const EditorFileDialog::Request &) { return path; });
+            EditorFileDialog::setHandler(
+                [path](QWidget *, const EditorFileDialog::Request &) { return path; });
         };
         choose(rsj);
         MsgBox::clearShown();
@@ -957,7 +959,8 @@ private slots:
         QCOMPARE(shownTexts(), withMessages(QStringLiteral("{20}\r{22}\rB\r{L1715:q.prj}")));
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(scenarioFolderFiles(), before);
-        QCOMPARE(QDir(EditorPaths::workFolder()).entryList(QDir::Files), QStringList{QStringLiteral("p.prj")});
+        QCOMPARE(QDir(EditorPaths::workFolder()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("p.prj")});
     }
 
     // A save refused for the archive's name says once that the project was not saved, then why.
@@ -1183,7 +1186,14 @@ private slots:
             // One rule for scenario names at every door: what a save writes and the next open
             // reads back as the same file gets in, the rest is refused or left out with a
             // message naming it.
-            {"import, a colon", one, oneValue, {}, "import:a:b.rsx", "{L1708:a:b}\r{L1706:\":\"}", saved, oneLoaded},
+            {"import, a colon",
+             one,
+             oneValue,
+             {},
+             "import:a:b.rsx",
+             "{L1708:a:b}\r{L1706:\":\"}",
+             saved,
+             oneLoaded},
             {"import, a line feed",
              one,
              oneValue,
@@ -1585,7 +1595,8 @@ private slots:
         };
         for (const Road &r : roads)
             QTest::newRow(r.name) << r.layout << r.values << r.openShown << r.action << r.actionShown
-                                  << r.saveAs << r.scenarios << r.renames << r.archiveName << r.descriptionName;
+                                  << r.saveAs << r.scenarios << r.renames << r.archiveName
+                                  << r.descriptionName;
     }
     void archiveRoads()
     {
@@ -1647,9 +1658,11 @@ private slots:
                 return name == k || name.startsWith(k + QLatin1Char('/'));
             });
             const QString folder = name.section(QLatin1Char('/'), 0, 0);
-            const bool named = name.contains(QLatin1Char('/')) &&
-                               (openedShown.contains(folder) || openedShown.contains(ShownText::name(folder)));
-            QVERIFY2(renamed || named || opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)),
+            const bool named =
+                name.contains(QLatin1Char('/')) &&
+                (openedShown.contains(folder) || openedShown.contains(ShownText::name(folder)));
+            QVERIFY2(renamed || named ||
+                         opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)),
                      qPrintable(name));
         }
         // What the open did not load has left the work folder: nothing there can stand in the way

@@ -415,9 +415,8 @@ private slots:
         QTest::newRow("same name twice")
             << QStringLiteral("add('a/conf.xml', b'first')\nadd('b\\\\conf.xml', b'second')\n")
             << QStringList{QStringLiteral("conf.xml")} << QByteArray("second") << QStringList{};
-        QTest::newRow("three spellings")
-            << QStringLiteral("add('a', b'1')\nadd('A', b'2')\nadd('a', b'3')\n") << QStringList{"a"}
-            << QByteArray("3") << QStringList{"a", "A"};
+        QTest::newRow("three spellings") << QStringLiteral("add('a', b'1')\nadd('A', b'2')\nadd('a', b'3')\n")
+                                         << QStringList{"a"} << QByteArray("3") << QStringList{"a", "A"};
         QTest::newRow("Kelvin sign and k")
             << QStringLiteral("add('\\u212a', b'first')\nadd('k', b'second')\n") << QStringList{"k"}
             << QByteArray("second") << QStringList{QStringLiteral("\u212A")};
