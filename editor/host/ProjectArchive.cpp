@@ -225,12 +225,19 @@ Unpacked unpack(const QString &archive, const QString &folder)
 class FolderNames
 {
 public:
+    static QStringList list(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
+    // After a change in the folders looked into.
+    void forget() { m_names.clear(); }
+
     const QStringList &of(const QString &folder)
     {
         auto it = m_names.constFind(folder);
         if (it == m_names.constEnd())
-            it = m_names.insert(folder, QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                 QDir::Hidden | QDir::System));
+            it = m_names.insert(folder, list(folder));
         return *it;
     }
 
@@ -259,8 +266,7 @@ QString lookUpScenarioFile(const QString &folder, const QString &value, bool col
     for (const QString &p : parts) {
         const QDir dir(current);
         QString match;
-        FolderNames once;
-        const QStringList &names = (listed ? listed : &once)->of(current);
+        const QStringList names = listed ? listed->of(current) : FolderNames::list(current);
         if (names.contains(p))
             match = p;
         else
@@ -468,7 +474,8 @@ QString lostReason(const Unpacked &unpacked, const QString &value, const QString
 QList<Entry> claimEntries(const QString &folder, const QStringList &values, const Unpacked &unpacked,
                           bool foldersKept, const QString &descriptionName)
 {
-    const auto lookUp = [&folder](const QString &value) { return lookUpScenarioFile(folder, value, true); };
+    FolderNames listed;
+    const auto lookUp = [&](const QString &value) { return lookUpScenarioFile(folder, value, true, &listed); };
     QList<Entry> entries(values.size());
     QHash<QString, QString> movedTo;
     for (qsizetype i = 0; i < values.size(); ++i) {
@@ -501,6 +508,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
         }
         MoveResult result;
         e.path = moveIntoOwnFolder(folder, p, result, e.reason);
+        listed.forget();
         if (e.path.isEmpty())
             e.kind = Entry::Invalid;
         else
@@ -544,6 +552,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
         if (folders.contains(folderKey(e.path))) {
             MoveResult result;
             const QString moved = moveIntoOwnFolder(folder, e.path, result, e.reason);
+            listed.forget();
             if (moved.isEmpty()) {
                 // Its file stays in the shared folder, which the next save zips.
                 const bool stays = result == MoveResult::FolderTaken || result == MoveResult::OutsideRule;
