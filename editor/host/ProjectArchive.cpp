@@ -31,7 +31,6 @@ namespace {
 const QString kGenerale = QStringLiteral("generale");
 const QString kFile = QStringLiteral("file");
 const QChar kCr = QLatin1Char('\r');
-const QString kInfoXml = QStringLiteral("info.xml");
 
 // Deletes the temporary folder of a save on every way out.
 struct FolderGuard
@@ -43,12 +42,6 @@ struct FolderGuard
             WorkFolder::removeTree(path);
     }
 };
-
-// "", "." or "..": a name that names no file of its own.
-bool isDotName(const QString &name)
-{
-    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
-}
 
 // A name that stays inside the folder it is joined to: not empty, no "." or "..", no
 // separator of either system.
@@ -71,8 +64,10 @@ bool isDirectChild(const QString &folder, const QString &path)
 // Extracts every entry flat and gives each extracted file the time its entry carries: the
 // compile state of a scenario is read from those times. An entry whose name is longer than this
 // system's file names may be is left out and named in `leftOut`: the archive's home system
-// holds longer names, and the rest of the archive is still the user's.
-int extractWithTimes(const QString &archive, const QString &folder, const QString &password, QStringList &leftOut)
+// holds longer names, and the rest of the archive is still the user's. An entry that a later
+// one of the same name (letter case aside) replaced is named in `replaced`.
+int extractWithTimes(const QString &archive, const QString &folder, const QString &password,
+                     QStringList &leftOut, QStringList &replaced)
 {
     UnzipControl unzip;
     unzip.reset();
@@ -88,6 +83,7 @@ int extractWithTimes(const QString &archive, const QString &folder, const QStrin
     if (rc != ZipResult::Ok)
         return rc;
     leftOut = unzip.leftOutNames();
+    replaced = unzip.replacedNames();
     UnzipControl info;
     info.reset();
     info.props.ZIPFile = archive;
@@ -125,11 +121,19 @@ struct Unpacked
     // Top-level entries whose names are too long for a file here, by folded name.
     QSet<QString> lostFiles;
     // Scenario folders whose inner zip was not unpacked, by folded name, with the reason.
-    QHash<QString, NameCheck> lostFolders;
+    QHash<QString, QString> lostFolders;
     // Files of a scenario folder's inner zip whose names are too long, by the folder's folded
     // name: the folder's name and the files' names as the archive has them.
     QHash<QString, QPair<QString, QStringList>> lostInner;
-    bool allMade() const { return lostFiles.isEmpty() && lostFolders.isEmpty() && lostInner.isEmpty(); }
+    // Entries a later entry of the same name in another letter case replaced, as the open names
+    // them ("<folder>" for an inner zip, "<folder>\\<file>" for a file in one, or the name), and
+    // the replaced folders by folded name.
+    QStringList replaced;
+    QSet<QString> replacedFolders;
+    bool allMade() const
+    {
+        return lostFiles.isEmpty() && lostFolders.isEmpty() && lostInner.isEmpty() && replaced.isEmpty();
+    }
 };
 
 const QString kZipSuffix = QStringLiteral(".zip");
@@ -141,14 +145,24 @@ Unpacked unpack(const QString &archive, const QString &folder)
 {
     Unpacked out;
     QStringList leftOut;
-    if (extractWithTimes(archive, folder, EditorSecrets::projectPassword(), leftOut) != ZipResult::Ok)
+    QStringList replaced;
+    if (extractWithTimes(archive, folder, EditorSecrets::projectPassword(), leftOut, replaced) !=
+        ZipResult::Ok)
         return out;
     for (const QString &name : leftOut) {
         if (name.endsWith(kZipSuffix, Qt::CaseInsensitive))
-            out.lostFolders.insert(name.chopped(kZipSuffix.size()).toCaseFolded(),
-                                   NameCheck{NameFit::NameTooLong, 0, {}});
+            out.lostFolders.insert(name.chopped(kZipSuffix.size()).toCaseFolded(), Labels::message(36));
         else
             out.lostFiles.insert(name.toCaseFolded());
+    }
+    // The index is made anew by every save: a second one loses nothing.
+    for (const QString &name : replaced) {
+        if (name.compare(kInfoXml, Qt::CaseInsensitive) == 0)
+            continue;
+        const bool zip = name.endsWith(kZipSuffix, Qt::CaseInsensitive);
+        out.replaced.append(zip ? name.chopped(kZipSuffix.size()) : name);
+        if (zip)
+            out.replacedFolders.insert(name.chopped(kZipSuffix.size()).toCaseFolded());
     }
     const QStringList files = topFiles(folder);
     if (files.isEmpty())
@@ -175,17 +189,20 @@ Unpacked unpack(const QString &archive, const QString &folder)
         // A folder named like a file of the archive itself (its description, its index) cannot
         // be made beside that file: the folder is left out, and the file stays.
         if (QFileInfo(sub).isFile()) {
-            out.lostFolders.insert(base.toCaseFolded(), NameCheck{NameFit::Reserved, 0, base});
+            out.lostFolders.insert(base.toCaseFolded(), nameFitReason(NameCheck{NameFit::Reserved, 0, base}));
             dropZip(fi);
             continue;
         }
         if (!QDir().mkpath(sub) || !isDirectChild(folder, sub))
             return out;
         QStringList lost;
-        if (extractWithTimes(fi.filePath(), sub, QString(), lost) != ZipResult::Ok)
+        QStringList replacedInner;
+        if (extractWithTimes(fi.filePath(), sub, QString(), lost, replacedInner) != ZipResult::Ok)
             return out;
         if (!lost.isEmpty())
             out.lostInner.insert(base.toCaseFolded(), {base, lost});
+        for (const QString &name : replacedInner)
+            out.replaced.append(base + QLatin1Char('\\') + name);
         dropZip(fi);
     }
     const QString named = Paths::join(folder, descriptionNameOf(archive));
@@ -203,10 +220,37 @@ Unpacked unpack(const QString &archive, const QString &folder)
     return out;
 }
 
+// The names in each folder, each folder listed once: a save looks every scenario up twice (for
+// its file, then to check that it comes back), and the work folder holds a folder per scenario.
+class FolderNames
+{
+public:
+    static QStringList list(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
+    // After a change in the folders looked into.
+    void forget() { m_names.clear(); }
+
+    const QStringList &of(const QString &folder)
+    {
+        auto it = m_names.constFind(folder);
+        if (it == m_names.constEnd())
+            it = m_names.insert(folder, list(folder));
+        return *it;
+    }
+
+private:
+    QHash<QString, QStringList> m_names;
+};
+
 // The file a [file] value names inside the folder (see resolveScenarioFile). With
 // `colonAllowed` a ':' is a letter like any other, as it is in a file name here: the open finds
-// such a file to say that its name cannot be kept, rather than that it is missing.
-QString lookUpScenarioFile(const QString &folder, const QString &value, bool colonAllowed)
+// such a file to say that its name cannot be kept, rather than that it is missing. `listed`,
+// when given, keeps the folders' names for the next look-up (nothing may change them meanwhile).
+QString lookUpScenarioFile(const QString &folder, const QString &value, bool colonAllowed,
+                           FolderNames *listed = nullptr)
 {
     // Descriptions written by hand or on other systems separate with "/" as well.
     QString normal = value;
@@ -222,8 +266,7 @@ QString lookUpScenarioFile(const QString &folder, const QString &value, bool col
     for (const QString &p : parts) {
         const QDir dir(current);
         QString match;
-        const QStringList names =
-            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        const QStringList names = listed ? listed->of(current) : FolderNames::list(current);
         if (names.contains(p))
             match = p;
         else
@@ -316,23 +359,39 @@ QString moveIntoOwnFolder(const QString &parent, const QString &file, MoveResult
     return QDir(dir.filePath(folderName)).filePath(fi.fileName());
 }
 
-QString profile(const QString &file, const QString &section, const QString &key)
+// A description read once: the keys of its sections as a profile read finds them.
+class Description
 {
-    return IniFile::profileString(file, section, key, QString(), kMaxFileValue + 1);
-}
-
-// The [file] values of a description, up to the first missing or empty one.
-QStringList fileValues(const QString &description)
-{
-    QStringList values;
-    for (int i = 1;; ++i) {
-        const QString v = profile(description, kFile, kFile + QString::number(i));
-        if (v.isEmpty())
-            break;
-        values.append(v);
+public:
+    explicit Description(const QString &path)
+    {
+        const QByteArray bytes = IniFile::readBytes(path).value_or(QByteArray());
+        m_generale = IniFile::sectionIn(bytes, kGenerale);
+        m_file = IniFile::sectionIn(bytes, kFile);
     }
-    return values;
-}
+    // A value of section generale as the reader's buffer gives it back.
+    QString generale(const QString &key) const
+    {
+        return m_generale.value(key.toCaseFolded()).left(kMaxFileValue);
+    }
+    // The [file] values whole, up to the first missing or empty one: the folder and file a value
+    // names are judged on the whole of it, and one too long to read back is named as such.
+    QStringList fileValues() const
+    {
+        QStringList values;
+        for (int i = 1;; ++i) {
+            const QString v = m_file.value((kFile + QString::number(i)).toCaseFolded());
+            if (v.isEmpty())
+                break;
+            values.append(v);
+        }
+        return values;
+    }
+
+private:
+    QHash<QString, QString> m_generale;
+    QHash<QString, QString> m_file;
+};
 
 // One [file] entry of a description, after every entry has been given its file.
 struct Entry
@@ -342,6 +401,13 @@ struct Entry
     QString path;
     QString reason;
     Kind kind = Missing;
+    // Left out of the open (the folder kept as it is): whether its file stays in the project
+    // is told once the open knows which folders its scenarios use.
+    bool filesTold = false;
+    // Its move into a folder of its own failed: the next save would list it no more.
+    bool moveFailed = false;
+    // Its folder is missing because another of the same name in another letter case replaced it.
+    bool folderReplaced = false;
 };
 
 QString pathKey(const QString &path)
@@ -371,21 +437,28 @@ QPair<QString, QString> valueParts(const QString &value)
 }
 
 // Why the unpacking could not make the file a [file] value with a folder names, or "" when it
-// made it (or it was not in the archive). Read back cut at kMaxFileValue characters, a value
-// may have lost its file's name: the folder alone then tells.
-QString lostReason(const Unpacked &unpacked, const QString &value)
+// made it (or it was not in the archive). The reason is the rule's first for the value's names
+// (with the description's name where the folders are kept); the unpacking's own only for names
+// the rule lets in, which a file system with shorter names than the rule's still refuses.
+QString lostReason(const Unpacked &unpacked, const QString &value, const QString &descriptionName)
 {
     const auto [folderName, fileName] = valueParts(value);
     if (folderName.isEmpty())
         return QString();
     const QString key = folderName.toCaseFolded();
+    QString unpacking;
     if (const auto it = unpacked.lostFolders.constFind(key); it != unpacked.lostFolders.constEnd())
-        return nameFitReason(*it);
-    if (const auto it = unpacked.lostInner.constFind(key); it != unpacked.lostInner.constEnd())
-        for (const QString &lost : it->second)
+        unpacking = *it;
+    else if (unpacked.replacedFolders.contains(key))
+        unpacking = Labels::GetLabel(1716);
+    else if (const auto inner = unpacked.lostInner.constFind(key); inner != unpacked.lostInner.constEnd())
+        for (const QString &lost : inner->second)
             if (lost.compare(fileName, Qt::CaseInsensitive) == 0)
-                return Labels::message(36);
-    return QString();
+                unpacking = Labels::message(36);
+    if (unpacking.isEmpty())
+        return QString();
+    const NameCheck check = scenarioNameFit(folderName, fileName, descriptionName);
+    return check.fits() ? unpacking : nameFitReason(check);
 }
 
 // Gives each [file] entry of the description in `folder` its scenario file so that no two
@@ -397,16 +470,30 @@ QString lostReason(const Unpacked &unpacked, const QString &value)
 // Where the folders are kept as they are (the open), an entry whose folder or file is named
 // outside the rule is left out too: no save could keep it. An entry whose file the unpacking
 // could not make here is left out with the reason (invalid when it has no folder: it cannot get
-// one either).
+// one either), and so is a value longer than the reader takes back whole.
 QList<Entry> claimEntries(const QString &folder, const QStringList &values, const Unpacked &unpacked,
                           bool foldersKept, const QString &descriptionName)
 {
-    const auto lookUp = [&folder](const QString &value) { return lookUpScenarioFile(folder, value, true); };
+    FolderNames listed;
+    const auto lookUp = [&](const QString &value) { return lookUpScenarioFile(folder, value, true, &listed); };
     QList<Entry> entries(values.size());
     QHash<QString, QString> movedTo;
     for (qsizetype i = 0; i < values.size(); ++i) {
         Entry &e = entries[i];
         e.value = values[i];
+        // A value the reader would cut names another file than the one meant: told with the
+        // rule's first reason for the whole of it, whatever of it the archive holds.
+        if (e.value.size() > kMaxFileValue) {
+            const auto [folderName, fileName] = valueParts(e.value);
+            const NameCheck check = folderName.isEmpty() && isBareValue(e.value)
+                                        ? ownFolderFit(QFileInfo(fileName).completeBaseName(), fileName)
+                                        : scenarioNameFit(folderName, fileName, descriptionName);
+            e.kind = Entry::LeftOut;
+            e.reason = check.fits() ? Labels::message(36) : nameFitReason(check);
+            e.filesTold = foldersKept;
+            e.path = lookUp(e.value);
+            continue;
+        }
         if (!isBareValue(e.value))
             continue;
         const QString p = lookUp(e.value);
@@ -421,6 +508,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
         }
         MoveResult result;
         e.path = moveIntoOwnFolder(folder, p, result, e.reason);
+        listed.forget();
         if (e.path.isEmpty())
             e.kind = Entry::Invalid;
         else
@@ -429,7 +517,7 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
     QSet<QString> files;
     QSet<QString> folders;
     for (Entry &e : entries) {
-        if (e.kind == Entry::Invalid)
+        if (e.kind == Entry::Invalid || e.kind == Entry::LeftOut)
             continue;
         if (!isBareValue(e.value)) {
             e.path = lookUp(e.value);
@@ -439,9 +527,11 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
                     QDir(folder).filePath(QString(e.value).replace(QLatin1Char('\\'), QLatin1Char('/')))));
         }
         if (e.path.isEmpty() || !QFileInfo(e.path).isFile()) {
-            const QString lost = lostReason(unpacked, e.value);
-            e.kind = lost.isEmpty() ? Entry::Missing : Entry::LeftOut;
-            e.reason = lost.isEmpty() || !foldersKept ? lost : lost + QLatin1Char(' ') + Labels::GetLabel(1703);
+            e.reason = lostReason(unpacked, e.value, descriptionName);
+            e.kind = e.reason.isEmpty() ? Entry::Missing : Entry::LeftOut;
+            e.filesTold = foldersKept && e.kind == Entry::LeftOut;
+            e.folderReplaced = e.kind == Entry::LeftOut &&
+                               unpacked.replacedFolders.contains(valueParts(e.value).first.toCaseFolded());
             continue;
         }
         if (foldersKept) {
@@ -449,7 +539,8 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
             if (const NameCheck check = scenarioNameFit(fi.dir().dirName(), fi.fileName(), descriptionName);
                 !check.fits()) {
                 e.kind = Entry::LeftOut;
-                e.reason = nameFitReason(check) + QLatin1Char(' ') + Labels::GetLabel(1703);
+                e.reason = nameFitReason(check);
+                e.filesTold = true;
                 continue;
             }
         }
@@ -461,10 +552,12 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
         if (folders.contains(folderKey(e.path))) {
             MoveResult result;
             const QString moved = moveIntoOwnFolder(folder, e.path, result, e.reason);
+            listed.forget();
             if (moved.isEmpty()) {
                 // Its file stays in the shared folder, which the next save zips.
                 const bool stays = result == MoveResult::FolderTaken || result == MoveResult::OutsideRule;
                 e.kind = stays ? Entry::LeftOut : Entry::Invalid;
+                e.moveFailed = true;
                 continue;
             }
             movedTo.insert(pathKey(e.path), moved);
@@ -477,9 +570,15 @@ QList<Entry> claimEntries(const QString &folder, const QStringList &values, cons
     return entries;
 }
 
+// One line of a listing's report: the entry as a message shows a name, and why it is not loaded.
+QString withReason(const QString &value, const QString &reason)
+{
+    return ShownText::name(value) + QStringLiteral(" - (") + reason + QStringLiteral(")") + kCr;
+}
+
 QString withReason(const Entry &e)
 {
-    return e.value + QStringLiteral(" - (") + e.reason + QStringLiteral(")") + kCr;
+    return withReason(e.value, e.reason);
 }
 
 // The files of scenario folders that the unpacking could not make and that no entry lists (a
@@ -498,9 +597,68 @@ QString lostFilesBeside(const Unpacked &unpacked, const QList<Entry> &entries)
         const auto &[folderName, files] = unpacked.lostInner.value(key);
         for (const QString &file : files)
             if (!listed.contains(key + QLatin1Char('\\') + file.toCaseFolded()))
-                lines += Labels::GetLabel(1711).arg(file, folderName) + kCr;
+                lines += Labels::GetLabel(1711).arg(ShownText::name(file), ShownText::name(folderName)) + kCr;
+    }
+    // What a later entry of the same name replaced, unless an entry is left out for it.
+    QSet<QString> told;
+    for (const Entry &e : entries)
+        if (e.folderReplaced)
+            told.insert(valueParts(e.value).first.toCaseFolded());
+    for (const QString &name : unpacked.replaced)
+        if (!told.contains(name.toCaseFolded()))
+            lines += Labels::GetLabel(1713).arg(ShownText::name(name)) + kCr;
+    return lines;
+}
+
+// Whether a folder of the work folder is the one an entry names: as the look-up finds it,
+// letter case aside only for a name the description can hold.
+bool listedFolder(const QString &folderName, const QList<Entry> &entries)
+{
+    for (const Entry &e : entries) {
+        const QString listed = valueParts(e.value).first;
+        if (listed == folderName ||
+            (listed.compare(folderName, Qt::CaseInsensitive) == 0 && Ansi::fitsCp1252(folderName)))
+            return true;
+    }
+    return false;
+}
+
+// The work folder keeps only what the next save writes from it: the folders of the loaded
+// scenarios, the description read and the index. Anything else would stay unseen until the
+// project is closed, and could stand where a save writes its description or an import its
+// folder. A removed folder that no entry names gets a line of its own; `removed` tells whether
+// anything went.
+QString removeUnloaded(const QString &work, const QString &description, const QSet<QString> &loadedFolders,
+                       const QList<Entry> &entries, bool &removed)
+{
+    removed = false;
+    QString lines;
+    const QDir dir(work);
+    for (const QFileInfo &fi : dir.entryInfoList(
+             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString name = fi.fileName();
+        if (fi.isDir() && !fi.isSymLink()) {
+            if (loadedFolders.contains(fi.canonicalFilePath()))
+                continue;
+            WorkFolder::removeTree(fi.filePath());
+            removed = true;
+            if (!listedFolder(name, entries))
+                lines += Labels::GetLabel(1714).arg(ShownText::name(name)) + kCr;
+            continue;
+        }
+        if (name == QFileInfo(description).fileName() || name.compare(kInfoXml, Qt::CaseInsensitive) == 0)
+            continue;
+        QFile::remove(fi.filePath());
+        removed = true;
     }
     return lines;
+}
+
+// Whether the file of an entry left out is in a folder the save zips.
+bool fileStays(const Entry &e, const QSet<QString> &loadedFolders)
+{
+    const QFileInfo fi(e.path);
+    return !e.path.isEmpty() && fi.isFile() && loadedFolders.contains(fi.absoluteDir().canonicalPath());
 }
 
 // Adds an entry that does not load to its part of the report (missing, left out or invalid);
@@ -509,7 +667,7 @@ bool reportedAway(const Entry &e, QString &missing, QString &leftOut, QString &i
 {
     switch (e.kind) {
     case Entry::Missing:
-        missing += e.value + kCr;
+        missing += ShownText::name(e.value) + kCr;
         return true;
     case Entry::LeftOut:
         leftOut += withReason(e);
@@ -595,14 +753,13 @@ QString xmlText(const QString &text)
 // archive (the index or the description, compared without letter case as the archive's home
 // system does).
 qsizetype firstNotKept(const QString &work, const QString &descriptionName, const QByteArray &description,
-                       const QStringList &values, const QList<QFileInfo> &files)
+                       const QStringList &values, const QList<QFileInfo> &files, FolderNames &listed)
 {
     const QSet<QString> entries{kInfoXml.toCaseFolded(), descriptionName.toCaseFolded()};
+    const QHash<QString, QString> read = IniFile::sectionIn(description, kFile);
     for (qsizetype i = 0; i < values.size(); ++i) {
-        const QString back = IniFile::valueIn(description, kFile, kFile + QString::number(i + 1))
-                                 .value_or(QString())
-                                 .left(kMaxFileValue);
-        const QString found = back == values[i] ? resolveScenarioFile(work, back) : QString();
+        const QString back = read.value((kFile + QString::number(i + 1)).toCaseFolded()).left(kMaxFileValue);
+        const QString found = back == values[i] ? lookUpScenarioFile(work, back, false, &listed) : QString();
         if (found.isEmpty() || QFileInfo(found).canonicalFilePath() != files[i].canonicalFilePath())
             return i;
         if (entries.contains(files[i].dir().dirName().toCaseFolded()))
@@ -616,69 +773,6 @@ qsizetype firstNotKept(const QString &work, const QString &descriptionName, cons
 QString ownFolderValue(const QString &base, const QString &fileName)
 {
     return base + QStringLiteral(".spt\\") + fileName;
-}
-
-NameCheck scenarioNameFit(const QString &folder, const QString &fileName, const QString &descriptionName)
-{
-    // A letter the description cannot hold is named as such, whatever else is wrong.
-    for (const QString &name : {folder, fileName})
-        if (const auto c = ShownText::firstOutsideCp1252(name))
-            return {NameFit::OutsideCp1252, *c, {}};
-    for (const QString &name : {folder, fileName}) {
-        if (isDotName(name))
-            return {NameFit::NotAName, 0, {}};
-        for (const QChar c : name)
-            if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-                return {NameFit::NotAName, c.unicode(), {}};
-    }
-    for (const QString &name : {folder, fileName})
-        for (const QChar c : name)
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c == QLatin1Char(':'))
-                return {NameFit::ControlOrColon, c.unicode(), {}};
-    // Every character has one byte in the description, so the value's length is counted in
-    // characters; on disk the names are counted in bytes.
-    if (folder.size() + 1 + fileName.size() > kMaxFileValue)
-        return {NameFit::EntryTooLong, 0, {}};
-    if (folder.toUtf8().size() + 4 > kMaxNameBytes || fileName.toUtf8().size() > kMaxNameBytes)
-        return {NameFit::NameTooLong, 0, {}};
-    for (const QString &own : {kInfoXml, descriptionName})
-        if (!own.isEmpty() && folder.compare(own, Qt::CaseInsensitive) == 0)
-            return {NameFit::Reserved, 0, folder};
-    return {};
-}
-
-NameCheck ownFolderFit(const QString &base, const QString &fileName)
-{
-    if (isDotName(base))
-        return {NameFit::NotAName, 0, {}};
-    return scenarioNameFit(base + QStringLiteral(".spt"), fileName);
-}
-
-QString nameFitReason(const NameCheck &check)
-{
-    switch (check.fit) {
-    case NameFit::Fits:
-        break;
-    case NameFit::OutsideCp1252:
-        return Labels::GetLabel(1701).arg(ShownText::character(check.character));
-    case NameFit::NotAName:
-        if (check.character == 0)
-            return Labels::GetLabel(1704);
-        return Labels::GetLabel(1705).arg(ShownText::character(check.character));
-    case NameFit::ControlOrColon:
-        return Labels::GetLabel(1706).arg(ShownText::character(check.character));
-    case NameFit::EntryTooLong:
-    case NameFit::NameTooLong:
-        return Labels::message(36);
-    case NameFit::Reserved:
-        return Labels::GetLabel(1707).arg(check.name);
-    }
-    return QString();
-}
-
-QString nameRefusal(qint32 label, const QString &scenario, const NameCheck &check)
-{
-    return Labels::GetLabel(label).arg(ShownText::name(scenario)) + kCr + nameFitReason(check);
 }
 
 QString descriptionNameOf(const QString &archivePath)
@@ -726,10 +820,11 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
     }
     auto project = std::make_shared<Collezione>();
     g().collezione = project;
-    project->Nome = profile(description, kGenerale, QStringLiteral("nome"));
-    project->Descrizione = profile(description, kGenerale, QStringLiteral("descrizione"));
-    project->Autore = profile(description, kGenerale, QStringLiteral("autore"));
-    parsePanicCommand(profile(description, kGenerale, QStringLiteral("tastopanico")), *project->TastoPanico);
+    const Description read(description);
+    project->Nome = read.generale(QStringLiteral("nome"));
+    project->Descrizione = read.generale(QStringLiteral("descrizione"));
+    project->Autore = read.generale(QStringLiteral("autore"));
+    parsePanicCommand(read.generale(QStringLiteral("tastopanico")), *project->TastoPanico);
 
     if (tree) {
         tree->clear();
@@ -744,18 +839,19 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
     QString leftOut;
     QString invalid;
     const QString folder = QFileInfo(description).path();
-    const QList<Entry> entries =
-        claimEntries(folder, fileValues(description), unpacked, true, descriptionNameOf(filePrjIn));
-    leftOut += lostFilesBeside(unpacked, entries);
+    QList<Entry> entries =
+        claimEntries(folder, read.fileValues(), unpacked, true, descriptionNameOf(filePrjIn));
+    QSet<QString> loadedFolders;
     for (int i = 1; i <= entries.size(); ++i) {
-        const Entry &e = entries[i - 1];
-        if (reportedAway(e, missing, leftOut, invalid))
+        Entry &e = entries[i - 1];
+        if (e.kind != Entry::Loaded)
             continue;
         const QString &p = e.path;
         QString err;
         std::shared_ptr<Scenario> s;
         if (!ScenarioFile::ValidateFileRSX(p, err, s)) {
-            invalid += e.value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+            e.kind = Entry::Invalid;
+            e.reason = err;
             continue;
         }
         const QString key = QString::number(i);
@@ -763,6 +859,7 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
         s->Key = key;
         applyCommandDefaults(*s);
         const QFileInfo pi(p);
+        loadedFolders.insert(pi.absoluteDir().canonicalPath());
         s->FilePath = pi.dir().dirName() + QLatin1Char('\\') + pi.fileName();
         s->FullPath = p;
         s->FileName = pi.completeBaseName();
@@ -778,9 +875,24 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
                        QStringLiteral("disabilita"), i});
         }
     }
+    // Everything of the archive comes back from a save that follows, unless the open left it out.
+    bool everyEntryKept = true;
+    for (Entry &e : entries) {
+        const bool stays = fileStays(e, loadedFolders);
+        if (e.kind == Entry::LeftOut)
+            everyEntryKept = everyEntryKept && stays && !e.moveFailed;
+        if (e.kind == Entry::LeftOut && e.filesTold)
+            e.reason += QLatin1Char(' ') + Labels::GetLabel(stays ? 1712 : 1703);
+    }
+    leftOut += lostFilesBeside(unpacked, entries);
+    for (const Entry &e : entries)
+        reportedAway(e, missing, leftOut, invalid);
+    bool removed = false;
+    if (invalid.isEmpty())
+        leftOut += removeUnloaded(work, description, loadedFolders, entries, removed);
     const bool ok = report(missing, leftOut, invalid, errOut);
     if (allKept)
-        *allKept = ok && leftOut.isEmpty() && unpacked.allMade();
+        *allKept = ok && unpacked.allMade() && everyEntryKept && !removed;
     QCoreApplication::processEvents();
     return ok;
 }
@@ -863,16 +975,32 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     // file name here would fail half-way through the save.
     const QString descriptionName = descriptionNameOf(archivePath);
     if (QFile::encodeName(descriptionName).size() > kMaxNameBytes) {
-        errOut = Labels::message(20) + kCr + Labels::message(36);
+        errOut = Labels::message(36);
         return false;
     }
     QCoreApplication::processEvents();
     const QString work = EditorPaths::workFolder();
+    // The description is written under that name into the work folder: a folder standing there
+    // would stop the save half-way, so it is named before anything is written.
+    if (const QFileInfo standing(Paths::join(work, descriptionName));
+        standing.exists() && !standing.isFile()) {
+        errOut = Labels::message(22) + kCr;
+        // The folder of a scenario: named, so that the user knows which one to rename.
+        for (const auto &s : *g().collezione->scenari())
+            if (const QString p = resolveScenarioFile(work, s->FilePath);
+                !p.isEmpty() && QFileInfo(p).absoluteDir().canonicalPath() == standing.canonicalFilePath()) {
+                errOut += s->FileName + kCr;
+                break;
+            }
+        errOut += Labels::GetLabel(1715).arg(ShownText::name(descriptionName));
+        return false;
+    }
     QList<QFileInfo> scenarioFiles;
     QStringList values;
     QStringList scenarioNames;
+    FolderNames listed;
     for (const auto &s : *g().collezione->scenari()) {
-        const QString p = resolveScenarioFile(work, s->FilePath);
+        const QString p = lookUpScenarioFile(work, s->FilePath, false, &listed);
         if (p.isEmpty()) {
             errOut = Labels::message(29);
             return false;
@@ -885,7 +1013,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     // The last check before anything is written: a name that passed every door and still would
     // not come back stops the save and is named, rather than being lost from the next archive.
     const QByteArray descriptionText = descriptionBytes(values);
-    if (const qsizetype lost = firstNotKept(work, descriptionName, descriptionText, values, scenarioFiles);
+    if (const qsizetype lost = firstNotKept(work, descriptionName, descriptionText, values, scenarioFiles, listed);
         lost >= 0) {
         errOut = Labels::message(22) + kCr + scenarioNames.at(lost);
         return false;
@@ -998,14 +1126,16 @@ bool ImportFilePrj(const QString &filePrjIn, QString &errOut, QString &destFolde
     QString leftOut;
     QString invalid;
     // The import takes each chosen file into a folder of its own, where its own name is checked.
-    for (const Entry &e :
-         claimEntries(QFileInfo(description).path(), fileValues(description), unpacked, false, QString())) {
+    for (Entry &e : claimEntries(QFileInfo(description).path(), Description(description).fileValues(),
+                                 unpacked, false, QString())) {
+        if (e.kind == Entry::LeftOut)
+            e.reason += QLatin1Char(' ') + Labels::GetLabel(1717);
         if (reportedAway(e, missing, leftOut, invalid))
             continue;
         QString err;
         QString descri;
         if (!ScenarioFile::ValidateFile(e.path, err, descri)) {
-            invalid += e.value + QStringLiteral(" - (") + err + QStringLiteral(")") + kCr;
+            invalid += withReason(e.value, err);
             continue;
         }
         rows.append({QFileInfo(e.path).completeBaseName(), descri, e.path});

@@ -227,6 +227,28 @@ std::optional<QString> IniFile::valueIn(const QByteArray &bytes, const QString &
     return cleanValue(keyValueOf(lineText(data, lines[f.keyLine], encoding))->second);
 }
 
+QHash<QString, QString> IniFile::sectionIn(const QByteArray &bytes, const QString &section, Encoding encoding)
+{
+    QHash<QString, QString> values;
+    const QByteArray data = normalized(bytes, encoding);
+    bool inSection = false;
+    for (const Line &l : splitLines(data)) {
+        const QString text = lineText(data, l, encoding);
+        if (auto s = sectionOf(text)) {
+            if (inSection)
+                break; // first matching section wins
+            inSection = sameName(*s, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        // The first line of a key wins, as valueIn() finds it.
+        if (auto kv = keyValueOf(text); kv && !values.contains(kv->first.toCaseFolded()))
+            values.insert(kv->first.toCaseFolded(), cleanValue(kv->second));
+    }
+    return values;
+}
+
 QString IniFile::profileString(const QString &path, const QString &section, const QString &key,
                                const QString &def, int bufferSize)
 {

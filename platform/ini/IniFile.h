@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,6 +36,11 @@ public:
     // The value as value() reads it from a file holding these bytes.
     static std::optional<QString> valueIn(const QByteArray &bytes, const QString &section, const QString &key,
                                           Encoding encoding = Encoding::Windows1252);
+
+    // Every value of the section as valueIn() reads it, by key folded to lower case: one pass
+    // over the bytes for a reader that wants many keys.
+    static QHash<QString, QString> sectionIn(const QByteArray &bytes, const QString &section,
+                                             Encoding encoding = Encoding::Windows1252);
 
     // GetPrivateProfileString: the value cut to bufferSize - 1 characters, or `def` when the
     // key is missing (an empty value gives "").

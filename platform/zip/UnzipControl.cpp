@@ -300,6 +300,7 @@ void UnzipControl::reset()
     props = Settings{};
     m_leaveOutLongNames = false;
     m_leftOut.clear();
+    m_replaced.clear();
 }
 
 int UnzipControl::run(int action)
@@ -437,6 +438,7 @@ int UnzipControl::extract()
         QString bare;
     };
     std::vector<Chosen> chosen;
+    QStringList replaced;
     QHash<QString, size_t> byFoldedName;
     const zip_int64_t first = props.UnZIPIndex >= 0 ? props.UnZIPIndex : 0;
     const zip_int64_t last = props.UnZIPIndex >= 0 ? props.UnZIPIndex : count - 1;
@@ -457,6 +459,8 @@ int UnzipControl::extract()
             continue;
         const QString folded = bare.toCaseFolded();
         if (const auto it = byFoldedName.constFind(folded); it != byFoldedName.constEnd()) {
+            if (chosen[*it].bare != bare)
+                replaced.append(chosen[*it].bare);
             chosen[*it] = {index, bare};
             continue;
         }
@@ -479,8 +483,12 @@ int UnzipControl::extract()
         if (const int rc = extractEntry(c.index, c.bare, ctx); rc != ZipResult::Ok)
             return rc;
     m_leftOut.clear();
-    if (staged.commit(m_leaveOutLongNames, m_leftOut))
+    m_replaced.clear();
+    if (staged.commit(m_leaveOutLongNames, m_leftOut)) {
+        if (m_leaveOutLongNames)
+            m_replaced = replaced;
         return ZipResult::Ok;
+    }
     m_leftOut.clear();
     return ZipResult::WriteFailed;
 }

@@ -27,7 +27,9 @@
 // declared sizes are checked before anything is written, and an entry that holds more than it
 // declares fails when it passes its declared size. An entry whose name is longer than the file
 // system takes fails the operation too, unless the control was told to leave such entries out
-// (setLeaveOutLongNames): the others are then extracted and leftOutNames() lists those names.
+// (setLeaveOutLongNames): the others are then extracted and leftOutNames() lists those names;
+// such a control also names the entries that a later one of the same name in another letter
+// case replaced (replacedNames()).
 //
 // The other properties are kept for callers that set them and have no effect.
 class UnzipControl
@@ -107,6 +109,9 @@ public:
     void setLeaveOutLongNames(bool leaveOut) { m_leaveOutLongNames = leaveOut; }
     // The names the last extraction left out, as it would have written them.
     QStringList leftOutNames() const { return m_leftOut; }
+    // With leave-out on: the names of the entries the last extraction did not write because a
+    // later entry has the same name in another letter case (in the archive's order).
+    QStringList replacedNames() const { return m_replaced; }
 
     // Size caps for the extractions of every control (tests lower them).
     static void setSizeLimits(qint64 maxEntrySize, qint64 maxTotalSize);
@@ -121,6 +126,7 @@ private:
     qint64 m_maxTotal = kDefaultMaxTotalSize;
     bool m_leaveOutLongNames = false;
     QStringList m_leftOut;
+    QStringList m_replaced;
 
     int list();
     int entryInfo();

@@ -575,7 +575,12 @@ private slots:
         QVERIFY(TestSupport::writeFile(rsj, "the earlier archive"));
         QString err;
         QVERIFY(!ProjectArchive::SaveFilePrj(rsj, err));
-        QCOMPARE(err, Labels::message(22) + QLatin1Char('\r') + QFileInfo(file).completeBaseName());
+        // A folder where the description goes is named as what stands in its way.
+        const QString standing = folder == QLatin1String("n.prj")
+                                     ? QLatin1Char('\r') + Labels::GetLabel(1715).arg(folder)
+                                     : QString();
+        QCOMPARE(err,
+                 Labels::message(22) + QLatin1Char('\r') + QFileInfo(file).completeBaseName() + standing);
         QCOMPARE(TestSupport::readFile(rsj), QByteArray("the earlier archive"));
         QVERIFY(!QFileInfo(work() + QStringLiteral("/n.prj")).isFile()); // no description written
         QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
@@ -609,46 +614,130 @@ private slots:
             QVERIFY(QFileInfo(rsj).isFile());
             return;
         }
-        QCOMPARE(err, QStringLiteral("message 20\rmessage 36"));
+        // The reason only: each caller puts its own message before it.
+        QCOMPARE(err, QStringLiteral("message 36"));
         QCOMPARE(snapshot(true), before);
         QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
                  QStringList());
     }
 
+    // Names that meet two conditions of the rule are refused for the first, in the rule's order.
+    void ruleNamesItsFirstCondition_data()
+    {
+        QTest::addColumn<bool>("own"); // in a folder of its own: `folder` is the base name
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<uint>("character");
+        const auto fit = [](ProjectArchive::NameFit f) { return int(f); };
+        using ProjectArchive::NameFit;
+        QTest::newRow("outside Windows-1252, then a colon")
+            << false << QStringLiteral("\u0141:b") << "B.rsx" << "" << fit(NameFit::OutsideCp1252) << 0x141u;
+        QTest::newRow("a separator, then a colon")
+            << false << QStringLiteral("a:b\\c") << "x.rsx" << "" << fit(NameFit::NotAName) << uint('\\');
+        QTest::newRow("a dot name, then a control character")
+            << false << "." << "a\rb.rsx" << "" << fit(NameFit::NotAName) << 0u;
+        QTest::newRow("a colon, then the entry's length")
+            << false << "a:" + QString(250, QLatin1Char('l')) << "x.rsx" << "" << fit(NameFit::ControlOrColon)
+            << uint(':');
+        QTest::newRow("the entry's length, then the folder's bytes")
+            << false << QString(252, QLatin1Char('a')) << "xy.rsx" << "" << fit(NameFit::EntryTooLong) << 0u;
+        QTest::newRow("a file name over 255 bytes, then the index")
+            << false << "INFO.XML" << QString(128, QChar(0xE9)) << "" << fit(NameFit::NameTooLong) << 0u;
+        QTest::newRow("a file name over 255 bytes, then the description")
+            << false << "P.PRJ" << QString(128, QChar(0xE9)) << "p.prj" << fit(NameFit::NameTooLong) << 0u;
+        QTest::newRow("own folder: outside Windows-1252, then an empty base")
+            << true << "" << QStringLiteral(".\u0141rsx") << "" << fit(NameFit::OutsideCp1252) << 0x141u;
+        QTest::newRow("own folder: a dot base, then a control character")
+            << true << ".." << "..\u0001rsx" << "" << fit(NameFit::NotAName) << 0u;
+    }
+    void ruleNamesItsFirstCondition()
+    {
+        QFETCH(bool, own);
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(QString, description);
+        QFETCH(int, fit);
+        QFETCH(uint, character);
+        const ProjectArchive::NameCheck check = own ? ProjectArchive::ownFolderFit(folder, file)
+                                                    : ProjectArchive::scenarioNameFit(folder, file, description);
+        QCOMPARE(int(check.fit), fit);
+        QCOMPARE(uint(check.character), character);
+    }
+
     // The job that saves a project again without a window does not save over what its open had
-    // to leave out (a folder whose name no file here can have, one named against the rule):
-    // nobody would be told, and the archive keeps them.
+    // to leave out (a folder whose name no file here can have, one named against the rule, a
+    // value too long to read back, a folder no entry reaches, one replaced by another of the
+    // same name): nobody would be told, and the archive keeps them. What the save keeps whole
+    // (a second entry on a file already listed, a file refused by the rule in a loaded
+    // scenario's folder) does not stop it.
     void jobKeepsArchiveWithScenariosLeftOut_data()
     {
         QTest::addColumn<QString>("folder");
-        QTest::addColumn<bool>("renamed"); // a name no file here can have, given in the archive
-        QTest::newRow("folder of 252 bytes") << QString(126, QChar(0xE9)) << true;
-        QTest::newRow("folder with a colon") << QStringLiteral("a:b") << false;
-        QTest::newRow("every name kept") << QStringLiteral("B.spt") << false;
+        QTest::addColumn<bool>("renamed");       // a name no file here can have, given in the archive
+        QTest::addColumn<QStringList>("listed"); // the [file] values after A's
+        QTest::addColumn<QStringList>("extra");  // more scenario files in the project folder
+        QTest::addColumn<bool>("saved");
+        const QString e126(126, QChar(0xE9));
+        const QString f249(249, QLatin1Char('f'));
+        QTest::newRow("folder of 252 bytes")
+            << e126 << true << QStringList{e126 + "\\B.rsx"} << QStringList{} << false;
+        QTest::newRow("folder with a colon")
+            << "a:b" << false << QStringList{"a:b\\B.rsx"} << QStringList{} << false;
+        QTest::newRow("every name kept")
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{} << true;
+        QTest::newRow("folder of 249 characters, entry of 255")
+            << f249 << false << QStringList{f249 + "\\B.rsx"} << QStringList{} << false;
+        QTest::newRow("Kelvin sign folder for a listed k")
+            << "\u212A.spt" << false << QStringList{"k.spt\\B.rsx"} << QStringList{} << false;
+        QTest::newRow("two inner zips differing in letter case")
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{"b.spt/B.rsx"} << false;
+        QTest::newRow("second entry on a file already listed")
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx", "a.spt\\a.rsx"} << QStringList{} << true;
+        QTest::newRow("file refused by the rule in a loaded scenario's folder")
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx", "A.spt\\a:b.rsx"}
+            << QStringList{"A.spt/a:b.rsx"} << true;
     }
     void jobKeepsArchiveWithScenariosLeftOut()
     {
         QFETCH(QString, folder);
         QFETCH(bool, renamed);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, extra);
+        QFETCH(bool, saved);
         m_src = m_home->file(QStringLiteral("src"));
         QDir().mkpath(m_src);
-        Fixture::addScenario(m_src, QStringLiteral("A"), QStringLiteral("a"), false);
+        // A compiled: a save writes the index anew.
+        Fixture::addScenario(m_src, QStringLiteral("A"), QStringLiteral("a"), true);
         Fixture::addScenario(m_src, QStringLiteral("B"), QStringLiteral("b"), false);
         if (!renamed && folder != QLatin1String("B.spt"))
             QVERIFY(QDir(m_src).rename(QStringLiteral("B.spt"), folder));
-        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"),
-                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
-                                   QStringLiteral("[file]"), QStringLiteral("file1=A.spt\\A.rsx"),
-                                   QStringLiteral("file2=") + folder + QStringLiteral("\\B.rsx")});
+        for (const QString &file : extra) {
+            QVERIFY(QDir(m_src).mkpath(QFileInfo(file).path()));
+            QVERIFY(TestSupport::writeFile(m_src + QLatin1Char('/') + file, Fixture::scenarioText(file)));
+        }
+        QStringList lines{QStringLiteral("[generale]"), QStringLiteral("nome=Casa"), QStringLiteral("[file]"),
+                          QStringLiteral("file1=A.spt\\A.rsx")};
+        for (int i = 0; i < listed.size(); ++i)
+            lines << QStringLiteral("file%1=%2").arg(i + 2).arg(listed[i]);
+        Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), lines);
         const QString rsj = m_home->file(QStringLiteral("p.rsj"));
         QMap<QString, QString> renames;
         if (renamed)
             renames.insert(QStringLiteral("B.spt"), folder);
         QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ"), renames));
         const QByteArray archive = TestSupport::readFile(rsj);
-        const bool allKept = folder == QLatin1String("B.spt");
-        QCOMPARE(HostJobs::doInfoXml(rsj), allKept ? 0 : 2);
-        QCOMPARE(TestSupport::readFile(rsj) == archive, !allKept);
+        const QString before =
+            QString::fromUtf8(runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj}).out);
+        QVERIFY2(!before.contains(QLatin1String("info.xml")), qPrintable(before));
+        QCOMPARE(HostJobs::doInfoXml(rsj), saved ? 0 : 2);
+        QCOMPARE(TestSupport::readFile(rsj) == archive, !saved);
+        if (saved) {
+            const QString after =
+                QString::fromUtf8(runTool(QStringLiteral("unzip"), {QStringLiteral("-Z1"), rsj}).out);
+            QVERIFY2(after.contains(QLatin1String("info.xml")), qPrintable(after));
+        }
         QVERIFY(QDir(work()).isEmpty());
     }
 
@@ -939,9 +1028,11 @@ private slots:
                                      << QStringList{};
         // Their two zips differ only in letter case: the later one is unpacked, as on the
         // archive's home system, and both entries name its file.
+        // The earlier one is named as not kept.
         QTest::newRow("letter case, two folders in the archive")
             << QStringList{"S.spt/S.rsx", "s.spt/s.rsx"} << QStringList{"S.spt\\S.rsx", "s.spt\\s.rsx"}
-            << QStringList{"1=s.spt\\s.rsx"} << QStringList{"s.spt\\s.rsx" + taken} << QStringList{};
+            << QStringList{"1=s.spt\\s.rsx"} << QStringList{"L1713:S.spt", "s.spt\\s.rsx" + taken}
+            << QStringList{};
         QTest::newRow("two files, one folder")
             << QStringList{"A.spt/A.rsx", "A.spt/B.rsx", "A.spt/B.spt",
                            "A.spt/B.err", "A.spt/b.CSV", "A.spt/notes"}
@@ -987,10 +1078,21 @@ private slots:
         Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), lines);
         const QString rsj = m_home->file(QStringLiteral("p.rsj"));
         QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ")));
+        // The open names, on a line of its own before the entries, a folder it could not unpack;
+        // the import does not offer it.
         QString expectedErr;
-        for (const QString &l : leftOut)
-            expectedErr += l.section(QLatin1Char('|'), 0, 0) + QStringLiteral(" - (") +
-                           Labels::message(l.section(QLatin1Char('|'), 1).toInt()) + QStringLiteral(")\r");
+        QString expectedImportErr;
+        for (const QString &l : leftOut) {
+            if (l.startsWith(QLatin1String("L1713:"))) {
+                expectedErr += Labels::GetLabel(1713).arg(l.mid(6)) + QLatin1Char('\r');
+                continue;
+            }
+            const QString line = l.section(QLatin1Char('|'), 0, 0) + QStringLiteral(" - (") +
+                                 Labels::message(l.section(QLatin1Char('|'), 1).toInt()) +
+                                 QStringLiteral(")\r");
+            expectedErr += line;
+            expectedImportErr += line;
+        }
         // Which file each scenario holds: its description names its path in the source folder.
         auto origin = [](const QString &file) {
             QString err, descri;
@@ -1001,7 +1103,10 @@ private slots:
         QString err, dest;
         QList<ProjectArchive::ImportRow> rows;
         QVERIFY2(ProjectArchive::ImportFilePrj(rsj, err, dest, rows), qPrintable(err));
-        QCOMPARE(err, expectedErr);
+        // The listing says of each entry it leaves out that it is not offered.
+        QCOMPARE(err, QString(expectedImportErr)
+                          .replace(QStringLiteral(")\r"),
+                                   QLatin1Char(' ') + Labels::GetLabel(1717) + QStringLiteral(")\r")));
         QStringList imported;
         for (const auto &row : rows)
             imported << QDir(dest).relativeFilePath(row.path).replace(QLatin1Char('/'), QLatin1Char('\\'));

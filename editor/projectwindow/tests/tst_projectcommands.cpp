@@ -9,6 +9,7 @@
 #include "editor/host/Labels.h"
 #include "editor/host/PrintFile.h"
 #include "editor/host/ScenarioFile.h"
+#include "editor/host/ShownText.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/PropertiesList.h"
@@ -515,7 +516,8 @@ private slots:
             d->cmdOK->pressByKey();
         });
         f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuimportprj"));
-        QCOMPARE(shownFirst, QStringList{withMessages("{32}\rM.spt\\M.rsx\r" + e126 + "\\L.rsx - ({36})\r")});
+        QCOMPARE(shownFirst,
+                 QStringList{withMessages("{32}\rM.spt\\M.rsx\r" + e126 + "\\L.rsx - ({36} {L1717})\r")});
         QCOMPARE(offered.size(), 1);
         QCOMPARE(QFileInfo(offered.front()).fileName(), QStringLiteral("A.rsx"));
         QCOMPARE(scenarioPaths(), QStringList{QStringLiteral("A.spt\\A.rsx")});
@@ -1009,6 +1011,67 @@ private slots:
         QVERIFY(MsgBox::shown().at(1).text.startsWith(Labels::message(20)));
     }
 
+    // A loaded scenario's folder named like the description a save as would write stands in its
+    // way: the save names the scenario, the folder and the reason before writing anything.
+    void saveAsRefusesWhereAFolderStandsForTheDescription()
+    {
+        WindowFixture f;
+        f.newProject();
+        const QString src = f.home().file(QStringLiteral("src"));
+        QVERIFY(QDir().mkpath(src + QStringLiteral("/q.prj")));
+        QVERIFY(TestSupport::writeFile(src + QStringLiteral("/q.prj/B.rsx"),
+                                       Fixture::scenarioText(QStringLiteral("b"))));
+        Fixture::writeDescription(src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=q.prj\\B.rsx")});
+        const QString rsj = f.home().file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        const auto choose = [](const QString &path) {
+            EditorFileDialog::setHandler(
+                [path](QWidget *, const EditorFileDialog::Request &) { return path; });
+        };
+        choose(rsj);
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
+        QCOMPARE(shownTexts(), QString());
+        QCOMPARE(scenarioPaths(), QStringList{QStringLiteral("q.prj\\B.rsx")});
+        const QMap<QString, QByteArray> before = scenarioFolderFiles();
+        const QString target = f.home().file(QStringLiteral("q.rsj"));
+        choose(target);
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnusaveas"));
+        QCOMPARE(shownTexts(), withMessages(QStringLiteral("{20}\r{22}\rB\r{L1715:q.prj}")));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(scenarioFolderFiles(), before);
+        QCOMPARE(QDir(EditorPaths::workFolder()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("p.prj")});
+    }
+
+    // A save refused for the archive's name says once that the project was not saved, then why.
+    void saveRefusesALongArchiveNameOnce_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("save as") << "mnusaveas";
+        QTest::newRow("save") << "mnusaveprj";
+    }
+    void saveRefusesALongArchiveNameOnce()
+    {
+        QFETCH(QString, tool);
+        WindowFixture f;
+        f.newProject();
+        f.newScenario(QStringLiteral("A"));
+        g().collezione->Nome = QStringLiteral("P");
+        // Its description "<name>.prj" would pass 255 bytes.
+        const QString target = f.home().file(QString(253, QLatin1Char('n')));
+        g().projectFile = tool == QLatin1String("mnusaveprj") ? target : QString();
+        EditorFileDialog::setHandler([target](QWidget *, const EditorFileDialog::Request &) { return target; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), tool);
+        QCOMPARE(shownTexts(), Labels::message(20) + QLatin1Char('\r') + Labels::message(36));
+        QCOMPARE(shownTexts().count(Labels::message(20)), 1);
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     void exitQuestions_data()
     {
         QTest::addColumn<QString>("identity");
@@ -1065,6 +1128,8 @@ private slots:
         // Names the archive's entries get (see Fixture::infoZipProject), for names no file here
         // can have.
         QTest::addColumn<Renames>("renames");
+        QTest::addColumn<QString>("archiveName");
+        QTest::addColumn<QString>("descriptionName");
         struct Road
         {
             const char *name;
@@ -1076,6 +1141,8 @@ private slots:
             QString saveAs;
             QStringList scenarios;
             Renames renames = {};
+            QString archiveName = QStringLiteral("p.rsj");
+            QString descriptionName = QStringLiteral("p.prj");
         };
         const QString l122(122, QLatin1Char('L'));
         const QString l123(123, QLatin1Char('L'));
@@ -1086,12 +1153,14 @@ private slots:
         const QString e72(72, QChar(0x20AC));
         const QString e73(73, QChar(0x20AC));
         const QString e83(83, QChar(0x20AC));
+        const QString e84(84, QChar(0x20AC));
         const QString f222(222, QLatin1Char('F'));
         const QString f230(230, QLatin1Char('F'));
         const QString e82(82, QChar(0x20AC));
         const QString e126(126, QChar(0xE9)); // 252 bytes
         const QString e130(130, QChar(0xE9)); // 260 bytes
         const QString a253(253, QLatin1Char('a'));
+        const QString f249(249, QLatin1Char('f'));
         const QString saved = QStringLiteral("saved.rsj");
         const QStringList one{"A.spt/A.rsx"};
         const QStringList oneValue{"A.spt\\A.rsx"};
@@ -1201,7 +1270,14 @@ private slots:
             // One rule for scenario names at every door: what a save writes and the next open
             // reads back as the same file gets in, the rest is refused or left out with a
             // message naming it.
-            {"import, a colon", one, oneValue, {}, "import:a:b.rsx", "{L1708:a:b}\r{L1706:\":\"}", saved, oneLoaded},
+            {"import, a colon",
+             one,
+             oneValue,
+             {},
+             "import:a:b.rsx",
+             "{L1708:a:b}\r{L1706:\":\"}",
+             saved,
+             oneLoaded},
             {"import, a line feed",
              one,
              oneValue,
@@ -1318,7 +1394,7 @@ private slots:
             {"listed folder with a carriage return",
              {"A.spt/A.rsx", "a\rb/x.rsx"},
              {"A.spt\\A.rsx", "a\rb\\x.rsx"},
-             "a\rb\\x.rsx - ({L1706:U+000D} {L1703})\r",
+             "a[U+000D]b\\x.rsx - ({L1706:U+000D} {L1703})\r",
              {},
              {},
              saved,
@@ -1345,7 +1421,15 @@ private slots:
             {"Kelvin sign folder for a listed k",
              {"A.spt/A.rsx", "\u212A.spt/k.rsx"},
              {"A.spt\\A.rsx", "k.spt\\k.rsx"},
-             "{32}\rk.spt\\k.rsx\r",
+             "{32}\rk.spt\\k.rsx\r{L1714:\u212A.spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            {"missing entry with a control character",
+             {"A.spt/A.rsx"},
+             {"A.spt\\A.rsx", "b\u0001.spt\\b.rsx"},
+             "{32}\rb[U+0001].spt\\b.rsx\r",
              {},
              {},
              saved,
@@ -1361,7 +1445,7 @@ private slots:
             {"bare entry with a carriage return",
              {"a\rb.rsx"},
              {"a\rb.rsx"},
-             "{9}\r{53}\ra\rb.rsx - ({24} {L1706:U+000D})\r",
+             "{9}\r{53}\ra[U+000D]b.rsx - ({24} {L1706:U+000D})\r",
              {},
              {},
              {},
@@ -1460,11 +1544,11 @@ private slots:
              saved,
              oneLoaded,
              {{"L", e126}}},
-            // Read back, the value is cut after the folder's backslash.
+            // Too long to be read back whole: named whole, with the rule's reason.
             {"listed folder of 253 characters",
              {"A.spt/A.rsx", "L/B.rsx"},
              {"A.spt\\A.rsx", a253 + "\\B.rsx"},
-             a253 + "\\ - ({36} {L1703})\r",
+             a253 + "\\B.rsx - ({36} {L1703})\r",
              {},
              {},
              saved,
@@ -1479,6 +1563,26 @@ private slots:
              saved,
              oneLoaded,
              {{"B.spt/B.rsx", e130 + ".rsx"}}},
+            // The colon is the rule's first reason; the unpacking could not make the folder either
+            // ("<folder>.zip" is 258 bytes).
+            {"listed folder with a colon, 254 bytes",
+             {"A.spt/A.rsx", "L/B.rsx"},
+             {"A.spt\\A.rsx", "a:" + e84 + "\\B.rsx"},
+             "a:" + e84 + "\\B.rsx - ({L1706:\":\"} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"L", "a:" + e84}}},
+            {"file with a line separator, too long, beside a scenario",
+             {"A.spt/A.rsx", "A.spt/x.txt"},
+             oneValue,
+             "{L1711:[U+2028]" + e130 + ".txt|A.spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"A.spt/x.txt", "\u2028" + e130 + ".txt"}}},
             {"file of 130 two-byte letters beside a scenario",
              {"A.spt/A.rsx", "A.spt/x.txt", "A.spt/y.txt"},
              oneValue,
@@ -1516,10 +1620,76 @@ private slots:
              "p.rsj",
              oneLoaded,
              {{"Q", "p.prj"}}},
+            // A description of another name: the folder named like the one the save writes leaves
+            // the work folder, and the save goes through.
+            {"folder named like the description the save writes",
+             {"A.spt/A.rsx", "proj.prj/B.rsx"},
+             {"A.spt\\A.rsx", "proj.prj\\B.rsx"},
+             "proj.prj\\B.rsx - ({L1707:proj.prj} {L1703})\r",
+             {},
+             {},
+             "proj.rsj",
+             oneLoaded,
+             {},
+             "proj.rsj",
+             "PROJ.PRJ"},
+            {"folder listed by none, named like the description of a save as",
+             {"A.spt/A.rsx", "saved.prj/B.rsx", "saved.prj/x.txt"},
+             oneValue,
+             "{L1714:saved.prj}\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            // Gone from the work folder, it no longer takes the name of an imported scenario's folder.
+            {"folder listed by none, then an import of its name",
+             {"A.spt/A.rsx", "X.spt/old.rsx"},
+             oneValue,
+             "{L1714:X.spt}\r",
+             "import:X.rsx",
+             {},
+             saved,
+             {"A.spt\\A.rsx", "X.spt\\X.rsx"}},
+            {"listed folder of 249 characters, entry of 255",
+             {"A.spt/A.rsx", f249 + "/B.rsx"},
+             {"A.spt\\A.rsx", f249 + "\\B.rsx"},
+             f249 + "\\B.rsx - ({36} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            // The later of two inner zips whose names differ in letter case is the one unpacked.
+            {"listed folder replaced by another of the same name",
+             {"A.spt/A.rsx", "B.spt/B.rsx", "C.spt/x.rsx"},
+             {"A.spt\\A.rsx", "B.spt\\B.rsx"},
+             "B.spt\\B.rsx - ({L1716} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"C.spt", "b.spt"}}},
+            {"folder replaced by a listed one of the same name",
+             {"A.spt/A.rsx", "B.spt/x.rsx", "C.spt/B.rsx"},
+             {"A.spt\\A.rsx", "b.spt\\B.rsx"},
+             "{L1713:B.spt}\r",
+             {},
+             {},
+             saved,
+             {"A.spt\\A.rsx", "b.spt\\B.rsx"},
+             {{"C.spt", "b.spt"}}},
+            {"file refused by the rule beside a loaded scenario",
+             {"A.spt/A.rsx", "A.spt/a:b.rsx"},
+             {"A.spt\\A.rsx", "A.spt\\a:b.rsx"},
+             "A.spt\\a:b.rsx - ({L1706:\":\"} {L1712})\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
         };
         for (const Road &r : roads)
             QTest::newRow(r.name) << r.layout << r.values << r.openShown << r.action << r.actionShown
-                                  << r.saveAs << r.scenarios << r.renames;
+                                  << r.saveAs << r.scenarios << r.renames << r.archiveName
+                                  << r.descriptionName;
     }
     void archiveRoads()
     {
@@ -1531,6 +1701,8 @@ private slots:
         QFETCH(QString, saveAs);
         QFETCH(QStringList, scenarios);
         QFETCH(Renames, renames);
+        QFETCH(QString, archiveName);
+        QFETCH(QString, descriptionName);
         WindowFixture f;
         f.newProject();
         const QString src = f.home().file(QStringLiteral("src"));
@@ -1546,8 +1718,8 @@ private slots:
                           QStringLiteral("[file]")};
         for (int i = 0; i < values.size(); ++i)
             lines << QStringLiteral("file%1=%2").arg(i + 1).arg(values[i]);
-        Fixture::writeDescription(src + QStringLiteral("/p.prj"), lines);
-        const QString rsj = f.home().file(QStringLiteral("p.rsj"));
+        Fixture::writeDescription(src + QLatin1Char('/') + descriptionName, lines);
+        const QString rsj = f.home().file(archiveName);
         QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword(), renames));
         const QByteArray archive = TestSupport::readFile(rsj);
         auto choose = [](const QString &path) {
@@ -1563,21 +1735,40 @@ private slots:
         auto expected = [](const QString &text) { return withMessages(text); };
 
         choose(rsj);
-        QCOMPARE(shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj")), expected(openShown));
+        const QString openedShown = shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
+        QCOMPARE(openedShown, expected(openShown));
         if (saveAs.isEmpty()) { // the open refused the archive, which stays as it was
             QCOMPARE(scenarioPaths(), scenarios);
             QCOMPARE(TestSupport::readFile(rsj), archive);
             return;
         }
-        // Every file of the archive's project is in a scenario folder now, as it was.
-        // (Those given a name no file here can have are left out.)
-        const QList<QByteArray> opened = scenarioFolderFiles().values();
+        // Every file of the archive's project is in a loaded scenario's folder now, as it was, or
+        // its folder is named in the open's message. (Those given a name no file here can have
+        // are left out.)
+        const QList<QByteArray> opened = keptFolderFiles().values();
         for (const QString &name : layout) {
             const bool renamed = std::any_of(renames.keyBegin(), renames.keyEnd(), [&name](const QString &k) {
                 return name == k || name.startsWith(k + QLatin1Char('/'));
             });
-            QVERIFY2(renamed || opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)),
+            const QString folder = name.section(QLatin1Char('/'), 0, 0);
+            const bool named =
+                name.contains(QLatin1Char('/')) &&
+                (openedShown.contains(folder) || openedShown.contains(ShownText::name(folder)));
+            QVERIFY2(renamed || named ||
+                         opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)),
                      qPrintable(name));
+        }
+        // What the open did not load has left the work folder: nothing there can stand in the way
+        // of a save or an import.
+        {
+            QSet<QString> loaded;
+            for (const auto &s : *g().collezione->scenari())
+                loaded.insert(QFileInfo(s->FullPath).absoluteDir().canonicalPath());
+            const QDir work(EditorPaths::workFolder());
+            for (const QFileInfo &fi : work.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+                QVERIFY2(loaded.contains(fi.canonicalFilePath()), qPrintable(fi.fileName()));
+            for (const QString &file : work.entryList(QDir::Files | QDir::Hidden))
+                QVERIFY2(file == descriptionName || file == QLatin1String("info.xml"), qPrintable(file));
         }
 
         if (action.startsWith(QLatin1String("import:"))) {

@@ -70,9 +70,13 @@ private slots:
         QFETCH(QString, expected);
         const QString p = path("read.ini");
         writeFile(p, "[Generale]\r\nDebug=TRUE\r\nDUP=one\r\ndup=two\r\n  SPACED =  a b  \r\n"
-                     "QUOTED=\" x \"\r\nSQUOTED='y'\r\nEQ=a=b\r\nEMPTY=\r\n[MISC]\r\nK=v\nlf=yes\n");
+                     "QUOTED=\" x \"\r\nSQUOTED='y'\r\nEQ=a=b\r\nEMPTY=\r\n[MISC]\r\nK=v\nlf=yes\n"
+                     "[generale]\r\nNOPE=later section\r\n");
         const auto v = IniFile::value(p, section, key);
         QCOMPARE(v.value_or(QStringLiteral("<none>")), expected);
+        // The whole section read at once gives the same value.
+        const QHash<QString, QString> all = IniFile::sectionIn(*IniFile::readBytes(p), section);
+        QCOMPARE(all.value(key.toCaseFolded(), QStringLiteral("<none>")), expected);
     }
 
     void readCutsAt254ButWriteKeepsAll()

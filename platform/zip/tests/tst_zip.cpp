@@ -397,27 +397,36 @@ private slots:
     }
 
     // As on a file system that ignores letter case, a later entry replaces an earlier one whose
-    // name differs only in case.
+    // name differs only in case; a control told to leave out what it cannot write names the
+    // earlier one when the spelling differs.
     void laterEntryReplacesOtherCase_data()
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("replaced");
         QTest::newRow("two spellings")
             << QStringLiteral("add('Conf.xml', b'first')\nadd('CONF.XML', b'second')\n")
-            << QStringList{QStringLiteral("CONF.XML")} << QByteArray("second");
+            << QStringList{QStringLiteral("CONF.XML")} << QByteArray("second") << QStringList{"Conf.xml"};
         QTest::newRow("exact spelling first")
             << QStringLiteral("add('conf.xml', b'first')\nadd('x', b'x')\nadd('sub/CONF.XML', b'second')\n")
-            << QStringList{QStringLiteral("CONF.XML"), QStringLiteral("x")} << QByteArray("second");
+            << QStringList{QStringLiteral("CONF.XML"), QStringLiteral("x")} << QByteArray("second")
+            << QStringList{"conf.xml"};
         QTest::newRow("same name twice")
             << QStringLiteral("add('a/conf.xml', b'first')\nadd('b\\\\conf.xml', b'second')\n")
-            << QStringList{QStringLiteral("conf.xml")} << QByteArray("second");
+            << QStringList{QStringLiteral("conf.xml")} << QByteArray("second") << QStringList{};
+        QTest::newRow("three spellings") << QStringLiteral("add('a', b'1')\nadd('A', b'2')\nadd('a', b'3')\n")
+                                         << QStringList{"a"} << QByteArray("3") << QStringList{"a", "A"};
+        QTest::newRow("Kelvin sign and k")
+            << QStringLiteral("add('\\u212a', b'first')\nadd('k', b'second')\n") << QStringList{"k"}
+            << QByteArray("second") << QStringList{QStringLiteral("\u212A")};
     }
     void laterEntryReplacesOtherCase()
     {
         QFETCH(QString, script);
         QFETCH(QStringList, written);
         QFETCH(QByteArray, content);
+        QFETCH(QStringList, replaced);
         QTemporaryDir root;
         const QString target = root.filePath(QStringLiteral("out"));
         const QString archive = root.filePath(QStringLiteral("case.zip"));
@@ -425,6 +434,16 @@ private slots:
         QCOMPARE(ZipArchive::extractAll(archive, target), int(ZipResult::Ok));
         QCOMPARE(folderEntries(target), written);
         QCOMPARE(readFile(target + QStringLiteral("/") + written.first()), content);
+        for (const bool leaveOut : {false, true}) {
+            UnzipControl unzip;
+            unzip.reset();
+            unzip.setLeaveOutLongNames(leaveOut);
+            unzip.props.ZIPFile = archive;
+            unzip.props.Destination = root.filePath(QStringLiteral("again%1").arg(leaveOut));
+            QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
+            QCOMPARE(unzip.replacedNames(), leaveOut ? replaced : QStringList());
+            QCOMPARE(folderEntries(unzip.props.Destination), written);
+        }
     }
 
     // The declared sizes are checked before the first byte is written (no write may happen
