@@ -801,9 +801,9 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
         // The file-name label only the European Portuguese catalogue gives ("Look in:" and
         // "Cancel" come from the Brazilian one): a catalogue left installed shows here.
-        QFileDialog english;
-        english.setOption(QFileDialog::DontUseNativeDialog);
-        QCOMPARE(english.labelText(QFileDialog::FileName), QStringLiteral("File &name:"));
+        QFileDialog inEnglish;
+        inEnglish.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(inEnglish.labelText(QFileDialog::FileName), QStringLiteral("File &name:"));
     }
 
     void fileDialogsStartInLastFolderOrHome()
