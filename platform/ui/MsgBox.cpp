@@ -86,6 +86,15 @@ MsgBox::Answer fromQt(int b)
         return MsgBox::Answer::Ok;
     }
 }
+
+// Where a line may already break: a blank that does not glue its neighbours, or a break place.
+bool breaksHere(QChar c)
+{
+    if (c == kZeroWidthSpace)
+        return true;
+    return c.isSpace() && c != QChar(0x00A0) && c != QChar(0x2007) && c != QChar(0x202F);
+}
+
 // The box as the user sees it, in test mode as well. Plain text: a name is shown as it is, never
 // read as markup.
 std::unique_ptr<QMessageBox> build(const MsgBox::Shown &what, QWidget *parent)
@@ -109,7 +118,7 @@ QString breakable(const QString &text)
     qsizetype from = 0;
     for (qsizetype to = letters.toNextBoundary(); to != -1; to = letters.toNextBoundary()) {
         const QChar first = text.at(from);
-        if (first.isSpace() || first == kZeroWidthSpace) {
+        if (breaksHere(first)) {
             inRow = 0;
         } else if (++inRow > kLettersBeforeBreak) {
             out.append(kZeroWidthSpace);

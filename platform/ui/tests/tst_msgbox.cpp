@@ -114,6 +114,8 @@ private slots:
             << QStringLiteral("\"%1\"\r\nThe name is too long.")
                    .arg(QString(QStringLiteral("e\u0301")).repeated(124))
             << false;
+        QTest::newRow("letters glued by no-break spaces")
+            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u00E9\u00A0")).repeated(80)) << false;
         QTest::newRow("ordinary words")
             << QStringLiteral(
                    "The file \"scenario 1.prj\" could not be read or written.\r\nThe name is too long.")
