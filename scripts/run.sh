@@ -4,6 +4,32 @@
 # check runs again only when its list changed, the build folder is configured only once (the
 # build itself reconfigures when a CMake file changes).
 set -euo pipefail
+
+# True when the program's command line holds the switch $1: the arguments joined by blanks,
+# split at every "/", a part after the first "/" equal to the switch once its blanks are trimmed
+# (letter case counts, as the program reads it).
+has_switch() {
+  local name=$1 line part
+  shift
+  line="$*"
+  while [ "${line#*/}" != "$line" ]; do
+    line=${line#*/}
+    part=${line%%/*}
+    part=${part#"${part%%[! ]*}"}
+    part=${part%"${part##*[! ]}"}
+    [ "$part" = "$name" ] && return 0
+  done
+  return 1
+}
+
+# A window needs a graphical session; without one Qt aborts with advice to reinstall, so say
+# what to do before anything is checked or built. "/GETVER" only writes "ver.txt" and needs none.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] &&
+  ! has_switch GETVER "$@"; then
+  echo "run.sh: ZeKV510 needs a graphical session (a display) and none is set; \`xvfb-run -a scripts/run.sh\` runs it without one." >&2
+  exit 1
+fi
+
 CALLER_DIR=$PWD
 cd "$(dirname "$0")/.."
 

@@ -9,6 +9,12 @@ Q_LOGGING_CATEGORY(lcStartup, "kv.startup", QtWarningMsg)
 
 namespace {
 
+// The message as given: the box adds invisible places where a long word may break.
+QString shownMessage(const QMessageBox &box)
+{
+    return box.text().remove(QChar(0x200B));
+}
+
 class ShowTracer : public QObject
 {
 public:
@@ -22,7 +28,7 @@ protected:
             if (w->isWindow()) {
                 const auto *box = qobject_cast<QMessageBox *>(w);
                 qCInfo(lcStartup).noquote() << "window shown:" << w->objectName() << "|" << w->windowTitle()
-                                            << "|" << (box ? box->text() : QString());
+                                            << "|" << (box ? shownMessage(*box) : QString());
             }
         }
         return false;

@@ -1,7 +1,10 @@
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QTextBoundaryFinder>
 #include <deque>
+#include <memory>
 
 namespace {
 struct State
@@ -9,7 +12,13 @@ struct State
     bool testMode = false;
     std::deque<MsgBox::Answer> answers;
     std::vector<MsgBox::Shown> shown;
+    std::function<void(QMessageBox &)> boxCheck;
 };
+
+// Letters in a row before a break is offered: fewer than the narrowest box's line holds in the
+// widest letters, more than any ordinary word.
+constexpr int kLettersBeforeBreak = 20;
+const QChar kZeroWidthSpace(0x200B);
 
 State &state()
 {
@@ -77,23 +86,65 @@ MsgBox::Answer fromQt(int b)
         return MsgBox::Answer::Ok;
     }
 }
+
+// Where a line may already break: a blank that does not glue its neighbours, or a break place.
+bool breaksHere(QChar c)
+{
+    if (c == kZeroWidthSpace)
+        return true;
+    return c.isSpace() && c != QChar(0x00A0) && c != QChar(0x2007) && c != QChar(0x202F);
+}
+
+// The box as the user sees it, in test mode as well. Plain text: a name is shown as it is, never
+// read as markup.
+std::unique_ptr<QMessageBox> build(const MsgBox::Shown &what, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(qtIcon(what.icon), what.title, QString(),
+                                             qtButtons(what.buttons), parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(MsgBox::breakable(what.text));
+    return box;
+}
 } // namespace
 
 namespace MsgBox {
 
+QString breakable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / kLettersBeforeBreak);
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, text);
+    int inRow = 0;
+    qsizetype from = 0;
+    for (qsizetype to = letters.toNextBoundary(); to != -1; to = letters.toNextBoundary()) {
+        const QChar first = text.at(from);
+        if (breaksHere(first)) {
+            inRow = 0;
+        } else if (++inRow > kLettersBeforeBreak) {
+            out.append(kZeroWidthSpace);
+            inRow = 1;
+        }
+        out.append(QStringView(text).mid(from, to - from));
+        from = to;
+    }
+    return out;
+}
+
 Answer show(const QString &text, Icon icon, Buttons buttons, const QString &title, QWidget *parent)
 {
     State &s = state();
+    const Shown what{text, title, icon, buttons};
     if (s.testMode) {
-        s.shown.push_back({text, title, icon, buttons});
+        s.shown.push_back(what);
+        if (s.boxCheck && qobject_cast<QApplication *>(QCoreApplication::instance()))
+            s.boxCheck(*build(what, nullptr));
         if (s.answers.empty())
             return firstButton(buttons);
         const Answer a = s.answers.front();
         s.answers.pop_front();
         return a;
     }
-    QMessageBox box(qtIcon(icon), title, text, qtButtons(buttons), parent);
-    return fromQt(box.exec());
+    return fromQt(build(what, parent)->exec());
 }
 
 void setTestMode(bool on)
@@ -121,6 +172,11 @@ const std::vector<Shown> &shown()
 void clearShown()
 {
     state().shown.clear();
+}
+
+void setBoxCheck(std::function<void(QMessageBox &)> check)
+{
+    state().boxCheck = std::move(check);
 }
 
 } // namespace MsgBox

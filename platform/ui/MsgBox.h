@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 // Message boxes as the program shows them. In test mode nothing is shown: each box is recorded
@@ -32,5 +34,12 @@ bool testMode();
 void queueAnswer(Answer answer);
 const std::vector<Shown> &shown();
 void clearShown();
+// Test mode: each box is also built as it would be shown and handed to this check (none: no box
+// is built, so that programs without widgets can use the test mode).
+void setBoxCheck(std::function<void(QMessageBox &)> check);
+
+// The text as the box lays it out: a run of more letters than a line surely holds gets places
+// where the line may break, so that a long name is never cut at the box's edge.
+QString breakable(const QString &text);
 
 } // namespace MsgBox

@@ -26,7 +26,8 @@ private slots:
 
     void templateIsTheShippedFile()
     {
-        const QByteArray file = TestSupport::readFile(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml");
+        const QByteArray file =
+            TestSupport::readFile(QStringLiteral(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml"));
         QVERIFY(!file.isEmpty());
         const QString xml = m_res->GetXML(101);
         QCOMPARE(xml, QString::fromLatin1(file));

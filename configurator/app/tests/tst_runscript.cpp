@@ -25,22 +25,36 @@ class TestRunScript : public QObject
     QString m_calls;
     QByteArray m_err;
 
-    QStringList start()
+    // The script's run with these settings before its own and these arguments.
+    TestSupport::ToolResult run(const QStringList &environment, const QStringList &arguments)
     {
         QFile::remove(m_calls);
         const auto r = TestSupport::runTool(
             QStringLiteral("/usr/bin/env"),
-            {QStringLiteral("PATH=") + m_dir.filePath(QStringLiteral("shims")) +
-                 QStringLiteral(":/usr/bin:/bin"),
-             QStringLiteral("KV_RUN_BUILD_DIR=") + m_dir.filePath(QStringLiteral("b")),
-             QStringLiteral("CALLS=") + m_calls, m_dir.filePath(QStringLiteral("tree/scripts/run.sh")),
-             QStringLiteral("/GETVER")});
+            environment +
+                QStringList{QStringLiteral("PATH=") + m_dir.filePath(QStringLiteral("shims")) +
+                                QStringLiteral(":/usr/bin:/bin"),
+                            QStringLiteral("KV_RUN_BUILD_DIR=") + m_dir.filePath(QStringLiteral("b")),
+                            QStringLiteral("CALLS=") + m_calls,
+                            m_dir.filePath(QStringLiteral("tree/scripts/run.sh"))} +
+                arguments);
         m_err = r.err;
+        return r;
+    }
+
+    QStringList calls() const
+    {
+        return QString::fromUtf8(TestSupport::readFile(m_calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QStringList start()
+    {
+        const auto r = run({}, {QStringLiteral("/GETVER")});
         if (r.exitCode != 0)
             qWarning("run.sh: %s", r.err.constData());
         if (!r.out.contains("started /GETVER"))
             return {QStringLiteral("program not started")};
-        return QString::fromUtf8(TestSupport::readFile(m_calls)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return calls();
     }
 
 private slots:
@@ -90,6 +104,50 @@ private slots:
         QVERIFY(changed.contains(QStringLiteral("dpkg-query")));
         QVERIFY(!changed.contains(QStringLiteral("configure")));
         QCOMPARE(start(), QStringList{QStringLiteral("build")});
+    }
+
+    // Without a display the script says in one line what to do, before any check or build;
+    // the version switch needs no display and still reaches the program.
+    void withoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("starts");
+        const QStringList none{QStringLiteral("-u"), QStringLiteral("DISPLAY"),
+                               QStringLiteral("-u"), QStringLiteral("WAYLAND_DISPLAY"),
+                               QStringLiteral("-u"), QStringLiteral("QT_QPA_PLATFORM")};
+        QTest::newRow("no display") << none << QStringList() << false;
+        QTest::newRow("no display, a switch") << none << QStringList{QStringLiteral("/NOCHECK")} << false;
+        QTest::newRow("no display, switch in other letter case")
+            << none << QStringList{QStringLiteral("/getver")} << false;
+        QTest::newRow("no display, version") << none << QStringList{QStringLiteral("/GETVER")} << true;
+        QTest::newRow("no display, version after another switch")
+            << none << QStringList{QStringLiteral("/NOCHECK"), QStringLiteral("/GETVER")} << true;
+        QTest::newRow("X display") << none + QStringList{QStringLiteral("DISPLAY=:99")} << QStringList()
+                                   << true;
+        QTest::newRow("Wayland") << none + QStringList{QStringLiteral("WAYLAND_DISPLAY=wayland-0")}
+                                 << QStringList() << true;
+        QTest::newRow("chosen platform")
+            << none + QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} << QStringList() << true;
+    }
+
+    void withoutADisplay()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, starts);
+        const auto r = run(environment, arguments);
+        if (starts) {
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY2(r.out.startsWith("started"), r.err.constData());
+            QVERIFY(calls().contains(QStringLiteral("build")));
+            return;
+        }
+        QVERIFY(r.exitCode != 0);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err, QByteArray("run.sh: ZeKV510 needs a graphical session (a display) and none is set; "
+                                   "`xvfb-run -a scripts/run.sh` runs it without one.\n"));
+        QVERIFY2(!QFile::exists(m_calls), qPrintable(calls().join(QLatin1Char(','))));
     }
 };
 

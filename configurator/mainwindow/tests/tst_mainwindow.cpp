@@ -799,6 +799,11 @@ private slots:
         QVERIFY(!installPlatformTranslations(QStringLiteral("ZeKV510_0100LangENG")));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+        // The file-name label only the European Portuguese catalogue gives ("Look in:" and
+        // "Cancel" come from the Brazilian one): a catalogue left installed shows here.
+        QFileDialog inEnglish;
+        inEnglish.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(inEnglish.labelText(QFileDialog::FileName), QStringLiteral("File &name:"));
     }
 
     void fileDialogsStartInLastFolderOrHome()

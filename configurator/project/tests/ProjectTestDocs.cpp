@@ -8,7 +8,8 @@ namespace ProjectTestDocs {
 
 QString templateText()
 {
-    return QString::fromLatin1(TestSupport::readFile(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml"));
+    return QString::fromLatin1(
+        TestSupport::readFile(QStringLiteral(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml")));
 }
 
 std::unique_ptr<HarvekXMLManager> fromTemplate() { return fromText(templateText()); }

@@ -72,7 +72,8 @@ inline bool commitMarkCleared()
 inline std::shared_ptr<HarvekXMLManager> templateProject(qint16 zone = 12)
 {
     auto doc = std::make_shared<HarvekXMLManager>();
-    doc->loadXML(QString::fromLatin1(TestSupport::readFile(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml")));
+    doc->loadXML(QString::fromLatin1(
+        TestSupport::readFile(QStringLiteral(KV_SOURCE_DIR "/xmldefs/ProjectTemplate.xml"))));
     doc->setFuso(zone);
     return doc;
 }

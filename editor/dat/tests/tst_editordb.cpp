@@ -17,13 +17,37 @@ namespace {
 
 QStringList languages()
 {
-    return QString::fromLatin1(KV_EDITOR_LANGUAGES).split(QLatin1Char(' '));
+    return QString::fromUtf8(KV_EDITOR_LANGUAGES).split(QLatin1Char(' '));
+}
+
+QString datDir()
+{
+    return QFile::decodeName(KV_DAT_DIR);
 }
 
 QString databasePath(const QString &code)
 {
-    return QDir(QString::fromLatin1(KV_DAT_DIR)).filePath(QStringLiteral("VELMAR%1.db").arg(code));
+    return QDir(datDir()).filePath(QStringLiteral("VELMAR%1.db").arg(code));
 }
+
+// Why a database does not open, or nothing when it does.
+QString openFailure(DbConnection &db, const QString &path,
+                    DbConnection::Mode mode = DbConnection::Mode::ReadWrite)
+{
+    try {
+        db.open(path, mode);
+        return QString();
+    } catch (const AppError &e) {
+        return e.description();
+    }
+}
+
+// A database that does not open fails the row with the reason, and the other rows still run.
+#define OPEN_DB(db, ...)                                                                                     \
+    do {                                                                                                     \
+        const QString failure_ = openFailure(db, __VA_ARGS__);                                               \
+        QVERIFY2(failure_.isEmpty(), qPrintable(failure_));                                                  \
+    } while (false)
 
 // The element tables of the scenario being edited, and the operator links.
 const char *const kElementTables[] = {"TMP_TRIGGER", "TMP_TRIGGERSTOP", "TMP_COND_OK",
@@ -345,13 +369,24 @@ class TestEditorDb : public QObject
     }
 
 private slots:
+    // A database that is not there is a failed row naming it, not the end of the run.
+    void aMissingDatabaseIsAReasonNotAnAbort()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("Ζωή 雪 ø/VELMARENG.db"));
+        DbConnection db;
+        const QString failure = openFailure(db, missing, DbConnection::Mode::ReadOnly);
+        QVERIFY2(failure.contains(QLatin1String("Database file not found")), qPrintable(failure));
+        QVERIFY2(failure.contains(missing), qPrintable(failure));
+        QVERIFY(!db.isOpen());
+    }
+
     void sevenDatabasesEachWithItsLanguage()
     {
         QCOMPARE(languages().size(), 7);
         QSet<QString> names;
         for (const QString &code : languages()) {
             DbConnection db;
-            db.open(databasePath(code), DbConnection::Mode::ReadOnly);
+            OPEN_DB(db, databasePath(code), DbConnection::Mode::ReadOnly);
             const RowSet config = db.query(QStringLiteral("SELECT * FROM DB_CONFIG"));
             QCOMPARE(config.rows.size(), 1);
             const QString name = config.value(0, QStringLiteral("LINGUA")).toString();
@@ -378,7 +413,7 @@ private slots:
         QSet<qlonglong> first;
         for (const QString &code : languages()) {
             DbConnection db;
-            db.open(databasePath(code), DbConnection::Mode::ReadOnly);
+            OPEN_DB(db, databasePath(code), DbConnection::Mode::ReadOnly);
             const RowSet labels = db.query(QStringLiteral("SELECT * FROM ANA_LABELS ORDER BY Id"));
             QSet<qlonglong> ids;
             for (const DbRow &r : labels.rows) {
@@ -406,7 +441,7 @@ private slots:
     {
         for (const QString &code : languages()) {
             DbConnection db;
-            db.open(databasePath(code), DbConnection::Mode::ReadOnly);
+            OPEN_DB(db, databasePath(code), DbConnection::Mode::ReadOnly);
             const auto text = [&db](int id) {
                 return db.query(QStringLiteral("SELECT TESTO FROM ANA_LABELS WHERE Id = ?"), {id})
                     .value(0, "TESTO")
@@ -431,7 +466,7 @@ private slots:
     {
         for (const QString &code : languages()) {
             DbConnection db;
-            db.open(databasePath(code), DbConnection::Mode::ReadOnly);
+            OPEN_DB(db, databasePath(code), DbConnection::Mode::ReadOnly);
             for (int id : {1538, 1539, 1569, 1573, 1577, 1581, 1593, 1594, 1595, 1720, 1721, 1722}) {
                 const QString text =
                     db.query(QStringLiteral("SELECT TESTO FROM ANA_LABELS WHERE Id = ?"), {id})
@@ -451,7 +486,7 @@ private slots:
     {
         for (const QString &code : languages()) {
             DbConnection db;
-            db.open(databasePath(code), DbConnection::Mode::ReadOnly);
+            OPEN_DB(db, databasePath(code), DbConnection::Mode::ReadOnly);
             const QStringList checks = {
                 QStringLiteral(
                     "SELECT COUNT(*) FROM ANA_FAMIGLIA WHERE trim(DESCRI_FAM) = '' OR DESCRI_FAM LIKE '@%'"),
@@ -478,7 +513,7 @@ private slots:
     void catalogueIdsKeepTheirRoles()
     {
         DbConnection db;
-        db.open(databasePath(QStringLiteral("ITA")), DbConnection::Mode::ReadOnly);
+        OPEN_DB(db, databasePath(QStringLiteral("ITA")), DbConnection::Mode::ReadOnly);
         const QSet<qlonglong> objects = idSet(db, QStringLiteral("SELECT ID_OBJ FROM ANA_OGGETTI"));
         const QSet<qlonglong> withAreas = idSet(db, QStringLiteral("SELECT ID_OBJ FROM ASS_OBJ_AREE"));
         for (qlonglong id : {1, 8, 9, 23, 24}) {
@@ -522,7 +557,7 @@ private slots:
     void levelRulesAndInterfaceDigits()
     {
         DbConnection db;
-        db.open(databasePath(QStringLiteral("ENG")), DbConnection::Mode::ReadOnly);
+        OPEN_DB(db, databasePath(QStringLiteral("ENG")), DbConnection::Mode::ReadOnly);
         for (int id : {2, 4}) {
             const RowSet r =
                 db.query(QStringLiteral("SELECT * FROM ANA_RULE_OPEN_EXT WHERE ID_OPEN_EXT=%1").arg(id));
@@ -541,7 +576,7 @@ private slots:
     void twelveTimeWindowKinds()
     {
         DbConnection db;
-        db.open(databasePath(QStringLiteral("FRA")), DbConnection::Mode::ReadOnly);
+        OPEN_DB(db, databasePath(QStringLiteral("FRA")), DbConnection::Mode::ReadOnly);
         QCOMPARE(db.query(QStringLiteral("SELECT * FROM ASS_RES_TIME")).rows.size(), 12);
         QSet<qlonglong> resources;
         const bool hours[3][2] = {{true, false}, {false, true}, {false, false}};
@@ -575,7 +610,7 @@ private slots:
         const QString path = workingCopy(code);
         QVERIFY(!path.isEmpty());
         DbConnection db;
-        db.open(path);
+        OPEN_DB(db, path);
         fillWorkingTables(db);
         for (const Statement &s : statements()) {
             const QString what = QStringLiteral("%1 (%2): %3").arg(code, QLatin1String(s.name), s.sql);
@@ -598,7 +633,7 @@ private slots:
     {
         const QString path = workingCopy(QStringLiteral("ENG"));
         DbConnection db;
-        db.open(path);
+        OPEN_DB(db, path);
         fillWorkingTables(db);
         db.execute(QStringLiteral("UPDATE TMP_STEP_ACT SET ID_OBJ = 1, COSA_KEY = '2' WHERE ID = 2"));
         for (int n = 3; n <= 11; ++n)
@@ -619,7 +654,7 @@ private slots:
     {
         const QString path = workingCopy(QStringLiteral("ITA"));
         DbConnection db;
-        db.open(path);
+        OPEN_DB(db, path);
         fillWorkingTables(db);
         db.execute(QStringLiteral("UPDATE TMP_COND_OK SET DOVE_KEY = '99999' WHERE ID = 1"));
         QCOMPARE(
@@ -639,7 +674,7 @@ private slots:
     void stepDialogListsForEveryObjectAndArea()
     {
         DbConnection db;
-        db.open(databasePath(QStringLiteral("SPA")), DbConnection::Mode::ReadOnly);
+        OPEN_DB(db, databasePath(QStringLiteral("SPA")), DbConnection::Mode::ReadOnly);
         const RowSet areas = db.query(QStringLiteral(
             "SELECT ID_OBJ, 3 FROM ASS_OBJ_AREE WHERE \"TRIGGER\" UNION SELECT ID_OBJ, 6 FROM ASS_OBJ_AREE "
             "WHERE "
@@ -677,7 +712,7 @@ private slots:
     void everyCataloguePictureIsAGif()
     {
         DbConnection db;
-        db.open(databasePath(QStringLiteral("GER")), DbConnection::Mode::ReadOnly);
+        OPEN_DB(db, databasePath(QStringLiteral("GER")), DbConnection::Mode::ReadOnly);
         QStringList names = {QStringLiteral("noimg.gif"), QStringLiteral("dummy.gif")};
         for (const QString &q : {QStringLiteral("SELECT IMG_FAM FROM ANA_FAMIGLIA"),
                                  QStringLiteral("SELECT IMG_OBJ FROM ANA_OGGETTI"),
@@ -689,7 +724,7 @@ private slots:
         // A family's selected picture: base name, "p", extension.
         for (const DbRow &r : db.query(QStringLiteral("SELECT IMG_FAM FROM ANA_FAMIGLIA")).rows)
             names.append(r.at(0).toString().replace(QLatin1String(".gif"), QLatin1String("p.gif")));
-        const QDir res(QString::fromLatin1(KV_DAT_DIR) + QStringLiteral("/res"));
+        const QDir res(datDir() + QStringLiteral("/res"));
         for (const QString &name : names) {
             QImage img;
             QVERIFY2(img.load(res.filePath(name), "GIF"), qPrintable(name));
@@ -764,7 +799,7 @@ private slots:
     {
         const QString path = workingCopy(QStringLiteral("POR"));
         DbConnection db;
-        db.open(path);
+        OPEN_DB(db, path);
         fillWorkingTables(db);
         for (const char *t : kElementTables) {
             const QString table = QString::fromLatin1(t);
