@@ -22,6 +22,64 @@ bool waitForState(TcpControl &control, TcpControl::State state)
     return Clock::waitFor(10000, [&] { return control.state() == state; });
 }
 
+// An FTP peer on loopback that logs a client in, takes a put and never gives its final reply, so
+// that the client ends up waiting for it inside one libcurl step. It runs on the test's thread:
+// it is served whenever the client's stop test lets events through.
+class HeldReplyPeer : public QObject
+{
+public:
+    HeldReplyPeer()
+    {
+        m_control.listen(QHostAddress::LocalHost, 0);
+        m_data.listen(QHostAddress::LocalHost, 0);
+        connect(&m_control, &QTcpServer::newConnection, this, [this] {
+            m_session = m_control.nextPendingConnection();
+            connect(m_session, &QTcpSocket::readyRead, this, &HeldReplyPeer::answer);
+            connect(m_session, &QTcpSocket::disconnected, this, [this] { sessionClosed = true; });
+            reply("220 ready");
+        });
+        connect(&m_data, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *in = m_data.nextPendingConnection();
+            connect(in, &QTcpSocket::readyRead, this, [this, in] { received += in->readAll().size(); });
+            connect(in, &QTcpSocket::disconnected, this, [this] { dataEnded = true; });
+        });
+    }
+    quint16 port() const { return m_control.serverPort(); }
+
+    QStringList commands;
+    qint64 received = 0;
+    bool dataEnded = false;
+    bool sessionClosed = false;
+
+private:
+    void reply(const QByteArray &line) { m_session->write(line + "\r\n"); }
+    void answer()
+    {
+        while (m_session->canReadLine()) {
+            const QByteArray line = m_session->readLine().trimmed();
+            commands << QString::fromLatin1(line);
+            const QByteArray verb = line.split(' ').first().toUpper();
+            if (verb == "USER")
+                reply("331 password");
+            else if (verb == "PASS")
+                reply("230 in");
+            else if (verb == "PWD")
+                reply("257 \"/\"");
+            else if (verb == "PASV")
+                reply("227 Entering Passive Mode (127,0,0,1," + QByteArray::number(m_data.serverPort() / 256) +
+                      ',' + QByteArray::number(m_data.serverPort() % 256) + ')');
+            else if (verb == "STOR")
+                reply("150 go on");
+            else
+                reply("200 ok");
+        }
+    }
+
+    QTcpServer m_control;
+    QTcpServer m_data;
+    QTcpSocket *m_session = nullptr;
+};
+
 // A port on loopback where nothing listens.
 quint16 closedPort()
 {
@@ -237,8 +295,8 @@ private slots:
                  QStringList());
     }
 
-    // The caller's stop test ends a put between two passes: the put answers false, the session is
-    // closed (its control connection held a reply of the cut transfer), and a new one works.
+    // The caller's stop test ends a put: the put answers false, the session is closed (its control
+    // connection may hold a reply of the cut transfer), and a new one works.
     void stopTestAbandonsAPut()
     {
         if (!TestSupport::FtpServer::available())
@@ -272,6 +330,55 @@ private slots:
         QVERIFY(!ftp.lastStopped());
         QCOMPARE(TestSupport::readFile(root.filePath(QStringLiteral("big.bin"))),
                  TestSupport::readFile(source));
+    }
+
+    // A stop cuts a put in every phase, the wait for the server's final reply included: the call
+    // answers false and the server sees the session end without a further word after the STOR
+    // (without the STOR itself when the stop came before the call).
+    void stopCutsAPutInEveryPhase_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::newRow("before the call") << 0;
+        QTest::newRow("while the data flows") << 1;
+        QTest::newRow("while the final reply is awaited") << 2;
+    }
+
+    void stopCutsAPutInEveryPhase()
+    {
+        QFETCH(int, phase);
+        QTemporaryDir local;
+        const QString source = local.filePath(QStringLiteral("conf.zip"));
+        const qint64 size = phase == 1 ? 8 * 1024 * 1024 : 8000;
+        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(int(size), 5)));
+        HeldReplyPeer peer;
+        FtpConnection ftp;
+        bool putting = false;
+        ftp.setStopTest([&] {
+            QCoreApplication::processEvents();
+            if (!putting)
+                return false;
+            switch (phase) {
+            case 0:
+                return true;
+            case 1:
+                return peer.received > 0 && !peer.dataEnded;
+            default:
+                return peer.dataEnded;
+            }
+        });
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), peer.port(), kUser, kPassword));
+        putting = true;
+        QVERIFY(!ftp.put(source, QStringLiteral("conf.zip")));
+        QVERIFY2(ftp.lastStopped(), qPrintable(ftp.lastError() + QLatin1Char(' ') + peer.commands.join(QLatin1Char(','))));
+        QVERIFY(!ftp.isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
+        QVERIFY2(phase == 0 ? !peer.commands.join(QLatin1Char(',')).contains(QStringLiteral("STOR"))
+                            : peer.commands.last().startsWith(QStringLiteral("STOR")),
+                 qPrintable(peer.commands.join(QLatin1Char(','))));
+        if (phase == 2)
+            QCOMPARE(peer.received, size);
+        else
+            QVERIFY(peer.received < size);
     }
 
     // A server that accepts the connection and never greets ends the login within the scaled
