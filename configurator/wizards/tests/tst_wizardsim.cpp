@@ -24,6 +24,7 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -564,6 +565,43 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("conf.zip"), atPress);
         QCOMPARE(TestSupport::readFile(stored), previous);
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+    }
+
+    // Cancel in the last second of a small put at a slow rate, while the program waits for the
+    // server's last reply: the stop takes effect at once, so the simulator sees a cut put and
+    // keeps its previous configuration, and the box says text 82; or, when the server had
+    // reported the whole file stored before, the box and the status line say that the file
+    // reached the controller unchecked. No verification frame either way.
+    void ethernetDownloadCancelInLastSecondOfPut()
+    {
+        const QByteArray previous = projectArchive();
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
+                                       TestSupport::randomBytes(int(kSmallPutBytes - previous.size()), 32)));
+        const qint64 bytes = projectArchive().size();
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString stored = QDir(sim.home()).filePath(QStringLiteral("conf.zip"));
+        QVERIFY(TestSupport::writeFile(stored, previous));
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        QElapsedTimer sinceData;
+        Trigger cancel(
+            [&] {
+                if (!sinceData.isValid() && dataOpened(sim))
+                    sinceData.start();
+                return sinceData.isValid() && sinceData.elapsed() >= lastSecondClickMs(bytes);
+            },
+            [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY2(cancel.fired(), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(MsgBox::shown().size() == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        checkLastSecondCut(sim, QStringLiteral("conf.zip"), previous, MsgBox::shown().back().text,
+                           w.DescriptionBox1[4]->text());
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
