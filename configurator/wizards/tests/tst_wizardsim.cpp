@@ -569,6 +569,30 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
 
+    // Cancel once the put was done, just before the verification frame goes out: the archive is
+    // on the controller, which was not asked to check or apply it; the box and the status line
+    // say so beside text 82, and no verification frame follows.
+    void ethernetDownloadCancelBeforeVerification()
+    {
+        SimProcess sim({QStringLiteral("--no-serial")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString stored = QDir(sim.home()).filePath(QStringLiteral("conf.zip"));
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        Trigger cancel([&] { return isText(4137, w.DescriptionBox1[4]->text()); }, [&] { w.clickCancel(); }, 0);
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(MsgBox::shown().size() == 1 && saysCancelled(MsgBox::shown().back().text, true),
+                 qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        QVERIFY(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("conf.zip")));
+        QVERIFY(zipTestPasses(stored));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+    }
+
     // Cancel in the last second of a small put at a slow rate, while the program waits for the
     // server's last reply: the stop takes effect at once, so the simulator sees a cut put and
     // keeps its previous configuration, and the box says text 82; or, when the server had
