@@ -4,9 +4,12 @@
 #include "WizardTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 // The wizard tests that cut an FTP put with Cancel: the simulator's FTP data runs at kFtpRate
 // bytes per second, so a put of kPutBytes would last about eight seconds.
@@ -48,11 +51,6 @@ inline constexpr qint64 kSlowRate = 3000;
 inline constexpr qint64 kSmallPutBytes = 8 * 1024;
 inline constexpr qint64 kSlowPiece = 2048;
 
-inline qint64 lastSecondClickMs(qint64 bytes)
-{
-    return (bytes - kSlowPiece) * 1000 / kSlowRate - 500;
-}
-
 // True once the simulator's FTP server has opened the data of a transfer.
 inline bool dataOpened(const SimProcess &sim)
 {
@@ -60,6 +58,21 @@ inline bool dataOpened(const SimProcess &sim)
         if (f.startsWith(QLatin1String("125")) || f.startsWith(QLatin1String("150")))
             return true;
     return false;
+}
+
+// Clicks in the last second of a slowed put of `bytes`, counted from the reply opening its data.
+inline std::unique_ptr<WizardTestSupport::Trigger> clickInLastSecond(const SimProcess &sim, qint64 bytes,
+                                                                     std::function<void()> click)
+{
+    const qint64 clickMs = (bytes - kSlowPiece) * 1000 / kSlowRate - 500;
+    auto sinceData = std::make_shared<QElapsedTimer>();
+    return std::make_unique<WizardTestSupport::Trigger>(
+        [&sim, sinceData, clickMs] {
+            if (!sinceData->isValid() && dataOpened(sim))
+                sinceData->start();
+            return sinceData->isValid() && sinceData->elapsed() >= clickMs;
+        },
+        std::move(click));
 }
 
 // True when the simulator logged this event for the file.

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -483,16 +482,9 @@ private slots:
         QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("kzweb_app.zip")), previous));
         frmUpdFw &w = frmUpdFw::instance();
         startEthernetRun(w, sim);
-        QElapsedTimer sinceData;
-        Trigger cancel(
-            [&] {
-                if (!sinceData.isValid() && dataOpened(sim))
-                    sinceData.start();
-                return sinceData.isValid() && sinceData.elapsed() >= lastSecondClickMs(kSmallPutBytes);
-            },
-            [&] { w.clickCancel(); });
+        const auto cancel = clickInLastSecond(sim, kSmallPutBytes, [&] { w.clickCancel(); });
         w.clickEnd();
-        QVERIFY(cancel.fired());
+        QVERIFY(cancel->fired());
         QVERIFY2(MsgBox::shown().size() == 1 && !shown(4076) && !shown(4080),
                  qPrintable(shownTexts().join('\n')));
         QVERIFY(!gCancelTransfer);

@@ -24,7 +24,6 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -611,16 +610,9 @@ private slots:
         QVERIFY(TestSupport::writeFile(stored, previous));
         frmDowConf &w = frmDowConf::instance();
         startEthernetDownload(w, sim);
-        QElapsedTimer sinceData;
-        Trigger cancel(
-            [&] {
-                if (!sinceData.isValid() && dataOpened(sim))
-                    sinceData.start();
-                return sinceData.isValid() && sinceData.elapsed() >= lastSecondClickMs(bytes);
-            },
-            [&] { w.clickCancel(); });
+        const auto cancel = clickInLastSecond(sim, bytes, [&] { w.clickCancel(); });
         w.clickEnd();
-        QVERIFY2(cancel.fired(), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(cancel->fired(), qPrintable(shownTexts().join('\n')));
         QVERIFY2(MsgBox::shown().size() == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
