@@ -462,9 +462,9 @@ AppError WizardFrame::currentAppError()
     }
 }
 
-void WizardFrame::showCancelled()
+void WizardFrame::showCancelled(const QString &warning)
 {
-    MsgBox::show(cancelledText(), MsgBox::Icon::Information,
+    MsgBox::show(withWarning(cancelledText(), warning), MsgBox::Icon::Information,
                  MsgBox::Buttons::Ok, getText(15, QStringLiteral("Attenzione")),
                  isVisible() ? this : nullptr);
 }
@@ -474,9 +474,21 @@ QString WizardFrame::cancelledText()
     return getText(82, QStringLiteral("Operazione interrotta dal'utente"));
 }
 
-void WizardFrame::markCancelled(IStatusDisplay &status)
+QString WizardFrame::uncheckedFileText()
 {
-    status.setText(cancelledText());
+    return getText(7320, QStringLiteral("Il file era già arrivato al dispositivo quando l'operazione è stata "
+                                        "interrotta: non è stato verificato e il dispositivo non lo ha "
+                                        "applicato."));
+}
+
+QString WizardFrame::withWarning(const QString &text, const QString &warning)
+{
+    return warning.isEmpty() ? text : text + QLatin1Char('\n') + warning;
+}
+
+void WizardFrame::markCancelled(IStatusDisplay &status, const QString &warning)
+{
+    status.setText(withWarning(cancelledText(), warning));
 }
 
 void WizardFrame::showFailure(const QString &text)

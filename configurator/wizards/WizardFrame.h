@@ -172,11 +172,18 @@ protected:
     static AppError currentAppError();
     // Text 82: the user ended the operation.
     static QString cancelledText();
-    // Text 82 titled 15 (information), and a failure titled 16 (critical).
-    void showCancelled();
-    // Text 82 in a run's status display: the step a cancel cut short has left its own failure
-    // text there, which must not stand beside the box that says the user ended the operation.
-    static void markCancelled(IStatusDisplay &status);
+    // A put the controller reported stored before a Cancel took effect: the file is there, but
+    // it was neither checked nor applied (text 7320).
+    static QString uncheckedFileText();
+    // A text followed, on a line of its own, by a warning (nothing when there is none).
+    static QString withWarning(const QString &text, const QString &warning);
+    // Text 82 (with the warning, if any) titled 15 (information), and a failure titled 16
+    // (critical).
+    void showCancelled(const QString &warning = QString());
+    // Text 82 (with the warning, if any) in a run's status display: the step a cancel cut short
+    // has left its own failure text there, which must not stand beside the box that says the
+    // user ended the operation.
+    static void markCancelled(IStatusDisplay &status, const QString &warning = QString());
     void showFailure(const QString &text);
 
     // The status display over a description box, as the Ethernet procedures take it.

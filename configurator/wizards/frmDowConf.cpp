@@ -230,6 +230,8 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
     BarProgress bar(progressBar);
     const StatusDisplay display = statusFunction(statusBox);
     const DateTimePage *dates = dateSource ? dateSource : m_dateTime;
+    // The archive is on the controller, which has not yet been asked to check and apply it.
+    bool unchecked = false;
     try {
         if (forFirmwareUpdate) {
             HarvekXMLManager document;
@@ -258,7 +260,9 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
             ftpRequest(manager, ModeDownload, display);
             doFTPTransfer(ModeDownload, archive, QStringLiteral("conf.zip"), manager.hostIPAddress(),
                           LinkSettings::ftpUser(), LinkSettings::ftpPassword(), display);
+            unchecked = true;
             verifyFTPTransfer(manager, ModeDownload, archive, display);
+            unchecked = false;
             const QString fields = dates->commandFields();
             manager.writeData(QStringLiteral("*#13**#22*") + fields + QStringLiteral("##"));
             const QString answer = manager.readData(0, 30);
@@ -279,9 +283,10 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
         m_lastCancelled = gCancelTransfer;
         if (gCancelTransfer) {
             gCancelTransfer = false;
-            markCancelled(status);
+            const QString warning = unchecked ? uncheckedFileText() : QString();
+            markCancelled(status, warning);
             if (showMessages)
-                showCancelled();
+                showCancelled(warning);
         } else {
             writeLog(QStringLiteral("[frmDowConf][downloadConfiguration] Err.Number = %1").arg(e.number()));
             writeLog(QStringLiteral("[frmDowConf][downloadConfiguration] Err.Description = ") +

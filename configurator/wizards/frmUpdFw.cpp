@@ -122,6 +122,8 @@ void frmUpdFw::resetFields()
     ResetWarningList();
     m_pwdWarningOPEN = false;
     m_cancelReported = false;
+    m_fileUnchecked = false;
+    m_erasedNotice.clear();
     m_comPort = 1;
     TimerProgressBar->stop();
     ProgressBarXPWait->reset();
@@ -218,6 +220,10 @@ void frmUpdFw::showPage()
         ResetWarningList();
         break;
     }
+    // A device left erased by the last run is said on every page before the next Start, in place
+    // of the page's description.
+    if (currentPage <= 2 && !m_erasedNotice.isEmpty())
+        DescriptionBox1[size_t(currentPage)]->setText(m_erasedNotice);
 }
 
 void frmUpdFw::showResult()
@@ -276,6 +282,7 @@ void frmUpdFw::endClick()
                 return;
             setAddressFieldsVisible(false);
         }
+        m_erasedNotice.clear();
         currentPage = 4;
         showPage();
         firmwareUpdate();
@@ -283,6 +290,7 @@ void frmUpdFw::endClick()
     case 3:
         m_dateTime->hide();
         endButton->setEnabled(false);
+        m_erasedNotice.clear();
         currentPage = 4;
         showPage();
         DownloadConf(m_workFolder, true);
@@ -379,27 +387,29 @@ void frmUpdFw::stopIfCancelled()
 
 void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank)
 {
-    QString erased;
-    if (ModemProtocolUtility::state().flashErased) {
+    QString warning;
+    const bool erased = ModemProtocolUtility::state().flashErased;
+    if (erased) {
         // The boot loader erased the flash and not every image was written back: the installer
         // must know the controller will not start until the full update has been run again.
         writeLog(QStringLiteral("[frmUpdFw][%1] firmware del dispositivo cancellato, il dispositivo resta "
                                 "nel boot loader")
                      .arg(QLatin1String(where)));
-        erased =
-            QLatin1Char('\n') +
-            getText(7310, QStringLiteral("Il firmware del dispositivo è stato cancellato: il dispositivo "
-                                         "resta in attesa nel suo boot loader e non funzionerà finché "
-                                         "l'aggiornamento completo non verrà eseguito di nuovo."));
+        warning = getText(7310, QStringLiteral("Il firmware del dispositivo è stato cancellato: il dispositivo "
+                                               "resta in attesa nel suo boot loader e non funzionerà finché "
+                                               "l'aggiornamento completo non verrà eseguito di nuovo."));
     }
     if (gCancelTransfer) {
         gCancelTransfer = false;
+        if (m_fileUnchecked)
+            warning = withWarning(uncheckedFileText(), warning);
         LabelStatus status(statusBox());
-        markCancelled(status);
-        if (!m_cancelReported || !erased.isEmpty())
-            MsgBox::show(cancelledText() + erased,
-                         MsgBox::Icon::Information, MsgBox::Buttons::Ok,
+        markCancelled(status, warning);
+        if (!m_cancelReported || !warning.isEmpty())
+            MsgBox::show(withWarning(cancelledText(), warning), MsgBox::Icon::Information, MsgBox::Buttons::Ok,
                          getText(15, QStringLiteral("Attenzione")), isVisible() ? this : nullptr);
+        if (erased)
+            m_erasedNotice = withWarning(cancelledText(), warning);
         return;
     }
     writeLog(QStringLiteral("[frmUpdFw][%1] Err.Number = %2").arg(QLatin1String(where)).arg(e.number()));
@@ -408,13 +418,19 @@ void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank
         withBlank ? getText(4080, QStringLiteral("Errore durante l'update del firmware:")) +
                         QLatin1Char(' ') + e.description()
                   : getText(4080, QStringLiteral("Errore durante l'update del firmware: ")) + e.description();
-    showFailure(text + erased);
+    if (erased) {
+        // The status line says the failure and the erased firmware, as the box does.
+        m_erasedNotice = withWarning(e.description(), warning);
+        statusBox()->setText(m_erasedNotice);
+    }
+    showFailure(withWarning(text, warning));
 }
 
 void frmUpdFw::firmwareUpdate()
 {
     RunScope run(*this);
     m_cancelReported = false;
+    m_fileUnchecked = false;
     ModemProtocolUtility::state().flashErased = false;
     try {
         writeLog(
@@ -664,7 +680,9 @@ void frmUpdFw::updateFrwIncrementalEth()
         Paths::join(tmpFolderPath(QStringLiteral("tmpFW")), QStringLiteral("kzweb_app.zip"));
     doFTPTransfer(ModeIncrementalFirmware, package, QStringLiteral("kzweb_app.zip"), manager.hostIPAddress(),
                   LinkSettings::ftpUser(), LinkSettings::ftpPassword(), display);
+    m_fileUnchecked = true;
     verifyFTPTransfer(manager, ModeIncrementalFirmware, package, display);
+    m_fileUnchecked = false;
     closeProtocolResources();
     currentPage = 5;
     showPage();
@@ -696,6 +714,7 @@ void frmUpdFw::DownloadConf(const QString &folder, bool mustSucceed)
 {
     RunScope run(*this);
     m_cancelReported = false;
+    m_fileUnchecked = false;
     ModemProtocolUtility::state().flashErased = false;
     try {
         setFrameCaption(4020, "Download Configurazione");

@@ -108,6 +108,10 @@ private:
     QStringList m_warnings{QString()};
     bool m_pwdWarningOPEN = false;
     bool m_cancelReported = false;
+    // The package is on the controller, which has not yet been asked to check and apply it.
+    bool m_fileUnchecked = false;
+    // What the end of the last run said of a device it left erased; shown until the next Start.
+    QString m_erasedNotice;
     int m_runs = 0;
     qint16 m_comPort = 1;
     QString m_workFolder = QStringLiteral("~tmp");

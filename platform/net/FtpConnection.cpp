@@ -9,8 +9,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <curl/curl.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +49,26 @@ QRegularExpression patternToRegex(const QString &pattern)
 }
 } // namespace
 
+struct FtpConnection::Sockets
+{
+    std::mutex lock;
+    std::vector<int> open; // oldest first
+    bool cut = false;      // no new connection once the session was cut
+
+    // Every connection ends at once, the control connection (the oldest) first: a server that
+    // saw the data connection close while the session still stood would take a cut file for a
+    // complete one. Nothing more is said on the control connection either (the reply to a QUIT
+    // would come only after the transfer). A socket closes only under the lock, so no number
+    // the system has given again is touched.
+    void cutAll()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        cut = true;
+        for (const int s : open)
+            ::shutdown(s, SHUT_RDWR);
+    }
+};
+
 struct FtpConnection::Transfer
 {
     enum Kind { Login, List, Get, Put };
@@ -57,10 +81,13 @@ struct FtpConnection::Transfer
     curl_off_t lastProgress = -1;
     QElapsedTimer sinceProgress;
     qint64 stallLimitMs = 0;
-    // The caller's stop test and the session's sockets (see FtpConnection::setStopTest).
-    const std::function<bool()> *stop = nullptr;
-    const std::vector<int> *sockets = nullptr;
-    bool stopped = false;
+    // Set by the calling thread when its stop test said stop.
+    std::atomic<bool> stopped{false};
+    // A put: the server announced the data (1xx), then reported the file stored (2xx).
+    bool storeAnnounced = false;
+    std::atomic<bool> stored{false};
+    CURLM *multi = nullptr;
+    CURL *easy = nullptr;
 };
 
 namespace {
@@ -85,59 +112,64 @@ size_t onRead(char *buffer, size_t size, size_t count, void *user)
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
-// Asks the caller's stop test; once it said stop, every connection of the session ends at
-// once, the control connection (the oldest) first: a server that saw the data connection close
-// while the session still stood would take a cut file for a complete one. Nothing more is said
-// on the control connection either (the reply to a QUIT would come only after the transfer).
-bool askStop(FtpConnection::Transfer &t)
+// The server's final replies (libcurl also hands over lines of its own making; a final reply is
+// three digits and a blank). A put's file is stored once a completion follows the reply that
+// opened its data.
+size_t onHeader(char *data, size_t size, size_t count, void *user)
 {
-    if (t.stopped)
-        return true;
-    if (!t.stop || !*t.stop || !(*t.stop)())
-        return false;
-    t.stopped = true;
-    for (const int s : *t.sockets)
-        ::shutdown(s, SHUT_RDWR);
-    return true;
+    auto *t = static_cast<FtpConnection::Transfer *>(user);
+    const size_t bytes = size * count;
+    if (t->kind != FtpConnection::Transfer::Put || bytes < 4)
+        return bytes;
+    const auto digit = [data](int i) { return data[i] >= '0' && data[i] <= '9'; };
+    if (!digit(0) || !digit(1) || !digit(2) || data[3] != ' ')
+        return bytes;
+    if (data[0] == '1')
+        t->storeAnnounced = true;
+    else if (t->storeAnnounced && data[0] == '2')
+        t->stored = true;
+    return bytes;
 }
 
 // Runs one transfer on the multi handle. curl_easy_perform would do the same, but it sleeps
 // up to a second whenever the data connection of a reused FTP session is still connecting
 // (libcurl 7.88); a short poll keeps each transfer as fast as on a fresh session.
-// The stop test is asked between two passes, and by the progress callback while libcurl waits
-// inside one pass (it waits for the reply that ends a transfer without returning).
-CURLcode runToEnd(CURLM *multi, CURL *easy, FtpConnection::Transfer &t)
+CURLcode runToEnd(FtpConnection::Transfer &t)
 {
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK)
+    if (curl_multi_add_handle(t.multi, t.easy) != CURLM_OK)
         return CURLE_FAILED_INIT;
     int running = 1;
     CURLMcode mc = CURLM_OK;
     while (running && mc == CURLM_OK) {
-        mc = curl_multi_perform(multi, &running);
-        if (running && mc == CURLM_OK && askStop(t)) {
-            curl_multi_remove_handle(multi, easy);
+        mc = curl_multi_perform(t.multi, &running);
+        if (running && mc == CURLM_OK && t.stopped) {
+            curl_multi_remove_handle(t.multi, t.easy);
             return CURLE_ABORTED_BY_CALLBACK;
         }
         if (running && mc == CURLM_OK)
-            mc = curl_multi_poll(multi, nullptr, 0, 10, nullptr);
+            mc = curl_multi_poll(t.multi, nullptr, 0, 10, nullptr);
     }
     CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_FAILED_INIT;
     int left = 0;
-    while (CURLMsg *msg = curl_multi_info_read(multi, &left))
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+    while (CURLMsg *msg = curl_multi_info_read(t.multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == t.easy)
             rc = msg->data.result;
-    curl_multi_remove_handle(multi, easy);
+    curl_multi_remove_handle(t.multi, t.easy);
     return rc;
 }
 
 // The sockets of the session are kept in the order they were opened, so that a stopped call can
-// end them all, the control connection first.
+// end them all, the control connection first; once it was cut no new one opens.
 curl_socket_t onOpenSocket(void *user, curlsocktype, struct curl_sockaddr *address)
 {
+    auto *sockets = static_cast<FtpConnection::Sockets *>(user);
+    const std::lock_guard<std::mutex> guard(sockets->lock);
+    if (sockets->cut)
+        return CURL_SOCKET_BAD;
     const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
     if (s == CURL_SOCKET_BAD)
         return s;
-    static_cast<std::vector<int> *>(user)->push_back(s);
+    sockets->open.push_back(s);
     // What the system holds for sending still goes out after a stop: a small send buffer keeps
     // that to a few pieces (and ample for a controller on the local network).
     const int sendBuffer = int(FtpConnection::kSendBufferBytes);
@@ -147,16 +179,17 @@ curl_socket_t onOpenSocket(void *user, curlsocktype, struct curl_sockaddr *addre
 
 int onCloseSocket(void *user, curl_socket_t s)
 {
-    auto *sockets = static_cast<std::vector<int> *>(user);
-    sockets->erase(std::remove(sockets->begin(), sockets->end(), s), sockets->end());
+    auto *sockets = static_cast<FtpConnection::Sockets *>(user);
+    const std::lock_guard<std::mutex> guard(sockets->lock);
+    sockets->open.erase(std::remove(sockets->open.begin(), sockets->open.end(), s), sockets->open.end());
     return ::close(s);
 }
 
-// Ends a transfer that moved no byte for the stall limit.
+// Ends a transfer that moved no byte for the stall limit, or that was stopped.
 int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto *t = static_cast<FtpConnection::Transfer *>(user);
-    if (askStop(*t))
+    if (t->stopped)
         return 1;
     const curl_off_t now = downloaded + uploaded;
     if (now != t->lastProgress) {
@@ -168,7 +201,7 @@ int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
 }
 } // namespace
 
-FtpConnection::FtpConnection()
+FtpConnection::FtpConnection() : m_sockets(std::make_unique<Sockets>())
 {
     createHandles();
 }
@@ -188,9 +221,9 @@ void FtpConnection::createHandles()
     }
     CURL *c = handleOf(m_curl);
     curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &m_sockets);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, m_sockets.get());
     curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
-    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &m_sockets);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, m_sockets.get());
 }
 
 void FtpConnection::destroyHandles()
@@ -203,7 +236,9 @@ void FtpConnection::destroyHandles()
     m_curl = nullptr;
     m_multi = nullptr;
     // Every socket closed with the handles; no number is kept that the system may give again.
-    m_sockets.clear();
+    const std::lock_guard<std::mutex> guard(m_sockets->lock);
+    m_sockets->open.clear();
+    m_sockets->cut = false;
 }
 
 bool FtpConnection::open(const QString &host, int port, const QString &user, const QString &password)
@@ -327,6 +362,8 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
     curl_easy_setopt(c, CURLOPT_READDATA, &t);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.in ? t.in->size() : -1));
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
@@ -334,9 +371,9 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     t.stallLimitMs = Clock::scaled(kStallTimeoutMs);
     t.sinceProgress.start();
 
-    t.stop = &m_stop;
-    t.sockets = &m_sockets;
-    const CURLcode rc = runToEnd(static_cast<CURLM *>(m_multi), c, t);
+    t.multi = static_cast<CURLM *>(m_multi);
+    t.easy = c;
+    const CURLcode rc = m_stop ? CURLcode(runWatched(t)) : runToEnd(t);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (t.stopped) {
         // A transfer cut in the middle leaves the control connection waiting for a reply that
@@ -346,7 +383,7 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
         m_open = false;
         destroyHandles();
         createHandles();
-        return false;
+        return t.stored;
     }
     if (rc == CURLE_OK)
         return true;
@@ -354,4 +391,40 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     if (t.listingTooLong)
         m_lastError = QStringLiteral("name listing too long");
     return false;
+}
+
+int FtpConnection::runWatched(Transfer &t)
+{
+    if (m_stop()) {
+        // Nothing of this call reaches the server, nor a farewell on the session's way out.
+        t.stopped = true;
+        m_sockets->cutAll();
+        return CURLE_ABORTED_BY_CALLBACK;
+    }
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    CURLcode rc = CURLE_OK;
+    std::thread worker([&] {
+        const CURLcode result = runToEnd(t);
+        const std::lock_guard<std::mutex> guard(lock);
+        rc = result;
+        done = true;
+        ended.notify_one();
+    });
+    std::unique_lock<std::mutex> waiting(lock);
+    while (!ended.wait_for(waiting, std::chrono::milliseconds(kStopTestPeriodMs), [&] { return done; })) {
+        if (t.stopped)
+            continue;
+        waiting.unlock();
+        if (m_stop()) {
+            t.stopped = true;
+            m_sockets->cutAll();
+            curl_multi_wakeup(t.multi);
+        }
+        waiting.lock();
+    }
+    waiting.unlock();
+    worker.join();
+    return rc;
 }

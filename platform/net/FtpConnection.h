@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
-#include <vector>
+#include <memory>
 
 // One FTP session over libcurl: log in once, then find, get and put whole files in the login
 // folder, passive mode (PASV) and binary transfers unless told otherwise. The control connection
@@ -11,8 +11,9 @@
 //
 // Every call blocks until it ends. None waits for ever: connecting, each server reply and each
 // stretch without progress of a transfer are bounded by the durations below (nominal, scaled
-// by the program's clock). A caller that must be able to stop a call gives a stop test, asked
-// between two short passes of the transfer (a few milliseconds apart).
+// by the program's clock). A caller that must be able to stop a call gives a stop test: the call
+// then runs on a worker thread while the calling thread asks the test every few milliseconds,
+// whatever the transfer is doing (also while libcurl waits inside one step for a reply).
 class FtpConnection
 {
 public:
@@ -44,15 +45,18 @@ public:
     // Copies a remote file to a local path; the local file is replaced only once the whole file
     // has arrived.
     bool get(const QString &remote, const QString &localPath, bool ascii = false);
-    // Copies a local file to a remote name.
+    // Copies a local file to a remote name. True when the server reported the whole file stored,
+    // even when a stop was asked after that report: the file is on the server then.
     bool put(const QString &localPath, const QString &remote, bool ascii = false);
 
-    // Asked on every pass of a running call (a few milliseconds apart; about once a second
-    // while the server's final reply is awaited); when it answers true the call is abandoned
-    // (its connections cut, the control connection first: the session must be opened again)
-    // and answers false. The test may let the caller's events through.
+    // Asked on the calling thread before a call and then every kStopTestPeriodMs while it runs;
+    // when it answers true the call is abandoned at once (every connection of the session cut,
+    // the control connection first: the session must be opened again) and answers false, but
+    // for a put the server had already reported stored (above). The test may let the caller's
+    // events through; it must not use this connection.
     void setStopTest(std::function<bool()> stop) { m_stop = std::move(stop); }
-    // True when the last call ended because the stop test asked for it.
+    static constexpr int kStopTestPeriodMs = 10;
+    // True when the stop test asked the last call to stop.
     bool lastStopped() const { return m_stopped; }
 
     // libcurl's description of the last failure (for diagnostics; never holds the password).
@@ -60,9 +64,13 @@ public:
 
     // The state of one operation, shared with libcurl's callbacks.
     struct Transfer;
+    // The open sockets of the session, shared by the worker thread and the calling thread.
+    struct Sockets;
 
 private:
     bool perform(const QString &remoteName, Transfer &transfer);
+    // Runs the prepared transfer on a worker thread, asking the stop test meanwhile.
+    int runWatched(Transfer &transfer);
     void createHandles();
     void destroyHandles();
 
@@ -76,5 +84,5 @@ private:
     QString m_lastError;
     std::function<bool()> m_stop;
     bool m_stopped = false;
-    std::vector<int> m_sockets; // open sockets of the session, oldest first
+    std::unique_ptr<Sockets> m_sockets;
 };

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "SimHarness.h"
+#include "WizardTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 // The wizard tests that cut an FTP put with Cancel: the simulator's FTP data runs at kFtpRate
 // bytes per second, so a put of kPutBytes would last about eight seconds.
@@ -36,6 +40,78 @@ inline void checkPutCut(const SimProcess &sim, const QString &name, qint64 atPre
              qPrintable(QStringLiteral("%1 bytes at the press, %2 at the cut").arg(atPress).arg(received)));
     for (const QJsonObject &o : sim.log())
         QVERIFY(o.value(QStringLiteral("event")) != QLatin1String("stored"));
+    QVERIFY(!QFile::exists(QDir(sim.home()).filePath(QLatin1Char('.') + name + QStringLiteral(".part"))));
+}
+
+// A small put at a slow rate, cut in its last second. The slowed server takes a first piece of
+// kSlowPiece bytes at once and then keeps the rate, so a put of about kSmallPutBytes lasts some
+// two seconds from the reply that opens its data; the program hands the whole file over at once
+// and then waits for the server's last reply. The click comes half a second before that reply.
+inline constexpr qint64 kSlowRate = 3000;
+inline constexpr qint64 kSmallPutBytes = 8 * 1024;
+inline constexpr qint64 kSlowPiece = 2048;
+
+// True once the simulator's FTP server has opened the data of a transfer.
+inline bool dataOpened(const SimProcess &sim)
+{
+    for (const QString &f : sim.frames(QStringLiteral("ftp"), QStringLiteral("out")))
+        if (f.startsWith(QLatin1String("125")) || f.startsWith(QLatin1String("150")))
+            return true;
+    return false;
+}
+
+// Clicks in the last second of a slowed put of `bytes`, counted from the reply opening its data.
+inline std::unique_ptr<WizardTestSupport::Trigger> clickInLastSecond(const SimProcess &sim, qint64 bytes,
+                                                                     std::function<void()> click)
+{
+    const qint64 clickMs = (bytes - kSlowPiece) * 1000 / kSlowRate - 500;
+    auto sinceData = std::make_shared<QElapsedTimer>();
+    return std::make_unique<WizardTestSupport::Trigger>(
+        [&sim, sinceData, clickMs] {
+            if (!sinceData->isValid() && dataOpened(sim))
+                sinceData->start();
+            return sinceData->isValid() && sinceData->elapsed() >= clickMs;
+        },
+        std::move(click));
+}
+
+// True when the simulator logged this event for the file.
+inline bool ftpEvent(const SimProcess &sim, const QString &event, const QString &name)
+{
+    for (const QJsonObject &o : sim.log())
+        if (o.value(QStringLiteral("face")) == QLatin1String("ftp") &&
+            o.value(QStringLiteral("event")) == event && o.value(QStringLiteral("name")) == name)
+            return true;
+    return false;
+}
+
+// True when the text is text 82, followed by text 7320 on a line of its own when `stored`.
+inline bool saysCancelled(const QString &text, bool stored)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    return WizardTestSupport::isText(82, lines.first()) && lines.size() == (stored ? 2 : 1) &&
+           (!stored || WizardTestSupport::isText(7320, lines.last()));
+}
+
+// The outcome of a put cut in its last second: either the simulator reports it incomplete and
+// keeps `previous`, and the box and the status line say text 82 alone; or the server had stored
+// the whole file before the stop took effect, and both say so. Never both a stored and a cut
+// file.
+inline void checkLastSecondCut(const SimProcess &sim, const QString &name, const QByteArray &previous,
+                               const QString &box, const QString &status)
+{
+    const QString stored = QDir(sim.home()).filePath(name);
+    QTRY_VERIFY_WITH_TIMEOUT(ftpEvent(sim, QStringLiteral("incomplete"), name) ||
+                                 ftpEvent(sim, QStringLiteral("stored"), name),
+                             5000);
+    const bool whole = ftpEvent(sim, QStringLiteral("stored"), name);
+    QVERIFY(whole != ftpEvent(sim, QStringLiteral("incomplete"), name));
+    QVERIFY2(saysCancelled(box, whole), qPrintable(box));
+    QCOMPARE(status, box);
+    if (whole)
+        QVERIFY(TestSupport::readFile(stored) != previous);
+    else
+        QCOMPARE(TestSupport::readFile(stored), previous);
     QVERIFY(!QFile::exists(QDir(sim.home()).filePath(QLatin1Char('.') + name + QStringLiteral(".part"))));
 }
 

@@ -79,13 +79,14 @@ inline std::shared_ptr<HarvekXMLManager> templateProject(qint16 zone = 12)
 }
 
 // Acts once, from inside the run's own waits, as soon as a condition holds (as an installer who
-// presses a key on seeing a text).
+// presses a key on seeing a text). With an interval of 0 the condition is looked at on every
+// pass of the run's event handling, however short the wait.
 class Trigger
 {
 public:
-    Trigger(std::function<bool()> when, std::function<void()> act)
+    Trigger(std::function<bool()> when, std::function<void()> act, int intervalMs = 5)
     {
-        m_timer.setInterval(5);
+        m_timer.setInterval(intervalMs);
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, when, act] {
             if (m_fired || !when())
                 return;

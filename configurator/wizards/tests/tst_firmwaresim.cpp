@@ -108,6 +108,13 @@ bool statusSaysFailure(const frmUpdFw &w, int id)
     return isText(id, w.DescriptionBox1[4]->text());
 }
 
+// The text of this id, then on a line of its own the one saying the device's firmware is erased.
+bool saysErased(const QString &text, int id)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    return lines.size() == 2 && isText(id, lines.first()) && isText(7310, lines.last());
+}
+
 // The three ways an installer stops a run.
 enum class Stop { Button, Escape, CloseBox };
 
@@ -456,6 +463,37 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
+    // Cancel in the last second of a small package put at a slow rate, while the program waits
+    // for the server's last reply: the simulator sees a cut put and keeps its previous package,
+    // with text 82; or, when the server had reported the package stored before the stop took
+    // effect, the box and the status line say that it reached the controller unchecked. No
+    // verification frame either way.
+    void incrementalEthernetCancelInLastSecondOfPut()
+    {
+        Clock::setScale(0.2);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")),
+                                       TestSupport::randomBytes(kSmallPutBytes, 23)));
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QByteArray previous = TestSupport::randomBytes(5000, 24);
+        QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("kzweb_app.zip")), previous));
+        frmUpdFw &w = frmUpdFw::instance();
+        startEthernetRun(w, sim);
+        const auto cancel = clickInLastSecond(sim, kSmallPutBytes, [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY(cancel->fired());
+        QVERIFY2(MsgBox::shown().size() == 1 && !shown(4076) && !shown(4080),
+                 qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        checkLastSecondCut(sim, QStringLiteral("kzweb_app.zip"), previous, MsgBox::shown().back().text,
+                           w.DescriptionBox1[4]->text());
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
+    }
+
     // Full, controller 2.5.1 and service pack 2.7.0: no question; the configuration is
     // uploaded, the controller rebooted into its boot loader and rewritten, rebooted again,
     // and the uploaded archive checked; it holds the current document, so the result page
@@ -775,8 +813,9 @@ private slots:
     }
 
     // Cancel during the first YMODEM load, after the boot loader erased the flash: text 82 with
-    // the line saying the firmware is erased and the full update must be run again; nothing is
-    // written to the flash or reset after the cancel.
+    // the line saying the firmware is erased and the full update must be run again, in the box,
+    // on the transfer page's status line and on the port page the wizard returns to, until the
+    // next Start; nothing is written to the flash or reset after the cancel.
     void cancelAfterErase()
     {
         setFirmwareVersionSP(QStringLiteral("3.2.0"));
@@ -801,10 +840,11 @@ private slots:
         QVERIFY(cancel.fired());
         QVERIFY2(shownCount(82) == 1, qPrintable(shownTexts().join('\n')));
         const QString text = MsgBox::shown().back().text;
-        QVERIFY2(text.contains(QStringLiteral("\n7310")), qPrintable(text));
-        QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
+        QVERIFY2(saysErased(text, 82), qPrintable(text));
+        QCOMPARE(w.DescriptionBox1[4]->text(), text);
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(2));
+        QCOMPARE(w.DescriptionBox1[2]->text(), text);
         for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in"))) {
             QVERIFY2(!f.startsWith(QStringLiteral("fis write")) && f != QLatin1String("reset"),
                      qPrintable(f));
@@ -813,6 +853,13 @@ private slots:
         for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in")))
             erased = erased || f.startsWith(QStringLiteral("fis erase"));
         QVERIFY(erased);
+        // The next Start takes the warning away: the controller, left in its boot loader, offers
+        // only the forced update, which the installer declines.
+        MsgBox::queueAnswer(MsgBox::Answer::No);
+        w.clickEnd();
+        QVERIFY2(shown(4150), qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.currentPage, qint16(2));
+        QVERIFY2(isText(4008, w.DescriptionBox1[2]->text()), qPrintable(w.DescriptionBox1[2]->text()));
     }
 
     // Cancel once the boot loader was broken into but before anything was erased: text 82
@@ -898,6 +945,9 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("5021")) && text.contains(QStringLiteral("\n7310")),
                  qPrintable(text));
         QCOMPARE(w.currentPage, qint16(2));
+        // The status line and the port page say the failure and the erased firmware as well.
+        QVERIFY2(saysErased(w.DescriptionBox1[4]->text(), 5021), qPrintable(w.DescriptionBox1[4]->text()));
+        QCOMPARE(w.DescriptionBox1[2]->text(), w.DescriptionBox1[4]->text());
     }
 };
 

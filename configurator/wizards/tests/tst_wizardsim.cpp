@@ -568,6 +568,60 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
 
+    // Cancel once the put was done, just before the verification frame goes out: the archive is
+    // on the controller, which was not asked to check or apply it; the box and the status line
+    // say so beside text 82, and no verification frame follows.
+    void ethernetDownloadCancelBeforeVerification()
+    {
+        SimProcess sim({QStringLiteral("--no-serial")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString stored = QDir(sim.home()).filePath(QStringLiteral("conf.zip"));
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        Trigger cancel([&] { return isText(4137, w.DescriptionBox1[4]->text()); }, [&] { w.clickCancel(); }, 0);
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(MsgBox::shown().size() == 1 && saysCancelled(MsgBox::shown().back().text, true),
+                 qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        QVERIFY(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("conf.zip")));
+        QVERIFY(zipTestPasses(stored));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+    }
+
+    // Cancel in the last second of a small put at a slow rate, while the program waits for the
+    // server's last reply: the stop takes effect at once, so the simulator sees a cut put and
+    // keeps its previous configuration, and the box says text 82; or, when the server had
+    // reported the whole file stored before, the box and the status line say that the file
+    // reached the controller unchecked. No verification frame either way.
+    void ethernetDownloadCancelInLastSecondOfPut()
+    {
+        const QByteArray previous = projectArchive();
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
+                                       TestSupport::randomBytes(int(kSmallPutBytes - previous.size()), 32)));
+        const qint64 bytes = projectArchive().size();
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QString stored = QDir(sim.home()).filePath(QStringLiteral("conf.zip"));
+        QVERIFY(TestSupport::writeFile(stored, previous));
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        const auto cancel = clickInLastSecond(sim, bytes, [&] { w.clickCancel(); });
+        w.clickEnd();
+        QVERIFY2(cancel->fired(), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(MsgBox::shown().size() == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        checkLastSecondCut(sim, QStringLiteral("conf.zip"), previous, MsgBox::shown().back().text,
+                           w.DescriptionBox1[4]->text());
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+    }
+
     // The controller answers the archive with an unknown result code: the download failed (text
     // 68 with the generic error 4096), not "download done"; the archive is gone and the wizard
     // is back on its first page.

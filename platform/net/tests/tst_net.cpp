@@ -3,6 +3,7 @@
 #include "platform/net/FtpConnection.h"
 #include "platform/net/TcpControl.h"
 #include "platform/testsupport/FtpServer.h"
+#include "platform/testsupport/HeldReplyFtpPeer.h"
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDir>
@@ -237,8 +238,8 @@ private slots:
                  QStringList());
     }
 
-    // The caller's stop test ends a put between two passes: the put answers false, the session is
-    // closed (its control connection held a reply of the cut transfer), and a new one works.
+    // The caller's stop test ends a put: the put answers false, the session is closed (its control
+    // connection may hold a reply of the cut transfer), and a new one works.
     void stopTestAbandonsAPut()
     {
         if (!TestSupport::FtpServer::available())
@@ -272,6 +273,55 @@ private slots:
         QVERIFY(!ftp.lastStopped());
         QCOMPARE(TestSupport::readFile(root.filePath(QStringLiteral("big.bin"))),
                  TestSupport::readFile(source));
+    }
+
+    // A stop cuts a put in every phase, the wait for the server's final reply included: the call
+    // answers false and the server sees the session end without a further word after the STOR
+    // (without the STOR itself when the stop came before the call).
+    void stopCutsAPutInEveryPhase_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::newRow("before the call") << 0;
+        QTest::newRow("while the data flows") << 1;
+        QTest::newRow("while the final reply is awaited") << 2;
+    }
+
+    void stopCutsAPutInEveryPhase()
+    {
+        QFETCH(int, phase);
+        QTemporaryDir local;
+        const QString source = local.filePath(QStringLiteral("conf.zip"));
+        const qint64 size = phase == 1 ? 8 * 1024 * 1024 : 8000;
+        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(int(size), 5)));
+        TestSupport::HeldReplyFtpPeer peer;
+        FtpConnection ftp;
+        bool putting = false;
+        ftp.setStopTest([&] {
+            QCoreApplication::processEvents();
+            if (!putting)
+                return false;
+            switch (phase) {
+            case 0:
+                return true;
+            case 1:
+                return peer.received > 0 && !peer.dataEnded;
+            default:
+                return peer.dataEnded;
+            }
+        });
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), peer.port(), kUser, kPassword));
+        putting = true;
+        QVERIFY(!ftp.put(source, QStringLiteral("conf.zip")));
+        QVERIFY2(ftp.lastStopped(), qPrintable(ftp.lastError() + QLatin1Char(' ') + peer.commands.join(QLatin1Char(','))));
+        QVERIFY(!ftp.isOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
+        QVERIFY2(phase == 0 ? !peer.commands.join(QLatin1Char(',')).contains(QStringLiteral("STOR"))
+                            : peer.commands.last().startsWith(QStringLiteral("STOR")),
+                 qPrintable(peer.commands.join(QLatin1Char(','))));
+        if (phase == 2)
+            QCOMPARE(peer.received, size);
+        else
+            QVERIFY(peer.received < size);
     }
 
     // A server that accepts the connection and never greets ends the login within the scaled
