@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -23,6 +24,16 @@ void LinkWait::pump()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Not a busy spin: the serial notifier wakes the next pass.
     QThread::usleep(200);
+}
+
+void LinkWait::pumpBlocking(int maxMs)
+{
+    // A guard timer bounds the wait: the event it posts wakes the loop when nothing else does.
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.setTimerType(Qt::PreciseTimer);
+    guard.start(maxMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 bool LinkWait::pumpUntil(qint64 seconds) const

@@ -12,6 +12,9 @@ public:
     bool passed(qint64 seconds) const;
     // Pumps the events of the UI thread once.
     static void pump();
+    // Sleeps until an event arrives (port input, a timer, a click) or `maxMs` of real time have
+    // passed, then lets the events through: for waits whose work is all driven by events.
+    static void pumpBlocking(int maxMs);
     // Pumps until `seconds` have passed since the start; false at once when gCancelTransfer is
     // set.
     bool pumpUntil(qint64 seconds) const;

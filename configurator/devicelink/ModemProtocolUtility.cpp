@@ -504,7 +504,9 @@ bool sendFileYmodem(ModemManager &manager, const QString &path)
                 stopModem(manager);
                 return false;
             }
-            LinkWait::pump();
+            // The sender is driven by the port's input and its own timers: sleep until one of
+            // them, or a click, has something to say.
+            LinkWait::pumpBlocking(50);
             if (Clock::nowMs() - lastProgress > 20000)
                 break;
         }
