@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSerialPort>
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -115,6 +116,10 @@ void YmodemSender::expect(State state, qint64 timeoutMs)
 void YmodemSender::write(const QByteArray &bytes)
 {
     m_control.output(bytes);
+    // The port writes what it holds only when its event loop turns again: hand the block to
+    // the line now, so the receiver's answer is not kept waiting a turn for every block.
+    if (auto *port = qobject_cast<QSerialPort *>(m_control.device()))
+        port->flush();
 }
 
 void YmodemSender::watchPort()
