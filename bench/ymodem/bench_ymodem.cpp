@@ -20,6 +20,8 @@
 // (taskset -c N) the sender and the receiver share it, as on a loaded machine.
 //
 // Usage: bench_ymodem [size in KiB] [runs]   (default 1024 KiB, 5 runs)
+// Keep to about 1 MiB: over that, sz on this pair of pseudo-terminals stalls partway through the
+// file (seen at 2, 3, 4 and 8 MiB) until rb gives up, which the run reports as a failed sz send.
 // BENCH_RB_EXTRA is added to rb's command line (e.g. " -vv 2>>/tmp/rb.log" to see its retries).
 #include "BenchStats.h"
 #include "platform/serial/SerialControl.h"

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QSerialPort>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <exception>
 
@@ -46,12 +47,21 @@ YmodemSender::~YmodemSender() = default;
 
 quint16 YmodemSender::crc16(const char *data, qsizetype length)
 {
+    // A byte at a time from a table: the bit-by-bit form cost more than the rest of a block's
+    // handling together, and every block waits for it before it goes on the line.
+    static constexpr auto table = [] {
+        std::array<quint16, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            quint16 crc = quint16(i << 8);
+            for (int b = 0; b < 8; ++b)
+                crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+            t[size_t(i)] = crc;
+        }
+        return t;
+    }();
     quint16 crc = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-        crc ^= quint16(quint8(data[i])) << 8;
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
-    }
+    for (qsizetype i = 0; i < length; ++i)
+        crc = quint16((crc << 8) ^ table[size_t((crc >> 8) ^ quint8(data[i]))]);
     return crc;
 }
 
