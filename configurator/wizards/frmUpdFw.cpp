@@ -406,8 +406,7 @@ void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank
         LabelStatus status(statusBox());
         markCancelled(status, warning);
         if (!m_cancelReported || !warning.isEmpty())
-            MsgBox::show(withWarning(cancelledText(), warning), MsgBox::Icon::Information, MsgBox::Buttons::Ok,
-                         getText(15, QStringLiteral("Attenzione")), isVisible() ? this : nullptr);
+            showCancelled(warning);
         if (erased)
             m_erasedNotice = withWarning(cancelledText(), warning);
         return;

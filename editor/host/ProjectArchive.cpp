@@ -878,10 +878,11 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
     // Everything of the archive comes back from a save that follows, unless the open left it out.
     bool everyEntryKept = true;
     for (Entry &e : entries) {
+        if (e.kind != Entry::LeftOut)
+            continue;
         const bool stays = fileStays(e, loadedFolders);
-        if (e.kind == Entry::LeftOut)
-            everyEntryKept = everyEntryKept && stays && !e.moveFailed;
-        if (e.kind == Entry::LeftOut && e.filesTold)
+        everyEntryKept = everyEntryKept && stays && !e.moveFailed;
+        if (e.filesTold)
             e.reason += QLatin1Char(' ') + Labels::GetLabel(stays ? 1712 : 1703);
     }
     leftOut += lostFilesBeside(unpacked, entries);

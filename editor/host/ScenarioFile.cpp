@@ -12,8 +12,11 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cctype>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace ScenarioFile {
 
@@ -141,21 +144,69 @@ bool isKeyLine(const QByteArray &line)
            stripTags(lowered, QStringLiteral("key")) == kKeyWord.toLower();
 }
 
+namespace {
+
+// The lines that open and end each table's block, in lower case, and the range of their lengths:
+// a line outside that range, or not starting with "<", is passed over without a comparison.
+struct BlockTag
+{
+    QString table;
+    QByteArray open;
+    QByteArray close;
+};
+
+struct BlockTags
+{
+    std::vector<BlockTag> tags;
+    qsizetype shortest = 0;
+    qsizetype longest = 0;
+};
+
+const BlockTags &blockTags()
+{
+    static const BlockTags all = [] {
+        BlockTags b;
+        b.shortest = std::numeric_limits<qsizetype>::max();
+        for (const QString &table : blockTables()) {
+            const QByteArray lowered = table.toLower().toLatin1();
+            b.tags.push_back({table, "<recordset" + lowered + '>', "</recordset" + lowered + '>'});
+            b.shortest = std::min(b.shortest, b.tags.back().open.size());
+            b.longest = std::max(b.longest, b.tags.back().close.size());
+        }
+        return b;
+    }();
+    return all;
+}
+
+bool mayBeTag(const QByteArray &line)
+{
+    const BlockTags &b = blockTags();
+    return line.startsWith('<') && line.size() >= b.shortest && line.size() <= b.longest;
+}
+
+} // namespace
+
 QString blockOpenedBy(const QByteArray &line)
 {
-    // Only an ASCII line of the right length can open a block: most lines are passed over at once.
-    if (!line.startsWith('<') || line.size() < 20 || line.size() > 29)
+    if (!mayBeTag(line))
         return QString();
-    for (const QString &table : blockTables()) {
-        if (lowersTo(line, "<recordset" + table.toLower().toLatin1() + '>'))
-            return table;
+    for (const BlockTag &tag : blockTags().tags) {
+        if (lowersTo(line, tag.open))
+            return tag.table;
     }
     return QString();
 }
 
 bool endsBlock(const QByteArray &line, const QString &table)
 {
-    return lowersTo(line, "</recordset" + table.toLower().toLatin1() + '>');
+    // Called for every line of a block: most are rows, passed over on their length or first bytes.
+    if (!mayBeTag(line) || !line.startsWith("</"))
+        return false;
+    for (const BlockTag &tag : blockTags().tags) {
+        if (tag.table == table)
+            return lowersTo(line, tag.close);
+    }
+    return false;
 }
 
 int countBlocks(const QList<QByteArray> &lines)

@@ -153,32 +153,42 @@ struct Found
     int keyLine = -1;
 };
 
+// Calls visit(index, text) for every line of the first section named `section`, its header
+// excepted; the header's index, or -1 when there is no such section.
+template <class Visit>
+int walkSection(const QByteArray &data, const std::vector<Line> &lines, const QString &section, Encoding encoding,
+                Visit visit)
+{
+    int header = -1;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const QString text = lineText(data, lines[i], encoding);
+        if (auto s = sectionOf(text)) {
+            if (header >= 0)
+                break; // first matching section wins
+            if (sameName(*s, section))
+                header = i;
+            continue;
+        }
+        if (header >= 0)
+            visit(i, text);
+    }
+    return header;
+}
+
 Found locate(const QByteArray &data, const std::vector<Line> &lines, const QString &section,
              const QString &key, Encoding encoding)
 {
     Found f;
-    bool inSection = false;
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const QString text = lineText(data, lines[i], encoding);
-        if (auto s = sectionOf(text)) {
-            if (inSection)
-                break; // first matching section wins
-            if (sameName(*s, section)) {
-                inSection = true;
-                f.sectionLine = i;
-                f.lastLine = i;
-            }
-            continue;
-        }
-        if (!inSection)
-            continue;
+    f.sectionLine = walkSection(data, lines, section, encoding, [&](int i, const QString &text) {
         if (!text.trimmed().isEmpty())
             f.lastLine = i;
         if (f.keyLine < 0 && !key.isEmpty()) {
             if (auto kv = keyValueOf(text); kv && sameName(kv->first, key))
                 f.keyLine = i;
         }
-    }
+    });
+    if (f.lastLine < 0)
+        f.lastLine = f.sectionLine; // the header when the section is empty
     return f;
 }
 
@@ -231,21 +241,11 @@ QHash<QString, QString> IniFile::sectionIn(const QByteArray &bytes, const QStrin
 {
     QHash<QString, QString> values;
     const QByteArray data = normalized(bytes, encoding);
-    bool inSection = false;
-    for (const Line &l : splitLines(data)) {
-        const QString text = lineText(data, l, encoding);
-        if (auto s = sectionOf(text)) {
-            if (inSection)
-                break; // first matching section wins
-            inSection = sameName(*s, section);
-            continue;
-        }
-        if (!inSection)
-            continue;
+    walkSection(data, splitLines(data), section, encoding, [&](int, const QString &text) {
         // The first line of a key wins, as valueIn() finds it.
         if (auto kv = keyValueOf(text); kv && !values.contains(kv->first.toCaseFolded()))
             values.insert(kv->first.toCaseFolded(), cleanValue(kv->second));
-    }
+    });
     return values;
 }
 
