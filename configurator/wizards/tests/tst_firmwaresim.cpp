@@ -815,9 +815,18 @@ private slots:
     // Cancel during the first YMODEM load, after the boot loader erased the flash: text 82 with
     // the line saying the firmware is erased and the full update must be run again, in the box,
     // on the transfer page's status line and on the port page the wizard returns to, until the
-    // next Start; nothing is written to the flash or reset after the cancel.
+    // next Start, and not into a new opening of the wizard; nothing is written to the flash or
+    // reset after the cancel.
+    void cancelAfterErase_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("then Start") << false;
+        QTest::newRow("then a new opening") << true;
+    }
+
     void cancelAfterErase()
     {
+        QFETCH(bool, reopened);
         setFirmwareVersionSP(QStringLiteral("3.2.0"));
         writeServicePack(fullRelease(), {QStringLiteral("zImage"), QStringLiteral("zImage_KZPXA"),
                                          QStringLiteral("kzweb_only.gz"), QStringLiteral("kzweb_app.img")});
@@ -853,6 +862,17 @@ private slots:
         for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in")))
             erased = erased || f.startsWith(QStringLiteral("fis erase"));
         QVERIFY(erased);
+        if (reopened) {
+            // The window opens as it always does: the last run's words stay with the last run.
+            w.clickCancel();
+            QVERIFY(!w.isVisible());
+            writeServicePack(fullRelease(), {QStringLiteral("zImage"), QStringLiteral("zImage_KZPXA"),
+                                             QStringLiteral("kzweb_only.gz"), QStringLiteral("kzweb_app.img")});
+            w.showModeless();
+            QCOMPARE(w.currentPage, qint16(2));
+            QVERIFY2(isText(4008, w.DescriptionBox1[2]->text()), qPrintable(w.DescriptionBox1[2]->text()));
+            return;
+        }
         // The next Start takes the warning away: the controller, left in its boot loader, offers
         // only the forced update, which the installer declines.
         MsgBox::queueAnswer(MsgBox::Answer::No);
