@@ -95,6 +95,22 @@ bool breaksHere(QChar c)
     return c.isSpace() && c != QChar(0x00A0) && c != QChar(0x2007) && c != QChar(0x202F);
 }
 
+// Whether a break may go before text[at]: not inside a surrogate pair, not before a combining
+// mark (which belongs to the character before it).
+bool betweenCharacters(const QString &text, qsizetype at)
+{
+    if (at <= 0 || at >= text.size())
+        return true;
+    const QChar next = text.at(at);
+    if (next.isLowSurrogate() && text.at(at - 1).isHighSurrogate())
+        return false;
+    char32_t code = next.unicode();
+    if (next.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        code = QChar::surrogateToUcs4(next, text.at(at + 1));
+    const QChar::Category c = QChar::category(code);
+    return c != QChar::Mark_NonSpacing && c != QChar::Mark_SpacingCombining && c != QChar::Mark_Enclosing;
+}
+
 // The box as the user sees it, in test mode as well. Plain text: a name is shown as it is, never
 // read as markup.
 std::unique_ptr<QMessageBox> build(const MsgBox::Shown &what, QWidget *parent)
@@ -117,6 +133,10 @@ QString breakable(const QString &text)
     int inRow = 0;
     qsizetype from = 0;
     for (qsizetype to = letters.toNextBoundary(); to != -1; to = letters.toNextBoundary()) {
+        // Qt's clusters end in a few scripts inside a surrogate pair or before a combining mark:
+        // such a place is no place between two characters a break may go.
+        if (!betweenCharacters(text, to))
+            continue;
         const QChar first = text.at(from);
         if (breaksHere(first)) {
             inRow = 0;

@@ -51,6 +51,26 @@ QString lineOutside(const QLabel &label)
     return QString();
 }
 
+// The first added break place that splits a character (between the halves of a surrogate pair,
+// or before a combining mark), described; empty when every character stays whole.
+QString brokenCharacter(const QString &shown)
+{
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        if (shown.at(i) != QChar(0x200B))
+            continue;
+        const QChar next = shown.at(i + 1);
+        const bool splitPair = i > 0 && shown.at(i - 1).isHighSurrogate() && next.isLowSurrogate();
+        char32_t code = next.unicode();
+        if (next.isHighSurrogate() && i + 2 < shown.size() && shown.at(i + 2).isLowSurrogate())
+            code = QChar::surrogateToUcs4(next, shown.at(i + 2));
+        const QChar::Category c = QChar::category(code);
+        if (splitPair || c == QChar::Mark_NonSpacing || c == QChar::Mark_SpacingCombining ||
+            c == QChar::Mark_Enclosing)
+            return QStringLiteral("break place at %1 before U+%2").arg(i).arg(uint(code), 4, 16, QLatin1Char('0'));
+    }
+    return QString();
+}
+
 const QString kLongName = QString(124, QChar(0xE9));
 
 } // namespace
@@ -114,6 +134,13 @@ private slots:
             << QStringLiteral("\"%1\"\r\nThe name is too long.")
                    .arg(QString(QStringLiteral("e\u0301")).repeated(124))
             << false;
+        // Scripts where Qt's own clusters end inside a character: a sign before a letter of two
+        // UTF-16 units, a vowel sign after its letter.
+        QTest::newRow("Khmer sign before a regional indicator")
+            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u17C7\U0001F1EE")).repeated(60)) << false;
+        QTest::newRow("Tibetan letters with their vowel signs and marks")
+            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u0F40\u0F72\u0F66\u0F3E\u0F42\u0F39")).repeated(30))
+            << false;
         QTest::newRow("letters glued by no-break spaces")
             << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u00E9\u00A0")).repeated(80)) << false;
         QTest::newRow("ordinary words")
@@ -139,7 +166,7 @@ private slots:
         QCOMPARE(m_shownText == text, sameOnScreen);
         // Only invisible break places were added: no letter lost, none split from its accent.
         QCOMPARE(QString(m_shownText).remove(QChar(0x200B)), text);
-        QVERIFY(!m_shownText.contains(QStringLiteral("\u200B\u0301")));
+        QVERIFY2(brokenCharacter(m_shownText).isEmpty(), qPrintable(brokenCharacter(m_shownText)));
     }
 };
 
