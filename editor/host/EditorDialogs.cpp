@@ -1,4 +1,5 @@
 #include "editor/host/EditorDialogs.h"
+#include "editor/host/TextLimit.h"
 
 #include "editor/host/Collection.h"
 #include "editor/host/EditorState.h"
@@ -196,8 +197,9 @@ void frmNewName::setDescriptionMode(const QString &description)
     lblText->setText(Labels::message(49));
     lblCaption->setText(Labels::message(50));
     lblTesta->setText(Labels::message(51));
-    txtNome->setMaxLength(60);
+    // A stored description longer than what may be typed comes back whole on an untouched OK.
     txtNome->setText(description);
+    TextLimit::hold(txtNome, kDescriptionLength);
 }
 
 bool frmNewName::isDescriptionMode() const

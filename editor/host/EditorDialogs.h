@@ -48,8 +48,10 @@ public:
     // Name mode: title, prompt and field caption from messages 47, 46 (or the given one) and
     // 48, at most 15 characters, only A-Z and 0-9.
     void setNameMode(int promptMessage = 46);
-    // Description mode: messages 50, 49, 51, at most 60 characters, the current description.
+    // Description mode: messages 50, 49, 51, the current description; typing holds it to
+    // kDescriptionLength characters, a longer stored one is kept whole and may only be shortened.
     void setDescriptionMode(const QString &description);
+    static constexpr int kDescriptionLength = 60;
 
     bool isDescriptionMode() const;
     bool isNameMode() const;

@@ -217,7 +217,7 @@ void addStep(frmMain &w, const StepArea &area, QWidget *Source, qint32 Destico)
         frmProp dialog(&w);
         bool custom = false;
         dialog.LoadData(obj, number(area.frame->Tag), custom);
-        dialog.txtDescri->setMaxLength(kStepDescriptionLength);
+        frmMain::stepLimitDescription(dialog.txtDescri, kStepDescriptionLength);
         dialog.exec();
         WorkingTables::ElementArgs row;
         if (dialog.lcOK && composeRow(dialog, area, obj, custom, &w, row)) {

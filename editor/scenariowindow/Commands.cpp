@@ -146,9 +146,7 @@ void frmMain::editDescription()
 {
     frmNewName dlg(this);
     dlg.setDescriptionMode(lblDescriScript->text());
-    dlg.txtNome->setMaxLength(60);
     dlg.txtNome->setProperty("Tag", QStringLiteral("DESCRI"));
-    dlg.txtNome->setText(lblDescriScript->text());
     dlg.exec();
     if (dlg.OKPressed && dlg.txtNome->text() != lblDescriScript->text()) {
         setDescription(dlg.txtNome->text());

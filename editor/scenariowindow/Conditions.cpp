@@ -9,6 +9,7 @@
 #include "editor/host/EditorDialogs.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "editor/host/TextLimit.h"
 #include "editor/host/Twips.h"
 #include "editor/stepdialogs/frmProp.h"
 #include "editor/stepdialogs/frmTime.h"
@@ -411,8 +412,7 @@ RowSet frmMain::stepReadRow(const QString &table, qint32 id)
 
 void frmMain::stepLimitDescription(QLineEdit *box, int limit)
 {
-    // A line edit cuts its text to a new limit: the limit never goes below the text's length.
-    box->setMaxLength(std::max(limit, int(box->text().size())));
+    TextLimit::hold(box, limit);
 }
 
 void frmMain::stepPrefillLists(frmProp &dialog, const RowSet &row)

@@ -6,6 +6,7 @@
 #include "editor/host/EditorWindows.h"
 #include "editor/host/Labels.h"
 #include "editor/host/StartUp.h"
+#include "editor/host/TextLimit.h"
 #include "platform/db/DbConnection.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
@@ -254,7 +255,7 @@ private slots:
         QCOMPARE(d.lblCaption->text(), Labels::message(50));
         QCOMPARE(d.lblText->text(), Labels::message(49));
         QCOMPARE(d.lblTesta->text(), Labels::message(51));
-        QCOMPARE(d.txtNome->maxLength(), 60);
+        QCOMPARE(TextLimit::limitOf(d.txtNome), 60);
         QCOMPARE(d.txtNome->text(), QStringLiteral("Luci"));
         QCOMPARE(d.size(), QSize(579, 184));
     }

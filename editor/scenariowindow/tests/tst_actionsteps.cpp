@@ -7,6 +7,7 @@
 #include "editor/host/ComboIndex.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "editor/host/TextLimit.h"
 #include "editor/host/Twips.h"
 #include "editor/scenariowindow/ControlDrag.h"
 #include "editor/stepdialogs/frmProp.h"
@@ -87,7 +88,7 @@ ModalDriver::Step prop(PropAnswer answer, QStringList *refused = nullptr)
                                 .arg(d->txtDescri->text(), selectedText(d->cmbCosa), selectedText(d->cmbDove),
                                      d->txtDOVEPI->text(), d->txtKey_OPT->text(), d->txtKey_OPT2->text(),
                                      selectedText(d->cmbCosa2))
-                                .arg(d->txtDescri->maxLength());
+                                .arg(TextLimit::limitOf(d->txtDescri));
         if (answer.cancel) {
             d->cancel();
             return;
@@ -107,6 +108,13 @@ ModalDriver::Step prop(PropAnswer answer, QStringList *refused = nullptr)
                 d->txtDOVEPI->setText(v);
             else if (k == QLatin1String("descr"))
                 d->txtDescri->setText(v);
+            else if (k == QLatin1String("type")) // typed at the end of the description, key by key
+                QTest::keyClicks(d->txtDescri, v);
+            else if (k == QLatin1String("back")) { // Backspace at the end, that many times
+                d->txtDescri->end(false);
+                for (int i = 0; i < v.toInt(); ++i)
+                    QTest::keyClick(d->txtDescri, Qt::Key_Backspace);
+            }
             else if (k == QLatin1String("key"))
                 d->txtKey_OPT->setText(v);
             else if (k == QLatin1String("key2"))
@@ -533,32 +541,45 @@ private slots:
     }
 
     // An edit confirmed without touching the description writes the stored text back whole,
-    // also one longer than the limit of what the user types; that limit still holds below it.
+    // also one longer than the limit of what the user types. Such a text can be shortened and
+    // never lengthened; typing adds characters only up to the limit.
     void untouchedEditKeepsTheDescription_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("keys"); // the user's keys in the description box
         QTest::addColumn<QString>("kept");
-        QTest::addColumn<int>("limit");
+        const QString thirty = QStringLiteral("Action description of 30 chars");
         QTest::newRow("else description of 30 chars")
-            << "TMP_STEP_ACT_ELSE" << "Else description of 30 chars!!" << "Else description of 30 chars!!" << 30;
+            << "TMP_STEP_ACT_ELSE" << "Else description of 30 chars!!" << "" << "Else description of 30 chars!!";
         QTest::newRow("action text longer than the limit before its CR")
-            << "TMP_STEP_ACT" << "Action text of 24 chars\rtail" << "Action text of 24 chars" << 23;
-        QTest::newRow("short text") << "TMP_STEP_ACT" << "Short" << "Short" << 15;
+            << "TMP_STEP_ACT" << "Action text of 24 chars\rtail" << "" << "Action text of 24 chars";
+        QTest::newRow("short text") << "TMP_STEP_ACT" << "Short" << "" << "Short";
+        QTest::newRow("30 chars, untouched") << "TMP_STEP_ACT" << thirty << "" << thirty;
+        QTest::newRow("30 chars, a letter typed: not lengthened")
+            << "TMP_STEP_ACT" << thirty << "type=x" << thirty;
+        QTest::newRow("30 chars, shortened by one, then typed: not lengthened again")
+            << "TMP_STEP_ACT" << thirty << "back=1;type=xy" << thirty.left(29);
+        QTest::newRow("30 chars, shortened below the limit, then typed up to it")
+            << "TMP_STEP_ACT" << thirty << "back=20;type=abcdefghij" << thirty.left(10) + QStringLiteral("abcde");
+        QTest::newRow("else, 30 chars, a letter typed: not lengthened")
+            << "TMP_STEP_ACT_ELSE" << thirty << "type=x" << thirty;
+        QTest::newRow("short text typed beyond the limit")
+            << "TMP_STEP_ACT" << "Short" << "type=0123456789abc" << "Short0123456789";
     }
     void untouchedEditKeepsTheDescription()
     {
         QFETCH(QString, table);
         QFETCH(QString, stored);
+        QFETCH(QString, keys);
         QFETCH(QString, kept);
-        QFETCH(int, limit);
         const bool actions = table == QLatin1String("TMP_STEP_ACT");
         steps(1, table);
         m_fx->db.exec(QStringLiteral("UPDATE %1 SET DESCRI=? WHERE ID=1").arg(table), {stored});
         actions ? w->LoadStepACT(1) : w->LoadStepACTELSE(1);
         QStringList seen;
-        withDialogs({prop({QString(), &seen})}, [&] { actions ? w->editStepACT(1) : w->editStepACTElse(1); });
-        QCOMPARE(seen.value(0).section(QLatin1Char(' '), -1), QStringLiteral("max=%1").arg(limit));
+        withDialogs({prop({keys, &seen})}, [&] { actions ? w->editStepACT(1) : w->editStepACTElse(1); });
+        QCOMPARE(seen.value(0).section(QLatin1Char(' '), -1), QStringLiteral("max=15"));
         QCOMPARE(rowOf(table, 1, QStringLiteral("DESCRI")), QStringLiteral("DESCRI=") + kept);
     }
 

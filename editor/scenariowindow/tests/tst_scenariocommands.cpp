@@ -33,6 +33,25 @@ void answerDescription(const QString &text, bool ok)
     });
 }
 
+// Works the next description dialog with the user's keys at the end of its text (Backspace that
+// many times, then the typed letters), records what the box showed and held, then presses OK.
+void keysInDescription(int backspaces, const QString &typed, QString *shown, QString *held)
+{
+    QTimer::singleShot(0, [=] {
+        auto *d = qobject_cast<frmNewName *>(QApplication::activeModalWidget());
+        if (!d)
+            qFatal("no description dialog");
+        *shown = d->txtNome->text();
+        d->txtNome->setFocus();
+        d->txtNome->end(false);
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(d->txtNome, Qt::Key_Backspace);
+        QTest::keyClicks(d->txtNome, typed);
+        *held = d->txtNome->text();
+        d->cmdOK->pressByKey();
+    });
+}
+
 // What the window shows of each area, one line per area: the row IDs its captions hold.
 QStringList shownIds(const frmMain &w)
 {
@@ -69,6 +88,8 @@ class TestScenarioCommands : public QObject
 private slots:
     void descriptionMarksModified();
     void descriptionCancelled();
+    void storedDescriptionKept_data();
+    void storedDescriptionKept();
     void newAfterCancelledSaveDialog();
     void newAfterNo();
     void openAsksFirst();
@@ -120,6 +141,45 @@ void TestScenarioCommands::descriptionCancelled()
     answerDescription(QStringLiteral("same"), true);
     f.w->ActiveBar21_ToolClick(QStringLiteral("mnunomescript"));
     QVERIFY(!g().scenarioModified);
+}
+
+// A stored description longer than what may be typed (another tool wrote it) comes back whole
+// on an untouched OK, the scenario unchanged; the user can shorten it, never lengthen it, and
+// typing adds letters only up to the limit.
+void TestScenarioCommands::storedDescriptionKept_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    const QString long69 = QStringLiteral("luci di cucina, salotto e terrazzo accese al tramonto, spente a notte");
+    QVERIFY(long69.size() == 69);
+    const QString typed60 = QString(60, QLatin1Char('k'));
+    QTest::newRow("69 characters, untouched") << long69 << 0 << "" << long69;
+    QTest::newRow("69 characters, a letter typed") << long69 << 0 << "x" << long69;
+    QTest::newRow("69 characters, shortened, then typed") << long69 << 3 << "xyz" << long69.left(66);
+    QTest::newRow("69 characters, shortened to 58, then typed up to 60")
+        << long69 << 11 << "xyz" << long69.left(58) + QStringLiteral("xy");
+    QTest::newRow("short, typed beyond 60") << "sera" << 0 << typed60 << QStringLiteral("sera") + typed60.left(56);
+}
+
+void TestScenarioCommands::storedDescriptionKept()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, backspaces);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    WindowFixture f;
+    f.writeScenario(QStringLiteral("Long"), stored);
+    QCOMPARE(f.w->lblDescriScript->text(), stored);
+    QVERIFY(!g().scenarioModified);
+    QString shown, held;
+    keysInDescription(backspaces, typed, &shown, &held);
+    f.w->ActiveBar21_ToolClick(QStringLiteral("mnunomescript"));
+    QCOMPARE(shown, stored);
+    QCOMPARE(held, kept);
+    QCOMPARE(f.w->lblDescriScript->text(), kept);
+    QCOMPARE(g().scenarioModified, kept != stored);
 }
 
 void TestScenarioCommands::newAfterCancelledSaveDialog()

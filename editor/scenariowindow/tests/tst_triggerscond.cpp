@@ -7,6 +7,7 @@
 #include "editor/host/EditorDialogs.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "editor/host/TextLimit.h"
 #include "editor/scenariowindow/ControlDrag.h"
 #include "editor/stepdialogs/frmProp.h"
 #include "editor/stepdialogs/frmTime.h"
@@ -508,7 +509,7 @@ private slots:
                         shownText = d->txtDescri->text();
                         shownWhat = d->cmbCosa->selectedData().value_or(-1);
                         shownWhere = d->cmbDove->selectedData().value_or(-1);
-                        QCOMPARE(d->txtDescri->maxLength(), 20);
+                        QCOMPARE(TextLimit::limitOf(d->txtDescri), 20);
                         d->txtDescri->setText(QStringLiteral("Porch light twenty-five"));
                         d->confirm();
                         if (!d->lcOK)
@@ -532,16 +533,29 @@ private slots:
     }
 
     // An edit confirmed without touching the description writes back a stored text longer than
-    // the limit of what the user types, whole.
+    // the limit of what the user types, whole; typed keys can shorten it, never lengthen it, and
+    // add characters only up to the limit.
     void untouchedEditKeepsTheDescription_data()
     {
         QTest::addColumn<bool>("trigger");
-        QTest::newRow("trigger") << true;
-        QTest::newRow("condition") << false;
+        QTest::addColumn<int>("backspaces"); // pressed at the end of the stored text, then...
+        QTest::addColumn<QString>("typed");  // ...these letters typed there
+        QTest::addColumn<QString>("kept");
+        const QString text = QStringLiteral("Porch light of thirty chars!!!");
+        QTest::newRow("trigger") << true << 0 << "" << text;
+        QTest::newRow("condition") << false << 0 << "" << text;
+        QTest::newRow("trigger, a letter typed") << true << 0 << "x" << text;
+        QTest::newRow("condition, a letter typed") << false << 0 << "x" << text;
+        QTest::newRow("trigger, shortened, then typed") << true << 2 << "xyz" << text.left(28);
+        QTest::newRow("condition, shortened below the limit, then typed")
+            << false << 15 << "0123456789" << text.left(15) + QStringLiteral("01234");
     }
     void untouchedEditKeepsTheDescription()
     {
         QFETCH(bool, trigger);
+        QFETCH(int, backspaces);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
         const QString table = trigger ? QStringLiteral("TMP_TRIGGER") : QStringLiteral("TMP_COND_OK");
         const QString text = QStringLiteral("Porch light of thirty chars!!!");
         if (trigger)
@@ -555,7 +569,11 @@ private slots:
         doubleClick(trigger ? w->imgTrigger(1) : w->lblCondOK(1), {[&](QWidget *dw) {
                         frmProp *d = as<frmProp>(dw);
                         QVERIFY(d);
-                        limit = d->txtDescri->maxLength();
+                        limit = TextLimit::limitOf(d->txtDescri);
+                        d->txtDescri->end(false);
+                        for (int i = 0; i < backspaces; ++i)
+                            QTest::keyClick(d->txtDescri, Qt::Key_Backspace);
+                        QTest::keyClicks(d->txtDescri, typed);
                         if (d->cmbCosa->listIndex() < 0)
                             d->cmbCosa->setListIndex(0);
                         if (d->cmbDove->isEnabled() && d->cmbDove->listIndex() < 0)
@@ -564,8 +582,8 @@ private slots:
                         if (!d->lcOK)
                             d->cancel();
                     }});
-        QCOMPARE(limit, 30);
-        QCOMPARE(row(table, 1, {"DESCRI"}), QStringLiteral("DESCRI=") + text);
+        QCOMPARE(limit, 20);
+        QCOMPARE(row(table, 1, {"DESCRI"}), QStringLiteral("DESCRI=") + kept);
     }
 
     // --- conditions ------------------------------------------------------------------------
