@@ -25,18 +25,6 @@ namespace {
 const QString kCr = QStringLiteral("\r");
 const QByteArray kCrLf = QByteArrayLiteral("\r\n");
 
-QString lowerLine(const QByteArray &line)
-{
-    return Ansi::fromCp1252(line).toLower();
-}
-
-QString stripTag(QString line, const QString &tag)
-{
-    line.remove(QLatin1Char('<') + tag + QLatin1Char('>'));
-    line.remove(QStringLiteral("</") + tag + QLatin1Char('>'));
-    return line;
-}
-
 // The hourglass while a file is read or written; nothing without a GUI application.
 class BusyCursor
 {
@@ -192,44 +180,19 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
         errOut = Labels::GetLabel(1732).arg(ShownText::name(FileIn));
         return false;
     }
-    const QList<QByteArray> lines = ScenarioFile::fileLines(*bytes);
-    bool keyFound = false;
-    bool accepted = false;
-    qint64 major = 0, minor = 0, revision = 0;
-    int blocks = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!keyFound) {
-            keyFound = ScenarioFile::isKeyLine(lines.at(i));
-            continue;
-        }
-        const QString line = lowerLine(lines.at(i));
-        if (line.contains(QStringLiteral("<descrizione>"))) {
-            QString rest = line;
-            rest.remove(QStringLiteral("<descrizione>"));
-            const int end = int(rest.indexOf(QStringLiteral("</descrizione>")));
-            if (end >= 0)
-                m_description = ScenarioFile::unescapeDescription(rest.left(end)).toLower();
-        } else if (line.contains(QStringLiteral("<app_major>"))) {
-            major = leadingVersionNumber(stripTag(line, QStringLiteral("app_major")));
-        } else if (line.contains(QStringLiteral("<app_minor>"))) {
-            minor = leadingVersionNumber(stripTag(line, QStringLiteral("app_minor")));
-        } else if (line.contains(QStringLiteral("<app_revision>"))) {
-            revision = leadingVersionNumber(stripTag(line, QStringLiteral("app_revision")));
-            accepted = ScenarioFile::versionAccepted(major, minor);
-        } else if (!accepted) {
-            errOut = ScenarioFile::versionError(major, minor, revision);
-            return false;
-        } else if (const QString table = ScenarioFile::blockOpenedBy(lines.at(i)); !table.isEmpty()) {
-            if (++blocks > ScenarioFile::kMaxBlocks) {
-                errOut = ScenarioFile::tooManyBlocksText();
-                return false;
-            }
+    // The import's checks read the file's lines with the same reading, so that every scenario
+    // they take comes here whole.
+    const ScenarioFile::LineRead read = ScenarioFile::readLines(
+        *bytes, [this](const QString &description) { m_description = description; },
+        [this](const QString &table, QByteArrayView blockLines, QString &error) {
             QString temp;
             RowSet rows;
-            if (!CopyRecordsetBlock(lines, i, table, errOut, temp) || !GetRecordSet(rows, table, errOut, temp) ||
-                !AppendRecordset(rows, table, errOut))
-                return false;
-        }
+            return CopyRecordsetBlock(blockLines, error, temp) && GetRecordSet(rows, table, error, temp) &&
+                   AppendRecordset(rows, table, error);
+        });
+    if (!read.error.isEmpty()) {
+        errOut = read.error;
+        return false;
     }
     pumpCompileEvents();
     m_caption = Labels::message(96) + QLatin1Char(' ') + info.completeBaseName();
@@ -253,22 +216,14 @@ bool ScenarioDocument::readFile(const QString &FileIn, QString &errOut)
     return true;
 }
 
-bool ScenarioDocument::CopyRecordsetBlock(const QList<QByteArray> &lines, int &index, const QString &table,
-                                          QString &errOut, QString &tempPath)
+bool ScenarioDocument::CopyRecordsetBlock(QByteArrayView blockLines, QString &errOut, QString &tempPath)
 {
     QByteArray block;
-    int i = index + 1;
-    for (; i < lines.size(); ++i) {
-        if (ScenarioFile::endsBlock(lines.at(i), table))
-            break;
-        block += lines.at(i) + kCrLf;
-    }
-    if (i >= lines.size()) {
-        errOut = Labels::message(10);
-        return false;
-    }
+    block.reserve(blockLines.size() + 2);
+    ScenarioFile::LineCursor lines(blockLines);
+    for (QByteArrayView line; lines.next(line);)
+        block.append(line).append(kCrLf);
     block += kCrLf;
-    index = i;
     tempPath = WorkFolder::MakeTempFileName(EditorPaths::workFolder(), errOut, QStringLiteral("tmp"),
                                             QStringLiteral("RS~"));
     if (tempPath.isEmpty())

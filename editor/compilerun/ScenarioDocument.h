@@ -2,6 +2,7 @@
 
 #include "platform/db/RowSet.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 
@@ -58,8 +59,8 @@ public:
 
 private:
     bool WriteScenarioFile(const QString &path);
-    bool CopyRecordsetBlock(const QList<QByteArray> &lines, int &index, const QString &table, QString &errOut,
-                            QString &tempPath);
+    // Writes the lines of one block, each ended by CR LF, to a new temporary file.
+    bool CopyRecordsetBlock(QByteArrayView blockLines, QString &errOut, QString &tempPath);
     bool AppendRecordset(const RowSet &rows, const QString &table, QString &errOut);
     bool readFile(const QString &FileIn, QString &errOut);
     void redraw();

@@ -14,6 +14,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -28,7 +30,7 @@ const QString kCr = QStringLiteral("\r");
 // `lowered`, an ASCII text in lower case, without decoding the line: every byte above 0x7F
 // decodes to a character that stays above 0x7F when lower-cased, so only an all-ASCII line can
 // match, and ASCII lowers byte by byte.
-bool lowersTo(const QByteArray &line, const QByteArray &lowered)
+bool lowersTo(QByteArrayView line, QByteArrayView lowered)
 {
     if (line.size() != lowered.size())
         return false;
@@ -69,15 +71,29 @@ std::optional<std::pair<char32_t, int>> referenceAt(const QString &text, int i)
     return std::make_pair(char32_t(code), j + 1 - i);
 }
 
-// The items of comma-delimited sequential input: an item ends at a comma or a line end,
-// leading blanks are skipped, a quoted item runs to the next quote.
-QStringList inputItems(const QString &text)
+// The position of the next byte c at or after `from`, the size of the bytes when there is none.
+qsizetype findByte(QByteArrayView bytes, qsizetype from, char c)
 {
-    QStringList items;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    if (from >= bytes.size())
+        return bytes.size();
+    const void *at = std::memchr(bytes.data() + from, c, size_t(bytes.size() - from));
+    return at ? static_cast<const char *>(at) - bytes.data() : bytes.size();
+}
+
+QByteArray rawBytes(QByteArrayView view)
+{
+    return QByteArray::fromRawData(view.data(), view.size());
+}
+
+// The items of comma-delimited sequential input, line by line, handed to `onItem` until it
+// returns false: an item ends at a comma or a line end, leading blanks are skipped, a quoted item
+// runs to the next quote. Only the lines up to the last item wanted are decoded.
+void forEachInputItem(QByteArrayView bytes, const std::function<bool(const QString &)> &onItem)
+{
+    LineCursor lines(bytes);
+    QByteArrayView raw;
+    while (lines.next(raw)) {
+        const QString line = Ansi::fromCp1252(rawBytes(raw));
         int i = 0;
         const int n = int(line.size());
         do {
@@ -97,10 +113,10 @@ QStringList inputItems(const QString &text)
                 item = line.mid(i, end - i).trimmed();
                 i = comma < 0 ? n + 1 : comma + 1;
             }
-            items.append(item);
+            if (!onItem(item))
+                return;
         } while (i <= n);
     }
-    return items;
 }
 
 QString stripTags(QString item, const QString &tag)
@@ -120,26 +136,29 @@ const QStringList &blockTables()
     return tables;
 }
 
-QList<QByteArray> fileLines(const QByteArray &bytes)
+bool LineCursor::next(QByteArrayView &line)
 {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QByteArray &l : lines) {
-        if (l.endsWith('\r'))
-            l.chop(1);
-        qsizetype i = 0;
-        while (i < l.size() && (l.at(i) == ' ' || l.at(i) == '\t'))
-            ++i;
-        if (i > 0)
-            l.remove(0, i);
-    }
-    return lines;
+    const qsizetype n = m_bytes.size();
+    if (m_pos >= n)
+        return false;
+    if (m_nextLf < m_pos)
+        m_nextLf = findByte(m_bytes, m_pos, '\n');
+    if (m_nextCr < m_pos)
+        m_nextCr = findByte(m_bytes, m_pos, '\r');
+    const qsizetype end = std::min(m_nextLf, m_nextCr);
+    qsizetype start = m_pos;
+    m_pos = end + (end + 1 < n && m_bytes.at(end) == '\r' && m_bytes.at(end + 1) == '\n' ? 2 : 1);
+    while (start < end && (m_bytes.at(start) == ' ' || m_bytes.at(start) == '\t'))
+        ++start;
+    line = m_bytes.sliced(start, end - start);
+    return true;
 }
 
-bool isKeyLine(const QByteArray &line)
+bool isKeyLine(QByteArrayView line)
 {
-    const QString lowered = Ansi::fromCp1252(line).toLower();
+    if (std::memchr(line.data(), '<', size_t(line.size())) == nullptr)
+        return false;
+    const QString lowered = Ansi::fromCp1252(rawBytes(line)).toLower();
     return lowered.contains(QStringLiteral("<key>")) &&
            stripTags(lowered, QStringLiteral("key")) == kKeyWord.toLower();
 }
@@ -178,7 +197,7 @@ const BlockTags &blockTags()
     return all;
 }
 
-bool mayBeTag(const QByteArray &line)
+bool mayBeTag(QByteArrayView line)
 {
     const BlockTags &b = blockTags();
     return line.startsWith('<') && line.size() >= b.shortest && line.size() <= b.longest;
@@ -186,7 +205,7 @@ bool mayBeTag(const QByteArray &line)
 
 } // namespace
 
-QString blockOpenedBy(const QByteArray &line)
+QString blockOpenedBy(QByteArrayView line)
 {
     if (!mayBeTag(line))
         return QString();
@@ -197,7 +216,7 @@ QString blockOpenedBy(const QByteArray &line)
     return QString();
 }
 
-bool endsBlock(const QByteArray &line, const QString &table)
+bool endsBlock(QByteArrayView line, const QString &table)
 {
     // Called for every line of a block: most are rows, passed over on their length or first bytes.
     if (!mayBeTag(line) || !line.startsWith("</"))
@@ -209,23 +228,104 @@ bool endsBlock(const QByteArray &line, const QString &table)
     return false;
 }
 
-int countBlocks(const QList<QByteArray> &lines)
+namespace {
+
+// Whether a tag's name ends at this byte (so that "<recordsetTMP_TRIGGER" is not taken for the
+// start of "<recordsetTMP_TRIGGERSTOP>").
+bool endsTagName(char c)
 {
-    int blocks = 0;
-    qsizetype i = 0;
-    while (i < lines.size() && !isKeyLine(lines.at(i)))
-        ++i;
-    for (; i < lines.size() && blocks <= kMaxBlocks; ++i) {
-        const QString table = blockOpenedBy(lines.at(i));
-        if (table.isEmpty())
+    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+QString lowered(QByteArrayView line)
+{
+    return Ansi::fromCp1252(rawBytes(line)).toLower();
+}
+
+} // namespace
+
+LineRead readLines(QByteArrayView bytes, const DescriptionSink &onDescription, const BlockSink &onBlock)
+{
+    LineRead read;
+    LineCursor lines(bytes);
+    QByteArrayView line;
+    bool accepted = false;
+    qint64 major = 0, minor = 0, revision = 0;
+    while (lines.next(line)) {
+        if (!read.keyFound) {
+            read.keyFound = isKeyLine(line);
             continue;
-        ++blocks;
+        }
+        const QString table = blockOpenedBy(line);
+        if (table.isEmpty()) {
+            // A header element needs a "<": a line without one is some other line.
+            const QString text =
+                std::memchr(line.data(), '<', size_t(line.size())) ? lowered(line) : QString();
+            if (text.contains(QStringLiteral("<descrizione>"))) {
+                QString rest = text;
+                rest.remove(QStringLiteral("<descrizione>"));
+                const qsizetype end = rest.indexOf(QStringLiteral("</descrizione>"));
+                if (end >= 0 && onDescription)
+                    onDescription(unescapeDescription(rest.left(end)).toLower());
+            } else if (text.contains(QStringLiteral("<app_major>"))) {
+                major = leadingVersionNumber(stripTags(text, QStringLiteral("app_major")));
+            } else if (text.contains(QStringLiteral("<app_minor>"))) {
+                minor = leadingVersionNumber(stripTags(text, QStringLiteral("app_minor")));
+            } else if (text.contains(QStringLiteral("<app_revision>"))) {
+                revision = leadingVersionNumber(stripTags(text, QStringLiteral("app_revision")));
+                accepted = versionAccepted(major, minor);
+            } else if (!accepted) {
+                read.error = versionError(major, minor, revision);
+                return read;
+            }
+            continue;
+        }
+        if (!accepted) {
+            read.error = versionError(major, minor, revision);
+            return read;
+        }
+        if (++read.blocks > kMaxBlocks) {
+            read.error = tooManyBlocksText();
+            return read;
+        }
         // The block's own lines are the recordset's, whatever they hold.
-        while (i + 1 < lines.size() && !endsBlock(lines.at(i + 1), table))
-            ++i;
-        ++i;
+        const qsizetype from = lines.position();
+        qsizetype to = from;
+        bool ended = false;
+        while (!ended) {
+            to = lines.position();
+            if (!lines.next(line))
+                break;
+            ended = endsBlock(line, table);
+        }
+        if (!ended) {
+            read.error = Labels::message(10);
+            return read;
+        }
+        if (onBlock && !onBlock(table, bytes.sliced(from, to - from), read.error))
+            return read;
     }
-    return blocks;
+    return read;
+}
+
+int heldBlocks(QByteArrayView bytes)
+{
+    static const QByteArray prefix = QByteArrayLiteral("<recordset");
+    int held = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype at = findByte(bytes, 0, '<'); at < n; at = findByte(bytes, at + 1, '<')) {
+        if (n - at <= prefix.size() || !lowersTo(bytes.sliced(at, prefix.size()), prefix))
+            continue;
+        for (const BlockTag &tag : blockTags().tags) {
+            const qsizetype name = tag.open.size() - 1; // the opening tag without its ">"
+            if (n - at > name && endsTagName(bytes.at(at + name)) &&
+                lowersTo(bytes.sliced(at, name), QByteArrayView(tag.open).first(name))) {
+                ++held;
+                break;
+            }
+        }
+    }
+    return held;
 }
 
 QString tooLargeText()
@@ -238,13 +338,20 @@ QString tooManyBlocksText()
     return Labels::GetLabel(1733).arg(kMaxBlocks);
 }
 
-QString importLimitRefusal(const QString &file, qint64 size, const QByteArray &bytes)
+QString importRefusal(const QString &file, qint64 size, QByteArrayView bytes)
 {
     QString reason;
-    if (size > kMaxFileBytes)
+    if (size > kMaxFileBytes) {
         reason = tooLargeText();
-    else if (countBlocks(fileLines(bytes)) > kMaxBlocks)
-        reason = tooManyBlocksText();
+    } else {
+        const LineRead read = readLines(bytes);
+        if (!read.error.isEmpty())
+            reason = read.error;
+        else if (!read.keyFound)
+            reason = Labels::message(24);
+        else if (const int held = heldBlocks(bytes); read.blocks < held)
+            reason = Labels::GetLabel(1780).arg(read.blocks).arg(held);
+    }
     if (reason.isEmpty())
         return QString();
     return Labels::GetLabel(1708).arg(ShownText::name(QFileInfo(file).completeBaseName())) + kCr + reason;
@@ -312,22 +419,21 @@ bool ValidateFile(const QString &fileIn, QString &errOut, QString &descriOut)
         return false;
     }
     if (f.size() > kMaxFileBytes) {
-        errOut = importLimitRefusal(fileIn, f.size(), QByteArray());
+        errOut = importRefusal(fileIn, f.size(), QByteArrayView());
         return false;
     }
     const QByteArray bytes = f.readAll();
     f.close();
-    const QStringList items = inputItems(Ansi::fromCp1252(bytes));
     bool keyFound = false;
     bool accepted = false;
+    std::optional<bool> verdict; // given by the first item after the version elements
     qint64 major = 0, minor = 0, revision = 0;
-    for (const QString &raw : items) {
+    forEachInputItem(bytes, [&](const QString &raw) {
         const QString item = raw.toLower();
         if (!keyFound) {
-            if (item.contains(QStringLiteral("<key>")) &&
-                stripTags(item, QStringLiteral("key")) == kKeyWord.toLower())
-                keyFound = true;
-            continue;
+            keyFound = item.contains(QStringLiteral("<key>")) &&
+                       stripTags(item, QStringLiteral("key")) == kKeyWord.toLower();
+            return true;
         }
         if (item.contains(QStringLiteral("<descrizione>"))) {
             descriOut = unescapeDescription(stripTags(item, QStringLiteral("descrizione"))).toLower();
@@ -340,18 +446,23 @@ bool ValidateFile(const QString &fileIn, QString &errOut, QString &descriOut)
             if (versionAccepted(major, minor))
                 accepted = true;
         } else {
-            if (!accepted) {
-                errOut = versionError(major, minor, revision);
-                return false;
-            }
-            // A file the scenario window would refuse is no scenario to import: its blocks are
-            // counted over the whole file, as that window reads them.
-            errOut = importLimitRefusal(fileIn, bytes.size(), bytes);
-            return errOut.isEmpty();
+            verdict = accepted;
+            return false;
         }
+        return true;
+    });
+    if (!verdict) {
+        errOut = Labels::message(24);
+        return false;
     }
-    errOut = Labels::message(24);
-    return false;
+    if (!*verdict) {
+        errOut = versionError(major, minor, revision);
+        return false;
+    }
+    // A file the scenario window would not read whole is no scenario to import: it is read here
+    // line by line to its end, as that window reads it.
+    errOut = importRefusal(fileIn, bytes.size(), bytes);
+    return errOut.isEmpty();
 }
 
 namespace {
@@ -631,18 +742,18 @@ qint32 ImportFile(QWidget *owner, QString &errOut, QString &fileOut)
     if (!chosen.right(4).toUpper().endsWith(QLatin1String(".RSX")))
         chosen += QStringLiteral(".rsx");
     fileOut = chosen;
-    // A file the scenario window would refuse for its size or its blocks is refused here, before
-    // the import makes a folder for it; the file is read once for both checks.
+    // A file the scenario window would not read whole is refused here, before the import makes a
+    // folder for it: the XML check and that window's line reading look at the same bytes.
     const QFileInfo info(chosen);
     if (info.isFile() && info.size() > kMaxFileBytes) {
-        errOut = importLimitRefusal(chosen, info.size(), QByteArray());
+        errOut = importRefusal(chosen, info.size(), QByteArrayView());
         return 0;
     }
     const std::optional<QByteArray> bytes = Files::readAtMost(chosen, kMaxFileBytes);
     std::shared_ptr<Scenario> scenario;
     if (!validateRsxBytes(bytes, errOut, scenario))
         return 0;
-    errOut = importLimitRefusal(chosen, bytes->size(), *bytes);
+    errOut = importRefusal(chosen, bytes->size(), *bytes);
     return errOut.isEmpty() ? -1 : 0;
 }
 

@@ -3,9 +3,11 @@
 #include "editor/host/Collection.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -21,27 +23,64 @@ inline constexpr int kMaxBlocks = 64;
 // The working tables a scenario file holds a recordset block of, in the order they are written.
 const QStringList &blockTables();
 
-// The lines of a scenario file as the scenario window reads them: split at line feeds, a carriage
-// return before one dropped, blanks and TABs at the start skipped (a header rewritten by an XML
-// writer may be indented).
-QList<QByteArray> fileLines(const QByteArray &bytes);
+// One line of a scenario file at a time, as every reader of the file takes it: a line ends at
+// LF, at CR LF or at a CR alone (a file whose lines end in CR reads as its lines, not as one line),
+// and the blanks and TABs at its start are skipped (a header rewritten by an XML writer may be
+// indented). The lines are views into the bytes: nothing is copied.
+class LineCursor
+{
+public:
+    explicit LineCursor(QByteArrayView bytes) : m_bytes(bytes) {}
+    // The next line, false at the end of the bytes.
+    bool next(QByteArrayView &line);
+    // Where the next line starts in the bytes.
+    qsizetype position() const { return m_pos; }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+    qsizetype m_nextLf = -1; // the next LF and CR at or after m_pos (size() when none), or -1 if
+    qsizetype m_nextCr = -1; // not looked for yet: each search runs once over each stretch
+};
+
 // Whether the line is the key line: "<key>" and the key word, in any letter case.
-bool isKeyLine(const QByteArray &line);
+bool isKeyLine(QByteArrayView line);
 // The table (as blockTables() spells it) whose block the line opens; empty for any other line.
-QString blockOpenedBy(const QByteArray &line);
+QString blockOpenedBy(QByteArrayView line);
 // Whether the line ends the block of that table.
-bool endsBlock(const QByteArray &line, const QString &table);
-// The number of recordset blocks the scenario window meets in these lines, counted up to one past
-// kMaxBlocks: from the key line on, each block from its opening line to its end line.
-int countBlocks(const QList<QByteArray> &lines);
+bool endsBlock(QByteArrayView line, const QString &table);
+
+// What the scenario window read of a scenario file's lines.
+struct LineRead
+{
+    bool keyFound = false;
+    int blocks = 0; // recordset blocks met, counted up to one past kMaxBlocks
+    QString error;  // why the reading stopped before the file's end; empty when it reached it
+};
+// The one reading of a scenario file's lines, for the scenario window and for the import's
+// checks alike: lines before the key line are passed over; after it the description, the version
+// (judged at the revision line: any other line while the version is not accepted stops the
+// reading with the version error) and each recordset block from its opening line to its end
+// line (message 10 when the end never comes; the reasons of tooManyBlocksText() past kMaxBlocks).
+// onDescription gets each description line's text (unescaped, lower-cased); onBlock gets the
+// block's table and the bytes of its lines, and may stop the reading with an error text.
+using DescriptionSink = std::function<void(const QString &description)>;
+using BlockSink = std::function<bool(const QString &table, QByteArrayView lines, QString &errOut)>;
+LineRead readLines(QByteArrayView bytes, const DescriptionSink &onDescription = {},
+                   const BlockSink &onBlock = {});
+// The recordset blocks the file holds: every opening tag of a block wherever it stands (also
+// before the key line, inside another block, or beside other text on a line, where the line
+// reading does not see it).
+int heldBlocks(QByteArrayView bytes);
 
 // The reasons the scenario window gives for a file it cannot take whole.
 QString tooLargeText();
 QString tooManyBlocksText();
 // Why the import does not take the scenario file of that name, size and contents (the contents
-// only when the size is within the limit), naming the scenario; empty when the scenario window
-// can read it as far as its size and its blocks go.
-QString importLimitRefusal(const QString &file, qint64 size, const QByteArray &bytes);
+// only when the size is within the limit), naming the scenario: a file the scenario window would
+// not open, would open as an empty scenario (no key line as it reads lines), or would open with
+// fewer recordset blocks than the file holds. Empty when the scenario window reads it whole.
+QString importRefusal(const QString &file, qint64 size, QByteArrayView bytes);
 
 // True when a file of that version can be read by this editor: its major is lower, or equal
 // with a minor not above ours; the revision does not count.
@@ -59,8 +98,8 @@ QString escapeDescription(const QString &text);
 QString unescapeDescription(const QString &text);
 
 // Quick line scan: key word and version; the description (lower-cased, up to a comma) in
-// descriOut when the file has one. A file the scenario window would refuse for its size or
-// its blocks (counted over the whole file) is refused too, naming the scenario.
+// descriOut when the file has one. A file the scenario window would not read whole (see
+// importRefusal) is refused too, naming the scenario.
 bool ValidateFile(const QString &fileIn, QString &errOut, QString &descriOut);
 
 // XML read: key word and version; on success `scenario` is a new Scenario holding the file's
@@ -78,8 +117,8 @@ bool SetScriptXmlValue(int action, const QString &file, const QString &nodePath,
                        QString &value, bool keepExisting);
 
 // Lets the installer choose a scenario file and checks it: 1 nothing chosen, -1 a valid file,
-// 0 not valid (errOut says why: also a file the scenario window would refuse for its size or its
-// blocks, naming the scenario). fileOut gets the path whenever a file was chosen; a name
+// 0 not valid (errOut says why: also a file the scenario window would not read whole, naming the
+// scenario; see importRefusal). fileOut gets the path whenever a file was chosen; a name
 // without ".rsx" (any letter case) gets it appended.
 qint32 ImportFile(QWidget *owner, QString &errOut, QString &fileOut);
 

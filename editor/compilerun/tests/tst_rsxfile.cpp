@@ -3,6 +3,7 @@
 
 #include "editor/compilerun/ScenarioDocument.h"
 #include "editor/compilerun/WorkingTables.h"
+#include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
 #include "editor/host/ScenarioFile.h"
@@ -318,6 +319,18 @@ private slots:
                    kFooter
             << "nested deeper";
         QTest::newRow("no block end") << header() + "<recordsetTMP_TRIGGER>\r\n<xml/>\r\n" + kFooter << "#10";
+        QTest::newRow("no block end, lines ending in CR alone")
+            << QByteArray(header() + "<recordsetTMP_TRIGGER>\r\n<xml/>\r\n" + kFooter).replace("\r\n", "\r")
+            << "#10";
+        // The version is judged at its revision line: a block before it is read as newer.
+        QTest::newRow("version lines after a block")
+            << QByteArray(header()).replace("<app_MAJOR>2</app_MAJOR>\r\n<app_Minor>0</app_Minor>\r\n"
+                                            "<app_Revision>45</app_Revision>\r\n",
+                                            "") +
+                   block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n") +
+                   "<app_MAJOR>2</app_MAJOR>\r\n<app_Minor>0</app_Minor>\r\n<app_Revision>45</app_Revision>\r\n" +
+                   kFooter
+            << "(0.0.0)";
         // Only the end line itself ends a block: not one with a letter that merely lower-cases
         // to something like it ("\xCC" is I with a grave accent), nor one with a blank behind.
         QTest::newRow("look-alike block ends")
@@ -440,44 +453,57 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("description");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("imported"); // by the file import, whose XML check reads it too
+        QTest::newRow("CR only") << QByteArray(header() + block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n") +
+                                               block("TMP_TRIGGER", kIdColumns, "<z:row ID='4'/>\r\n") + kFooter)
+                                        .replace("\r\n", "\r")
+                                 << "scenario" << 2 << true;
+        QTest::newRow("CR LF, LF and CR mixed")
+            << QByteArray(header() + block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n<z:row ID='4'/>\r\n") +
+                          kFooter)
+                   .replace("<root>\r\n", "<root>\r")
+                   .replace("<z:row ID='3'/>\r\n", "<z:row ID='3'/>\n")
+                   .replace("</xml>\r\n", "</xml>\r")
+            << "scenario" << 2 << true;
         QTest::newRow("bare ampersand and angle")
-            << header(QStringLiteral("A & B <c")) + kFooter << "a & b <c" << 0;
+            << header(QStringLiteral("A & B <c")) + kFooter << "a & b <c" << 0 << false;
         QTest::newRow("comment before the key")
-            << "<!-- x -->\r\n" + header(QStringLiteral("X,Y")) + kFooter << "x,y" << 0;
+            << "<!-- x -->\r\n" + header(QStringLiteral("X,Y")) + kFooter << "x,y" << 0 << false;
         QTest::newRow("closing tag on the next line")
             << QByteArray(header().replace("<descrizione>scenario</descrizione>",
                                            "<descrizione>abc\r\n</descrizione>")) +
                    kFooter
-            << "" << 0;
+            << "" << 0 << true;
         QTest::newRow("no key: empty scenario")
-            << QByteArray("<root>\r\n<descrizione>x</descrizione>\r\n</root>\r\n") << "" << 0;
+            << QByteArray("<root>\r\n<descrizione>x</descrizione>\r\n</root>\r\n") << "" << 0 << false;
         QTest::newRow("indented with tabs")
             << QByteArray(header()).replace("\r\n<", "\r\n\t <") + "\t<recordsetTMP_TRIGGER>\r\n" +
                    block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n").mid(24) + kFooter
-            << "scenario" << 1;
+            << "scenario" << 1 << true;
         QTest::newRow("LF only") << QByteArray(header() +
                                                block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n") +
                                                kFooter)
                                         .replace("\r\n", "\n")
-                                 << "scenario" << 1;
+                                 << "scenario" << 1 << true;
         QTest::newRow("two blocks of one table")
             << header() + block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n") +
                    block("TMP_TRIGGER", kIdColumns, "<z:row ID='4'/>\r\n") + kFooter
-            << "scenario" << 2;
-        QTest::newRow("new empty scenario file") << QByteArray() << "" << 0;
+            << "scenario" << 2 << true;
+        QTest::newRow("new empty scenario file") << QByteArray() << "" << 0 << true;
         QTest::newRow("block lines in other letter case")
             << header() +
                    block("TMP_TRIGGER", kIdColumns, "<z:row ID='3'/>\r\n")
                        .replace("<recordsetTMP_TRIGGER>", "<RECORDSETtmp_trigger>")
                        .replace("</recordsetTMP_TRIGGER>", "</RecordSetTmp_Trigger>") +
                    kFooter
-            << "scenario" << 1;
+            << "scenario" << 1 << false;
     }
     void oddButReadableFiles()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, description);
         QFETCH(int, rows);
+        QFETCH(bool, imported);
         const QString path = m_db->file(QStringLiteral("odd.rsx"));
         if (bytes.isEmpty()) {
             QString err;
@@ -491,6 +517,12 @@ private slots:
         QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_TRIGGER")), rows);
         QCOMPARE(WorkingTables::CountRows(QStringLiteral("TMP_STEP_ACT")), 0);
         QCOMPARE(doc().caption(), Labels::message(96) + QStringLiteral(" odd"));
+        // The file import takes what this window reads whole and its XML check reads too; a file
+        // without a key line, which opens here as an empty scenario, it refuses.
+        EditorFileDialog::setHandler([path](QWidget *, const EditorFileDialog::Request &) { return path; });
+        QString importErr, chosen;
+        QCOMPARE(ScenarioFile::ImportFile(nullptr, importErr, chosen), imported ? -1 : 0);
+        EditorFileDialog::setHandler(nullptr);
         // The header check of the project window reads the same description.
         QString err, descri;
         if (description.isEmpty() || description.contains(QLatin1Char(',')))

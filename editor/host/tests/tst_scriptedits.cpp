@@ -275,39 +275,63 @@ private slots:
         QCOMPARE(seen.filter, QStringLiteral("File RlScript (*.rsx) |*.rsx|"));
     }
 
-    // The import counts recordset blocks as the scenario window reads them, line by line from
-    // the key on, and both of its checks refuse a file that window would refuse for its blocks or
-    // its size, naming the scenario.
+    // The import reads a scenario file's lines as the scenario window reads them (a line ends at
+    // LF, CR LF or CR alone), and both of its checks refuse, naming the scenario, a file that
+    // window would refuse for its blocks, its size or its version, would open as an empty
+    // scenario, or would open with fewer blocks than the file holds. A refusal of the line scan
+    // of ValidateFile itself gives its reason alone (`ownScan`).
     void editLimits_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("oversize");
         QTest::addColumn<int>("counted");
         QTest::addColumn<QString>("reason"); // empty: taken
+        QTest::addColumn<bool>("ownScan");
         const QByteArray open = "<recordsetTMP_OPE_OK>";
         const QByteArray close = "</recordsetTMP_OPE_OK>";
         const QString tooMany = QStringLiteral("blocks");
+        const QByteArray version = "<app_MAJOR>2</app_MAJOR>\r\n<app_Minor>0</app_Minor>\r\n"
+                                   "<app_Revision>45</app_Revision>\r\n";
         QTest::newRow("64 blocks") << Fixture::scenarioWithBlocks(QStringLiteral("d"), 64) << false << 64
-                                   << QString();
+                                   << QString() << false;
         QTest::newRow("65 blocks") << Fixture::scenarioWithBlocks(QStringLiteral("d"), 65) << false << 65
-                                   << tooMany;
+                                   << tooMany << false;
         QTest::newRow("66 blocks") << Fixture::scenarioWithBlocks(QStringLiteral("d"), 66) << false << 65
-                                   << tooMany;
+                                   << tooMany << false;
         QTest::newRow("indented, in other letter case")
             << Fixture::scenarioWithBlocks(QStringLiteral("d"), 65)
                    .replace(open, "\t <RECORDSETtmp_ope_ok>")
                    .replace(close, "  </RECORDSETtmp_ope_ok>")
-            << false << 65 << tooMany;
+            << false << 65 << tooMany << false;
         QTest::newRow("a block before the key")
             << Fixture::scenarioWithBlocks(QStringLiteral("d"), 64)
                    .replace("<root>\r\n", "<root>\r\n" + open + "\r\n" + close + "\r\n")
-            << false << 64 << QString();
-        QTest::newRow("an opening line inside a block")
+            << false << 64 << "fewer 64 65" << false;
+        QTest::newRow("an opening line inside each block")
             << Fixture::scenarioWithBlocks(QStringLiteral("d"), 64)
                    .replace("<rs:data>\r\n", "<rs:data>\r\n<recordsetTMP_TRIGGER>\r\n</recordsetTMP_TRIGGER>\r\n")
-            << false << 64 << QString();
+            << false << 64 << "fewer 64 128" << false;
+        QTest::newRow("a block opened beside other text on its line")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 2).replace("<project>\r\n" + open, "<project>" + open)
+            << false << 1 << "fewer 1 2" << false;
+        QTest::newRow("lines ending in CR alone")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 3).replace("\r\n", "\r") << false << 3 << QString()
+            << false;
+        QTest::newRow("lines ending in LF alone")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 3).replace("\r\n", "\n") << false << 3 << QString()
+            << false;
+        QTest::newRow("lines ending in CR alone, 65 blocks")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 65).replace("\r\n", "\r") << false << 65 << tooMany
+            << false;
+        QTest::newRow("version lines after a block")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 2).replace(version, "").replace(close + "\r\n",
+                                                                                                close + "\r\n" + version)
+            << false << 0 << "version" << true;
+        QTest::newRow("key on the line of the root")
+            << Fixture::scenarioWithBlocks(QStringLiteral("d"), 1).replace("<root>\r\n<key>", "<root><key>") << false
+            << 0 << "no key" << true;
         QTest::newRow("over the size limit") << Fixture::scenarioWithBlocks(QStringLiteral("d"), 1) << true << 1
-                                             << QStringLiteral("size");
+                                             << QStringLiteral("size") << false;
     }
     void editLimits()
     {
@@ -315,25 +339,36 @@ private slots:
         QFETCH(bool, oversize);
         QFETCH(int, counted);
         QFETCH(QString, reason);
+        QFETCH(bool, ownScan);
         // The refusals in a language of their own.
         EditorPaths::setLibraryFolder(Fixture::programFolderWithDatabases(
             m_home->file(QStringLiteral("prog")), {QStringLiteral("ITA")}));
         BarModel bar;
         QVERIFY(StartUp::InitEditor(bar, false));
-        QCOMPARE(ScenarioFile::countBlocks(ScenarioFile::fileLines(bytes)), counted);
+        QCOMPARE(ScenarioFile::readLines(bytes).blocks, counted);
         const QString path = m_home->file(QStringLiteral("Big.rsx"));
         writeAll(path, bytes);
         if (oversize)
             QVERIFY(QFile::resize(path, ScenarioFile::kMaxFileBytes + 1));
-        const QString expected =
-            reason.isEmpty() ? QString()
-                             : QStringLiteral("Lo scenario \"Big\" non è stato importato.\r") +
-                                   (reason == QLatin1String("size")
-                                        ? QStringLiteral("Il file è più grande di 64 MiB.")
-                                        : QStringLiteral("Il file contiene più di 64 blocchi recordset."));
+        QString why;
+        if (reason == QLatin1String("size"))
+            why = QStringLiteral("Il file è più grande di 64 MiB.");
+        else if (reason == QLatin1String("blocks"))
+            why = QStringLiteral("Il file contiene più di 64 blocchi recordset.");
+        else if (reason.startsWith(QLatin1String("fewer")))
+            why = QStringLiteral("All'apertura dello scenario verrebbero letti solo %1 dei %2 blocchi recordset del "
+                                 "file: un blocco prima della riga della chiave, dentro un altro blocco o non su una "
+                                 "riga propria non viene letto.")
+                      .arg(reason.section(QLatin1Char(' '), 1, 1), reason.section(QLatin1Char(' '), 2, 2));
+        else if (reason == QLatin1String("version"))
+            why = QStringLiteral("Il file è stato scritto da una versione più recente (0.0.0) di questo editor (2.0.45)");
+        else if (reason == QLatin1String("no key"))
+            why = QStringLiteral("Il file non è un file scenario di questo editor, oppure non si può creare la sua "
+                                 "cartella.");
+        const QString expected = why.isEmpty() ? QString() : QStringLiteral("Lo scenario \"Big\" non è stato importato.\r") + why;
         QString err, descri;
         QCOMPARE(ScenarioFile::ValidateFile(path, err, descri), reason.isEmpty());
-        QCOMPARE(err, expected);
+        QCOMPARE(err, ownScan ? why : expected);
         EditorFileDialog::setHandler([path](QWidget *, const EditorFileDialog::Request &) { return path; });
         QString out;
         err.clear();
