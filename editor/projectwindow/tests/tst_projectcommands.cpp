@@ -698,29 +698,46 @@ private slots:
         QCOMPARE(TestSupport::readFile(workFile(QStringLiteral("F.spt"))), QByteArray("in the way"));
     }
 
-    // The import takes only what the scenario window can open: a file of more recordset blocks
-    // or more bytes than that window reads is refused, naming the scenario and the limit, before
-    // any folder is made; a file of as many blocks as it reads is taken and opens for editing.
+    // The import takes only what the scenario window can open whole, as that window reads the
+    // file's lines: a file of more recordset blocks or more bytes than that window reads, or one
+    // it would refuse for the version met after a block, or open with fewer blocks than it holds,
+    // is refused, naming the scenario and the reason, before any folder is made; a file of as
+    // many blocks as it reads, also one whose lines end in CR alone, is taken and opens for
+    // editing.
     void importTakesWhatTheEditOpens_data()
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<int>("blocks");
         QTest::addColumn<bool>("oversize");
+        QTest::addColumn<QString>("shape"); // "", "cr", "version after a block", "block before the key"
         QTest::addColumn<QString>("refusal"); // empty: taken
         const QString file = QStringLiteral("importscript");
         const QString project = QStringLiteral("mnuimportprj");
-        QTest::newRow("file of 64 blocks") << file << 64 << false << QString();
-        QTest::newRow("file of 66 blocks") << file << 66 << false << "{L1708:Big}\r{L1733:64}";
-        QTest::newRow("file over the size limit") << file << 0 << true << "{L1708:Big}\r{L1731:64}";
-        QTest::newRow("project's file of 64 blocks") << project << 64 << false << QString();
+        const QString newer = QStringLiteral("{7} (0.0.0) {8} (2.0.45)");
+        QTest::newRow("file of 64 blocks") << file << 64 << false << "" << QString();
+        QTest::newRow("file of 66 blocks") << file << 66 << false << "" << "{L1708:Big}\r{L1733:64}";
+        QTest::newRow("file over the size limit") << file << 0 << true << "" << "{L1708:Big}\r{L1731:64}";
+        QTest::newRow("project's file of 64 blocks") << project << 64 << false << "" << QString();
         QTest::newRow("project's file of 66 blocks")
-            << project << 66 << false << "{9}\r{53}\rBig.spt\\Big.rsx - ({L1708:Big}\r{L1733:64})\r";
+            << project << 66 << false << "" << "{9}\r{53}\rBig.spt\\Big.rsx - ({L1708:Big}\r{L1733:64})\r";
+        QTest::newRow("file, lines ending in CR alone") << file << 3 << false << "cr" << QString();
+        QTest::newRow("project's file, lines ending in CR alone") << project << 3 << false << "cr" << QString();
+        QTest::newRow("file, version lines after a block")
+            << file << 2 << false << "version after a block" << "{L1708:Big}\r" + newer;
+        QTest::newRow("project's file, version lines after a block")
+            << project << 2 << false << "version after a block" << "{9}\r{53}\rBig.spt\\Big.rsx - (" + newer + ")\r";
+        QTest::newRow("file, a block before the key")
+            << file << 2 << false << "block before the key" << "{L1708:Big}\r{L1780:2|3}";
+        QTest::newRow("project's file, a block before the key")
+            << project << 2 << false << "block before the key"
+            << "{9}\r{53}\rBig.spt\\Big.rsx - ({L1708:Big}\r{L1780:2|3})\r";
     }
     void importTakesWhatTheEditOpens()
     {
         QFETCH(QString, tool);
         QFETCH(int, blocks);
         QFETCH(bool, oversize);
+        QFETCH(QString, shape);
         QFETCH(QString, refusal);
         WindowFixture f;
         f.newProject();
@@ -729,7 +746,21 @@ private slots:
         const QString rsx = src + QStringLiteral("/Big.spt/Big.rsx");
         QFile out(rsx);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(Fixture::scenarioWithBlocks(QStringLiteral("big"), blocks));
+        QByteArray bytes = Fixture::scenarioWithBlocks(QStringLiteral("big"), blocks);
+        const QByteArray version = "<app_MAJOR>2</app_MAJOR>\r\n<app_Minor>0</app_Minor>\r\n"
+                                   "<app_Revision>45</app_Revision>\r\n";
+        const QByteArray blockEnd = "</recordsetTMP_OPE_OK>\r\n";
+        if (shape == QLatin1String("cr")) {
+            bytes.replace("\r\n", "\r");
+        } else if (shape == QLatin1String("version after a block")) {
+            bytes.replace(version, "");
+            bytes.insert(bytes.indexOf(blockEnd) + blockEnd.size(), version);
+        } else if (shape == QLatin1String("block before the key")) {
+            const qsizetype from = bytes.indexOf("<recordsetTMP_OPE_OK>");
+            const QByteArray oneBlock = bytes.mid(from, bytes.indexOf(blockEnd) + blockEnd.size() - from);
+            bytes.replace("<root>\r\n", "<root>\r\n" + oneBlock);
+        }
+        out.write(bytes);
         if (oversize)
             QVERIFY(out.resize(ScenarioFile::kMaxFileBytes + 1));
         out.close();
