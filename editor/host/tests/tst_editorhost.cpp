@@ -312,6 +312,12 @@ private slots:
                                                             QStringLiteral("Other"))
                                    << false << false;
         QTest::newRow("not XML") << QByteArray("garbage\r\n") << false << false;
+        // The verdict comes with the first item after the version lines: a file that ends right
+        // after its description has none.
+        QTest::newRow("ends after its description")
+            << Fixture::scenarioText(QStringLiteral("d")).left(
+                   Fixture::scenarioText(QStringLiteral("d")).indexOf("</descrizione>\r\n") + 16)
+            << false << false;
         QTest::newRow("deep") << QByteArray("<root>" + QByteArray(100000, 'x').replace('x', "<a>") +
                                             "</root>")
                               << false << false;
