@@ -34,8 +34,9 @@ void answerDescription(const QString &text, bool ok)
 }
 
 // Works the next description dialog with the user's keys at the end of its text (Backspace that
-// many times, then the typed letters), records what the box showed and held, then presses OK.
-void keysInDescription(int backspaces, const QString &typed, QString *shown, QString *held)
+// many times, then the typed letters), records what the box showed and held, then closes it with
+// the key `close` (Enter: OK, Escape: Cancel).
+void keysInDescription(int backspaces, const QString &typed, Qt::Key close, QString *shown, QString *held)
 {
     QTimer::singleShot(0, [=] {
         auto *d = qobject_cast<frmNewName *>(QApplication::activeModalWidget());
@@ -48,7 +49,10 @@ void keysInDescription(int backspaces, const QString &typed, QString *shown, QSt
             QTest::keyClick(d->txtNome, Qt::Key_Backspace);
         QTest::keyClicks(d->txtNome, typed);
         *held = d->txtNome->text();
-        d->cmdOK->pressByKey();
+        QTest::keyClick(d->txtNome, close);
+        // A key the dialog did not take leaves it open: close it so that the test goes on.
+        if (d->isVisible())
+            d->cmdAnnulla->pressByKey();
     });
 }
 
@@ -152,15 +156,18 @@ void TestScenarioCommands::storedDescriptionKept_data()
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("escape"); // closed with Escape instead of Enter: nothing changes
     const QString long69 = QStringLiteral("luci di cucina, salotto e terrazzo accese al tramonto, spente a notte");
     QVERIFY(long69.size() == 69);
     const QString typed60 = QString(60, QLatin1Char('k'));
-    QTest::newRow("69 characters, untouched") << long69 << 0 << "" << long69;
-    QTest::newRow("69 characters, a letter typed") << long69 << 0 << "x" << long69;
-    QTest::newRow("69 characters, shortened, then typed") << long69 << 3 << "xyz" << long69.left(66);
+    QTest::newRow("69 characters, untouched") << long69 << 0 << "" << long69 << false;
+    QTest::newRow("69 characters, a letter typed") << long69 << 0 << "x" << long69 << false;
+    QTest::newRow("69 characters, shortened, then typed") << long69 << 3 << "xyz" << long69.left(66) << false;
     QTest::newRow("69 characters, shortened to 58, then typed up to 60")
-        << long69 << 11 << "xyz" << long69.left(58) + QStringLiteral("xy");
-    QTest::newRow("short, typed beyond 60") << "sera" << 0 << typed60 << QStringLiteral("sera") + typed60.left(56);
+        << long69 << 11 << "xyz" << long69.left(58) + QStringLiteral("xy") << false;
+    QTest::newRow("short, typed beyond 60")
+        << "sera" << 0 << typed60 << QStringLiteral("sera") + typed60.left(56) << false;
+    QTest::newRow("69 characters, shortened, then Escape") << long69 << 5 << "" << long69.left(64) << true;
 }
 
 void TestScenarioCommands::storedDescriptionKept()
@@ -169,17 +176,24 @@ void TestScenarioCommands::storedDescriptionKept()
     QFETCH(int, backspaces);
     QFETCH(QString, typed);
     QFETCH(QString, kept);
+    QFETCH(bool, escape);
     WindowFixture f;
-    f.writeScenario(QStringLiteral("Long"), stored);
+    const QString rsx = f.writeScenario(QStringLiteral("Long"), stored);
     QCOMPARE(f.w->lblDescriScript->text(), stored);
     QVERIFY(!g().scenarioModified);
     QString shown, held;
-    keysInDescription(backspaces, typed, &shown, &held);
+    keysInDescription(backspaces, typed, escape ? Qt::Key_Escape : Qt::Key_Return, &shown, &held);
     f.w->ActiveBar21_ToolClick(QStringLiteral("mnunomescript"));
     QCOMPARE(shown, stored);
     QCOMPARE(held, kept);
-    QCOMPARE(f.w->lblDescriScript->text(), kept);
-    QCOMPARE(g().scenarioModified, kept != stored);
+    const QString now = escape ? stored : kept;
+    QCOMPARE(f.w->lblDescriScript->text(), now);
+    QCOMPARE(g().scenarioModified, now != stored);
+    // What the window holds is what the next save writes.
+    MsgBox::queueAnswer(A::Yes);
+    QVERIFY(f.w->unloadWindow());
+    QCOMPARE(WindowFixture::saveQuestions(), now != stored ? 1 : 0);
+    QVERIFY(TestSupport::readFile(rsx).contains("<descrizione>" + now.toLatin1() + "</descrizione>"));
 }
 
 void TestScenarioCommands::newAfterCancelledSaveDialog()
