@@ -665,7 +665,9 @@ void frmPrj::openProjectCommand()
     request.filter = QStringLiteral("File Progetto (*.rsj) |*.rsj|");
     request.flags = 2054;
     const QString chosen = EditorFileDialog::show(this, request);
-    if (!chosen.isEmpty()) {
+    if (!chosen.isEmpty() && refusedOpen(chosen)) {
+        // Nothing was cleared: the open project stays as it was.
+    } else if (!chosen.isEmpty()) {
         WorkFolder::ClearWorkFolder();
         QString err;
         busy(true);
@@ -764,7 +766,7 @@ void frmPrj::importProjectCommand()
     request.flags = 2054;
     const QString chosen = EditorFileDialog::show(this, request);
     QString unpacked;
-    if (!chosen.isEmpty()) {
+    if (!chosen.isEmpty() && !refusedOpen(chosen)) {
         QList<ProjectArchive::ImportRow> rows;
         QString err;
         busy(true);
@@ -830,6 +832,8 @@ void frmPrj::OpenRecentFile(int n)
         showWarning(Labels::message(97));
         return;
     }
+    if (refusedOpen(file))
+        return;
     WorkFolder::ClearWorkFolder();
     QString err;
     busy(true);

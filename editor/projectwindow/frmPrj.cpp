@@ -562,7 +562,9 @@ void frmPrj::AutoStart()
     if (embedded) {
         g().projectFile = path;
         bool opened = false;
-        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        if (!path.isEmpty() && QFileInfo(path).isFile() && refusedOpen(path)) {
+            m_hostProjectNotOpened = true;
+        } else if (!path.isEmpty() && QFileInfo(path).isFile()) {
             WorkFolder::ClearWorkFolder();
             QString err;
             busy(true);
@@ -597,7 +599,7 @@ void frmPrj::AutoStart()
         return;
     }
     if (!path.isEmpty() && QFileInfo(path).isFile() &&
-        QFileInfo(path).suffix().toUpper() == QLatin1String("RSJ")) {
+        QFileInfo(path).suffix().toUpper() == QLatin1String("RSJ") && !refusedOpen(path)) {
         WorkFolder::ClearWorkFolder();
         QString err;
         busy(true);
@@ -615,6 +617,14 @@ void frmPrj::AutoStart()
         }
     }
     SetFileCaption();
+}
+
+bool frmPrj::refusedOpen(const QString &file)
+{
+    const QString refusal = WorkFolder::refusalOf(file);
+    if (!refusal.isEmpty())
+        showWarning(Labels::message(9) + QLatin1Char('\r') + refusal);
+    return !refusal.isEmpty();
 }
 
 bool frmPrj::loadProject(const QString &file, QString &err)

@@ -177,6 +177,9 @@ private:
     void exitCommandImpl();
     void forwardToActionBar(const QString &toolName);
     bool loadProject(const QString &file, QString &err);
+    // Shows the refusal of an archive that lies inside the work folder (message 9 and the
+    // reason); true when refused. Checked before the work folder is cleared.
+    bool refusedOpen(const QString &file);
     void unloadWindow();
     void busy(bool on);
     void showWarning(const QString &text);
