@@ -1685,6 +1685,102 @@ private slots:
              {},
              saved,
              oneLoaded},
+            // The work folder is cleared before an open: an archive in it is refused untouched.
+            {"archive in the work folder",
+             one,
+             oneValue,
+             "{9}\r{L1750:{home}/Velmar20/temp/p.rsj|{home}/Velmar20/temp}",
+             {},
+             {},
+             {},
+             {},
+             {},
+             "Velmar20/temp/p.rsj"},
+            {"archive in a folder of the work folder",
+             one,
+             oneValue,
+             "{9}\r{L1750:{home}/Velmar20/temp/sub/p.rsj|{home}/Velmar20/temp}",
+             {},
+             {},
+             {},
+             {},
+             {},
+             "Velmar20/temp/sub/p.rsj"},
+            {"archive two folders down the work folder",
+             one,
+             oneValue,
+             "{9}\r{L1750:{home}/Velmar20/temp/sub/deep/p.rsj|{home}/Velmar20/temp}",
+             {},
+             {},
+             {},
+             {},
+             {},
+             "Velmar20/temp/sub/deep/p.rsj"},
+            // Everything the open removes is named.
+            {"file beside the description",
+             {"A.spt/A.rsx", "readme.txt"},
+             oneValue,
+             "{L1752:readme.txt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            {"unlisted inner zip of 300 letters",
+             {"A.spt/A.rsx", "L/x.rsx"},
+             oneValue,
+             "{L1755:" + QString(300, QLatin1Char('L')) + "|{36}}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"L", QString(300, QLatin1Char('L'))}}},
+            {"listed folder without its file",
+             {"A.spt/A.rsx", "B.spt/x.txt", "B.spt/y.rsx"},
+             {"A.spt\\A.rsx", "B.spt\\B.rsx"},
+             "{32}\rB.spt\\B.rsx\r{L1756:B.spt|\"x.txt\", \"y.rsx\"}\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            // A stray file of a listed folder's name gives way: the scenario loads.
+            {"file named like a listed folder",
+             {"A.spt/A.rsx", "X.spt/X.rsx", "Y.txt"},
+             {"A.spt\\A.rsx", "X.spt\\X.rsx"},
+             "{L1752:X.spt}\r",
+             {},
+             {},
+             saved,
+             {"A.spt\\A.rsx", "X.spt\\X.rsx"},
+             {{"Y.txt", "X.spt"}}},
+            {"inner zip written twice",
+             {"A.spt/A.rsx", "A.spt/keep.txt", "C.spt/A.rsx"},
+             oneValue,
+             "{L1753:A.spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"C.spt", "A.spt"}}},
+            // Written without the UTF-8 flag, the byte 0x01 is the description's U+0001: the rule
+            // refuses the name, once.
+            {"unflagged control character in a listed folder",
+             {"A.spt/A.rsx", "C.spt/C.rsx"},
+             {"A.spt\\A.rsx", "Cuisine\u0001soir.spt\\C.rsx"},
+             "Cuisine[U+0001]soir.spt\\C.rsx - ({L1706:U+0001} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"C.spt", "Cuisine\u0001soir.spt"}}},
+            {"control characters in an unlisted and a replaced folder",
+             {"A.spt/A.rsx", "B.spt/x.rsx", "C.spt/y.rsx"},
+             oneValue,
+             "{L1713:q[U+0002].spt}\r{L1714:Q[U+0002].spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"B.spt", "q\u0002.spt"}, {"C.spt", "Q\u0002.spt"}}},
         };
         for (const Road &r : roads)
             QTest::newRow(r.name) << r.layout << r.values << r.openShown << r.action << r.actionShown
@@ -1720,6 +1816,7 @@ private slots:
             lines << QStringLiteral("file%1=%2").arg(i + 1).arg(values[i]);
         Fixture::writeDescription(src + QLatin1Char('/') + descriptionName, lines);
         const QString rsj = f.home().file(archiveName);
+        QVERIFY(QDir().mkpath(QFileInfo(rsj).path()));
         QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword(), renames));
         const QByteArray archive = TestSupport::readFile(rsj);
         auto choose = [](const QString &path) {
@@ -1732,7 +1829,9 @@ private slots:
             return shownTexts();
         };
         const QString nothing;
-        auto expected = [](const QString &text) { return withMessages(text); };
+        auto expected = [&f](QString text) {
+            return withMessages(text.replace(QStringLiteral("{home}"), f.home().path()));
+        };
 
         choose(rsj);
         const QString openedShown = shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
@@ -1750,10 +1849,9 @@ private slots:
             const bool renamed = std::any_of(renames.keyBegin(), renames.keyEnd(), [&name](const QString &k) {
                 return name == k || name.startsWith(k + QLatin1Char('/'));
             });
+            // A file at the top is named itself, one in a folder by its folder.
             const QString folder = name.section(QLatin1Char('/'), 0, 0);
-            const bool named =
-                name.contains(QLatin1Char('/')) &&
-                (openedShown.contains(folder) || openedShown.contains(ShownText::name(folder)));
+            const bool named = openedShown.contains(folder) || openedShown.contains(ShownText::name(folder));
             QVERIFY2(renamed || named ||
                          opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)),
                      qPrintable(name));
