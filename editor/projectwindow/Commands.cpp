@@ -645,7 +645,15 @@ void frmPrj::newProjectCommand()
     bool cancelled = false;
     if (!saveQuestion(true, cancelled))
         return;
-    WorkFolder::ClearWorkFolder();
+    newProject(true);
+}
+
+void frmPrj::newProject(bool clearWorkFolder)
+{
+    if (clearWorkFolder)
+        WorkFolder::ClearWorkFolder();
+    else
+        g().projectFile.clear();
     SetFileCaption();
     g().collezione = std::make_shared<Collezione>();
     g().collezione->TastoPanico->Livello = 3;

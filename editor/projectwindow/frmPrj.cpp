@@ -562,7 +562,9 @@ void frmPrj::AutoStart()
     if (embedded) {
         g().projectFile = path;
         bool opened = false;
+        bool refused = false;
         if (!path.isEmpty() && QFileInfo(path).isFile() && refusedOpen(path)) {
+            refused = true;
             m_hostProjectNotOpened = true;
         } else if (!path.isEmpty() && QFileInfo(path).isFile()) {
             WorkFolder::ClearWorkFolder();
@@ -589,7 +591,11 @@ void frmPrj::AutoStart()
         }
         if (!opened) {
             const bool failed = !path.isEmpty() && QFileInfo(path).isFile();
-            ActiveBar21_ToolClick(kFileBand, QStringLiteral("mnunewprj"));
+            // The host's archive lies inside the work folder: the new project leaves it there.
+            if (refused)
+                newProject(false);
+            else
+                ActiveBar21_ToolClick(kFileBand, QStringLiteral("mnunewprj"));
             g().projectFile = failed ? QString() : path;
         } else {
             g().projectFile = path;

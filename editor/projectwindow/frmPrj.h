@@ -162,6 +162,9 @@ private:
     // Menu commands.
     bool saveQuestion(bool withCancel, bool &cancelled);
     void newProjectCommand();
+    // The new project's steps after the save question; the work folder is cleared unless it
+    // holds a file that must stay (an archive refused there).
+    void newProject(bool clearWorkFolder);
     void openProjectCommand();
     void saveProjectCommand();
     // True when the archive was written.

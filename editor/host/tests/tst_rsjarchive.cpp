@@ -635,6 +635,11 @@ private slots:
         using ProjectArchive::NameFit;
         QTest::newRow("outside Windows-1252, then a colon")
             << false << QStringLiteral("\u0141:b") << "B.rsx" << "" << fit(NameFit::OutsideCp1252) << 0x141u;
+        QTest::newRow("a separator, then outside Windows-1252")
+            << false << QStringLiteral("a\\c") << QStringLiteral("\u0141.rsx") << "" << fit(NameFit::OutsideCp1252)
+            << 0x141u;
+        QTest::newRow("a dot name, then outside Windows-1252")
+            << false << ".." << QStringLiteral("\u0141.rsx") << "" << fit(NameFit::OutsideCp1252) << 0x141u;
         QTest::newRow("a separator, then a colon")
             << false << QStringLiteral("a:b\\c") << "x.rsx" << "" << fit(NameFit::NotAName) << uint('\\');
         QTest::newRow("a dot name, then a control character")

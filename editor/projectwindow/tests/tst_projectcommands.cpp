@@ -6,6 +6,7 @@
 #include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorSecrets.h"
 #include "editor/host/EditorState.h"
+#include "editor/host/HostJobs.h"
 #include "editor/host/Labels.h"
 #include "editor/host/PrintFile.h"
 #include "editor/host/ScenarioFile.h"
@@ -23,6 +24,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -1926,6 +1928,123 @@ private slots:
         QCOMPARE(after.keys(), before.keys());
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Every road that opens, imports or saves an archive refuses one inside the work folder
+    // before anything is cleared: named with the reason, the file and the open project as they
+    // were.
+    void roadsRefuseFilesInsideWorkFolder_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("shown"); // "{k}" message k, "{where}" the file, "{work}" the work folder
+        const QString refusal = QStringLiteral("{L1750:{where}|{work}}");
+        QTest::newRow("recent project") << "recent" << "{9}\r" + refusal;
+        QTest::newRow("import from a project") << "import" << "{9}\r" + refusal;
+        QTest::newRow("start with a file to open") << "start" << "{9}\r" + refusal;
+        QTest::newRow("start with the host's file") << "start embedded" << "{9}\r" + refusal;
+        QTest::newRow("save as") << "save as" << "{20}\r" + refusal;
+        QTest::newRow("save") << "save" << "{20}\r" + refusal;
+    }
+    void roadsRefuseFilesInsideWorkFolder()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, shown);
+        WindowFixture f;
+        f.newProject();
+        QVERIFY(f.newScenario(QStringLiteral("A")) != 0);
+        g().collezione->Nome = QStringLiteral("Casa");
+        g().projectModified = false;
+        const QString work = EditorPaths::workFolder();
+        const QString inside = work + QStringLiteral("/sub/p.rsj");
+        QVERIFY(QDir().mkpath(QFileInfo(inside).path()));
+        QVERIFY(TestSupport::writeFile(inside, "the user's archive"));
+        const QMap<QString, QByteArray> before = scenarioFolderFiles();
+        EditorFileDialog::setHandler([inside](QWidget *, const EditorFileDialog::Request &) { return inside; });
+        MsgBox::clearShown();
+        if (road == QLatin1String("recent")) {
+            g().recentFiles[0] = inside;
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnufilecfg1"));
+        } else if (road == QLatin1String("import")) {
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuimportprj"));
+        } else if (road.startsWith(QLatin1String("start"))) {
+            if (road.endsWith(QLatin1String("embedded")))
+                g().parentExeName = QStringLiteral("HARVEK");
+            g().fileToOpen = inside;
+            f.window().AutoStart();
+        } else if (road == QLatin1String("save as")) {
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnusaveas"));
+        } else {
+            g().projectFile = inside;
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnusaveprj"));
+        }
+        shown.replace(QStringLiteral("{where}"), inside).replace(QStringLiteral("{work}"), work);
+        QCOMPARE(shownTexts().section(QStringLiteral("\n--\n"), 0, 0), withMessages(shown));
+        QCOMPARE(TestSupport::readFile(inside), QByteArray("the user's archive"));
+        // Nothing of the work folder was cleared.
+        const QMap<QString, QByteArray> after = scenarioFolderFiles();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // A work folder that is itself a link to another folder: the open refuses with the reason
+    // and removes nothing there, on the window's road and the job's.
+    void workFolderThatIsALinkIsNotOpened()
+    {
+        WindowFixture f;
+        f.newProject();
+        const QString elsewhere = f.home().file(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/deep")));
+        QVERIFY(TestSupport::writeFile(elsewhere + QStringLiteral("/keep.rsj"), "keep"));
+        QVERIFY(TestSupport::writeFile(elsewhere + QStringLiteral("/deep/keep.rsx"), "keep too"));
+        const QString work = EditorPaths::workFolder();
+        QVERIFY(QDir(work).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, work));
+        const QString src = f.home().file(QStringLiteral("src"));
+        Fixture::addScenario(src, QStringLiteral("A"), QStringLiteral("a"), true);
+        Fixture::writeDescription(src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=A.spt\\A.rsx")});
+        const QString rsj = f.home().file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        const QByteArray archive = TestSupport::readFile(rsj);
+        EditorFileDialog::setHandler([rsj](QWidget *, const EditorFileDialog::Request &) { return rsj; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
+        QCOMPARE(shownTexts().section(QStringLiteral("\n--\n"), 0, 0),
+                 Labels::message(9) + QLatin1Char('\r') + Labels::GetLabel(1751).arg(work));
+        QCOMPARE(HostJobs::doInfoXml(rsj), 2);
+        QCOMPARE(TestSupport::readFile(rsj), archive);
+        QCOMPARE(TestSupport::folderEntries(elsewhere), (QStringList{"deep", "keep.rsj"}));
+        QCOMPARE(TestSupport::readFile(elsewhere + QStringLiteral("/deep/keep.rsx")), QByteArray("keep too"));
+        QVERIFY(QFileInfo(work).isSymLink());
+    }
+
+    // The data folder reached through a link higher up: the open resolves it, loads the
+    // scenarios and keeps their folders.
+    void dataFolderThroughALinkKeepsLoadedScenarios()
+    {
+        WindowFixture f;
+        f.newProject();
+        const QByteArray home = qgetenv("ZEKV510_HOME");
+        const auto restoreHome = qScopeGuard([&home] { qputenv("ZEKV510_HOME", home); });
+        QVERIFY(QFile::link(f.home().path(), f.home().file(QStringLiteral("via"))));
+        qputenv("ZEKV510_HOME", f.home().file(QStringLiteral("via")).toLocal8Bit());
+        const QString src = f.home().file(QStringLiteral("src"));
+        Fixture::addScenario(src, QStringLiteral("A"), QStringLiteral("a"), true);
+        Fixture::addScenario(src, QStringLiteral("B"), QStringLiteral("b"), false);
+        Fixture::writeDescription(src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"), QStringLiteral("[file]"),
+                                   QStringLiteral("file1=A.spt\\A.rsx"), QStringLiteral("file2=B.spt\\B.rsx")});
+        const QString rsj = f.home().file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        EditorFileDialog::setHandler([rsj](QWidget *, const EditorFileDialog::Request &) { return rsj; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
+        QCOMPARE(shownTexts(), QString());
+        QCOMPARE(scenarioPaths(), (QStringList{"A.spt\\A.rsx", "B.spt\\B.rsx"}));
+        for (const auto &s : *g().collezione->scenari())
+            QVERIFY2(QFileInfo(s->FullPath).isFile(), qPrintable(s->FullPath));
+        QCOMPARE(HostJobs::doInfoXml(rsj), 0);
     }
 
     void embeddedExitSavesHostArchive()
