@@ -100,7 +100,8 @@ QString withMessages(QString text)
     static const QRegularExpression number(QStringLiteral("\\{(\\d+)\\}"));
     for (QRegularExpressionMatch m = number.match(text); m.hasMatch(); m = number.match(text))
         text.replace(m.capturedStart(), m.capturedLength(), Labels::message(m.captured(1).toInt()));
-    static const QRegularExpression label(QStringLiteral("\\{L(\\d+)(?::([^}]*))?\\}"));
+    // Innermost first: a label may stand in another's place holder.
+    static const QRegularExpression label(QStringLiteral("\\{L(\\d+)(?::([^{}]*))?\\}"));
     for (QRegularExpressionMatch m = label.match(text); m.hasMatch(); m = label.match(text)) {
         const QString l = Labels::GetLabel(m.captured(1).toInt());
         QString filled = l;
@@ -1765,6 +1766,15 @@ private slots:
              saved,
              oneLoaded},
             // A stray file of a listed folder's name gives way: the scenario loads.
+            {"unlisted folder named like the description",
+             {"A.spt/A.rsx", "Q/x.rsx"},
+             oneValue,
+             "{L1755:p.prj|{L1707:p.prj}}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"Q", "p.prj"}}},
             {"file named like a listed folder",
              {"A.spt/A.rsx", "X.spt/X.rsx", "Y.txt"},
              {"A.spt\\A.rsx", "X.spt\\X.rsx"},
