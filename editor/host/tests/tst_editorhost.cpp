@@ -479,6 +479,23 @@ private slots:
         QCOMPARE(TestSupport::folderEntries(outside), (QStringList{"deep", "o.rsj"}));
     }
 
+    // The stand-in project window's start refuses a file to open inside the work folder, before
+    // clearing it.
+    void standInWindowRefusesArchiveInsideWorkFolder()
+    {
+        const QString inside = EditorPaths::workFolder() + QStringLiteral("/sub/deep/p.rsj");
+        QVERIFY(QDir().mkpath(QFileInfo(inside).path()));
+        QVERIFY(TestSupport::writeFile(inside, "the user's archive"));
+        g().fileToOpen = inside;
+        const auto forget = qScopeGuard([] { g().fileToOpen.clear(); });
+        ProjectWindow window;
+        window.autoStart();
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QCOMPARE(MsgBox::shown().front().text,
+                 Labels::GetLabel(1750).arg(inside, EditorPaths::workFolder()));
+        QCOMPARE(TestSupport::readFile(inside), QByteArray("the user's archive"));
+    }
+
     // The jobs never take a file that lies inside the work folder, which they clear before and
     // after their work: refused (2) before anything is cleared, the file as it was.
     void jobsRefuseFilesInsideWorkFolder_data()
