@@ -147,7 +147,10 @@ void ProjectWindow::autoStart()
 {
     Labels::LocalizeForm(this);
     const QString file = g().fileToOpen;
-    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+    const QString refusal = file.isEmpty() ? QString() : WorkFolder::refusalOf(file);
+    if (!refusal.isEmpty()) {
+        MsgBox::show(refusal, MsgBox::Icon::Exclamation, MsgBox::Buttons::Ok, Labels::message(2), this);
+    } else if (!file.isEmpty() && QFileInfo(file).isFile()) {
         WorkFolder::ClearWorkFolder();
         QString err;
         if (ProjectArchive::LoadFilePrj(file, err, &m_tree)) {

@@ -38,6 +38,9 @@ qint32 doInfoXml(const QString &fileRsj)
 {
     if (!QFileInfo(fileRsj).isFile())
         return 1;
+    // An archive inside the work folder would be cleared away with it: not loaded.
+    if (WorkFolder::liesInside(fileRsj))
+        return 2;
     prepareWorkFolder();
     QString err;
     bool allKept = false;
@@ -56,6 +59,9 @@ qint32 makeCsv(const QString &fileRsj, const QString &fileCsv)
 {
     if (!QFileInfo(fileRsj).isFile())
         return 1;
+    // Neither the archive nor the print file may lie where the job's clearing would delete them.
+    if (WorkFolder::liesInside(fileRsj) || WorkFolder::liesInside(fileCsv))
+        return 2;
     prepareWorkFolder();
     BarModel bar;
     // A job without a database would write labels it cannot read: report it instead.

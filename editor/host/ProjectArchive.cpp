@@ -120,19 +120,22 @@ struct Unpacked
     QString description; // the description file, or "" when the archive could not be unpacked
     // Top-level entries whose names are too long for a file here, by folded name.
     QSet<QString> lostFiles;
-    // Scenario folders whose inner zip was not unpacked, by folded name, with the reason.
-    QHash<QString, QString> lostFolders;
+    // Scenario folders whose inner zip was not unpacked, by folded name: the name and the reason.
+    QHash<QString, QPair<QString, QString>> lostFolders;
+    // Top-level files removed to make room for a scenario folder of their name.
+    QStringList removedFiles;
     // Files of a scenario folder's inner zip whose names are too long, by the folder's folded
     // name: the folder's name and the files' names as the archive has them.
     QHash<QString, QPair<QString, QStringList>> lostInner;
-    // Entries a later entry of the same name in another letter case replaced, as the open names
-    // them ("<folder>" for an inner zip, "<folder>\\<file>" for a file in one, or the name), and
-    // the replaced folders by folded name.
-    QStringList replaced;
-    QSet<QString> replacedFolders;
+    // Entries a later entry of the same name replaced, as the open names them ("<folder>" for an
+    // inner zip, "<folder>\\<file>" for a file in one, or the name), each with whether the later
+    // one is spelt the same; and the replaced folders by folded name, with the same flag.
+    QList<QPair<QString, bool>> replaced;
+    QHash<QString, bool> replacedFolders;
     bool allMade() const
     {
-        return lostFiles.isEmpty() && lostFolders.isEmpty() && lostInner.isEmpty() && replaced.isEmpty();
+        return lostFiles.isEmpty() && lostFolders.isEmpty() && lostInner.isEmpty() && replaced.isEmpty() &&
+               removedFiles.isEmpty();
     }
 };
 
@@ -150,8 +153,10 @@ Unpacked unpack(const QString &archive, const QString &folder)
         ZipResult::Ok)
         return out;
     for (const QString &name : leftOut) {
-        if (name.endsWith(kZipSuffix, Qt::CaseInsensitive))
-            out.lostFolders.insert(name.chopped(kZipSuffix.size()).toCaseFolded(), Labels::message(36));
+        if (name.endsWith(kZipSuffix, Qt::CaseInsensitive)) {
+            const QString base = name.chopped(kZipSuffix.size());
+            out.lostFolders.insert(base.toCaseFolded(), {base, Labels::message(36)});
+        }
         else
             out.lostFiles.insert(name.toCaseFolded());
     }
@@ -160,9 +165,10 @@ Unpacked unpack(const QString &archive, const QString &folder)
         if (name.compare(kInfoXml, Qt::CaseInsensitive) == 0)
             continue;
         const bool zip = name.endsWith(kZipSuffix, Qt::CaseInsensitive);
-        out.replaced.append(zip ? name.chopped(kZipSuffix.size()) : name);
+        const bool same = QFileInfo::exists(Paths::join(folder, name));
+        out.replaced.append({zip ? name.chopped(kZipSuffix.size()) : name, same});
         if (zip)
-            out.replacedFolders.insert(name.chopped(kZipSuffix.size()).toCaseFolded());
+            out.replacedFolders.insert(name.chopped(kZipSuffix.size()).toCaseFolded(), same);
     }
     const QStringList files = topFiles(folder);
     if (files.isEmpty())
@@ -187,11 +193,17 @@ Unpacked unpack(const QString &archive, const QString &folder)
         const QString base = fi.completeBaseName();
         const QString sub = Paths::join(folder, base);
         // A folder named like a file of the archive itself (its description, its index) cannot
-        // be made beside that file: the folder is left out, and the file stays.
+        // be made beside that file: the folder is left out, and the file stays. Any other file
+        // of that name gives way to the folder.
         if (QFileInfo(sub).isFile()) {
-            out.lostFolders.insert(base.toCaseFolded(), nameFitReason(NameCheck{NameFit::Reserved, 0, base}));
-            dropZip(fi);
-            continue;
+            if (base.compare(kInfoXml, Qt::CaseInsensitive) == 0 ||
+                base.endsWith(QStringLiteral(".prj"), Qt::CaseInsensitive) || !QFile::remove(sub)) {
+                out.lostFolders.insert(base.toCaseFolded(),
+                                       {base, nameFitReason(NameCheck{NameFit::Reserved, 0, base})});
+                dropZip(fi);
+                continue;
+            }
+            out.removedFiles.append(base);
         }
         if (!QDir().mkpath(sub) || !isDirectChild(folder, sub))
             return out;
@@ -202,7 +214,7 @@ Unpacked unpack(const QString &archive, const QString &folder)
         if (!lost.isEmpty())
             out.lostInner.insert(base.toCaseFolded(), {base, lost});
         for (const QString &name : replacedInner)
-            out.replaced.append(base + QLatin1Char('\\') + name);
+            out.replaced.append({base + QLatin1Char('\\') + name, QFileInfo::exists(Paths::join(sub, name))});
         dropZip(fi);
     }
     const QString named = Paths::join(folder, descriptionNameOf(archive));
@@ -448,9 +460,10 @@ QString lostReason(const Unpacked &unpacked, const QString &value, const QString
     const QString key = folderName.toCaseFolded();
     QString unpacking;
     if (const auto it = unpacked.lostFolders.constFind(key); it != unpacked.lostFolders.constEnd())
-        unpacking = *it;
-    else if (unpacked.replacedFolders.contains(key))
-        unpacking = Labels::GetLabel(1716);
+        unpacking = it->second;
+    else if (const auto replaced = unpacked.replacedFolders.constFind(key);
+             replaced != unpacked.replacedFolders.constEnd())
+        unpacking = Labels::GetLabel(*replaced ? 1754 : 1716);
     else if (const auto inner = unpacked.lostInner.constFind(key); inner != unpacked.lostInner.constEnd())
         for (const QString &lost : inner->second)
             if (lost.compare(fileName, Qt::CaseInsensitive) == 0)
@@ -581,14 +594,17 @@ QString withReason(const Entry &e)
     return withReason(e.value, e.reason);
 }
 
-// The files of scenario folders that the unpacking could not make and that no entry lists (a
-// listed one leaves its entry out): one line each, saying that they will not be kept.
+// What the unpacking could not make or replaced and no entry lists (a listed one leaves its entry
+// out): the files of scenario folders, the folders themselves with the reason, and the entries a
+// later one of the same name replaced; one line each, saying that they will not be kept.
 QString lostFilesBeside(const Unpacked &unpacked, const QList<Entry> &entries)
 {
     QSet<QString> listed;
+    QSet<QString> listedFolders;
     for (const Entry &e : entries) {
         const auto [folderName, fileName] = valueParts(e.value);
         listed.insert(folderName.toCaseFolded() + QLatin1Char('\\') + fileName.toCaseFolded());
+        listedFolders.insert(folderName.toCaseFolded());
     }
     QStringList folders = unpacked.lostInner.keys();
     folders.sort();
@@ -599,57 +615,74 @@ QString lostFilesBeside(const Unpacked &unpacked, const QList<Entry> &entries)
             if (!listed.contains(key + QLatin1Char('\\') + file.toCaseFolded()))
                 lines += Labels::GetLabel(1711).arg(ShownText::name(file), ShownText::name(folderName)) + kCr;
     }
-    // What a later entry of the same name replaced, unless an entry is left out for it.
+    QStringList lost = unpacked.lostFolders.keys();
+    lost.sort();
+    for (const QString &key : lost)
+        if (!listedFolders.contains(key)) {
+            const auto &[folderName, reason] = unpacked.lostFolders.value(key);
+            lines += Labels::GetLabel(1755).arg(ShownText::name(folderName), reason) + kCr;
+        }
+    // What a later entry of the same name replaced, unless an entry is left out for it; once for
+    // each name.
     QSet<QString> told;
     for (const Entry &e : entries)
         if (e.folderReplaced)
             told.insert(valueParts(e.value).first.toCaseFolded());
-    for (const QString &name : unpacked.replaced)
-        if (!told.contains(name.toCaseFolded()))
-            lines += Labels::GetLabel(1713).arg(ShownText::name(name)) + kCr;
+    for (const auto &[name, same] : unpacked.replaced) {
+        if (told.contains(name.toCaseFolded()))
+            continue;
+        told.insert(name.toCaseFolded());
+        lines += Labels::GetLabel(same ? 1753 : 1713).arg(ShownText::name(name)) + kCr;
+    }
     return lines;
 }
 
-// Whether a folder of the work folder is the one an entry names: as the look-up finds it,
-// letter case aside only for a name the description can hold.
-bool listedFolder(const QString &folderName, const QList<Entry> &entries)
+// The entries that name a folder of the work folder: as the look-up finds it, letter case aside
+// only for a name the description can hold.
+QList<const Entry *> entriesOf(const QString &folderName, const QList<Entry> &entries)
 {
+    QList<const Entry *> of;
     for (const Entry &e : entries) {
         const QString listed = valueParts(e.value).first;
         if (listed == folderName ||
             (listed.compare(folderName, Qt::CaseInsensitive) == 0 && Ansi::fitsCp1252(folderName)))
-            return true;
+            of.append(&e);
     }
-    return false;
+    return of;
 }
 
 // The work folder keeps only what the next save writes from it: the folders of the loaded
 // scenarios, the description read and the index. Anything else would stay unseen until the
 // project is closed, and could stand where a save writes its description or an import its
-// folder. A removed folder that no entry names gets a line of its own; `removed` tells whether
-// anything went.
+// folder. Each removed item is named, unless an entry's line already says that its files go;
+// `removed` tells whether anything went.
 QString removeUnloaded(const QString &work, const QString &description, const QSet<QString> &loadedFolders,
                        const QList<Entry> &entries, bool &removed)
 {
-    removed = false;
+    const QString descriptionName = QFileInfo(description).fileName();
+    const QList<WorkFolder::Removed> gone =
+        WorkFolder::removeAllBut(work, loadedFolders, [&descriptionName](const QString &name) {
+            return name == descriptionName || name.compare(kInfoXml, Qt::CaseInsensitive) == 0;
+        });
+    removed = !gone.isEmpty();
     QString lines;
-    const QDir dir(work);
-    for (const QFileInfo &fi : dir.entryInfoList(
-             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
-        const QString name = fi.fileName();
-        if (fi.isDir() && !fi.isSymLink()) {
-            if (loadedFolders.contains(fi.canonicalFilePath()))
-                continue;
-            WorkFolder::removeTree(fi.filePath());
-            removed = true;
-            if (!listedFolder(name, entries))
-                lines += Labels::GetLabel(1714).arg(ShownText::name(name)) + kCr;
+    for (const WorkFolder::Removed &r : gone) {
+        if (!r.folder) {
+            lines += Labels::GetLabel(1752).arg(ShownText::name(r.name)) + kCr;
             continue;
         }
-        if (name == QFileInfo(description).fileName() || name.compare(kInfoXml, Qt::CaseInsensitive) == 0)
+        const QList<const Entry *> of = entriesOf(r.name, entries);
+        if (of.isEmpty()) {
+            lines += Labels::GetLabel(1714).arg(ShownText::name(r.name)) + kCr;
             continue;
-        QFile::remove(fi.filePath());
-        removed = true;
+        }
+        const bool told = std::any_of(of.cbegin(), of.cend(), [](const Entry *e) { return e->filesTold; });
+        if (told || r.files.isEmpty())
+            continue;
+        QStringList files;
+        for (const QString &f : r.files)
+            files.append(QLatin1Char('"') + ShownText::name(f) + QLatin1Char('"'));
+        lines += Labels::GetLabel(1756).arg(ShownText::name(r.name), files.join(QStringLiteral(", "))) + kCr;
     }
     return lines;
 }
@@ -716,37 +749,6 @@ QString protectedFileValue(const QString &value)
     return value;
 }
 
-QString xmlText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        switch (c) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        default:
-            // Characters XML cannot carry become blanks; the rest of non-ASCII as references.
-            if ((c < 0x20 && c != '\t') || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
-                out += QLatin1Char(' ');
-            else if (c > 0x7E)
-                out += QStringLiteral("&#%1;").arg(quint32(c));
-            else
-                out += QChar(char16_t(c));
-        }
-    }
-    return out;
-}
-
 // The index of the first scenario that the next open would not find again, or -1: its [file]
 // value as the open's reader takes it from the description is not the value written, or does
 // not lead to the same file, or its folder's inner zip would unpack onto another entry of the
@@ -807,6 +809,10 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
     QCoreApplication::processEvents();
     if (!QFileInfo(filePrjIn).isFile()) {
         errOut = Labels::message(31);
+        return false;
+    }
+    if (WorkFolder::isLink()) {
+        errOut = WorkFolder::linkRefusal();
         return false;
     }
     const QString work = EditorPaths::workFolder();
@@ -886,6 +892,8 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
             e.reason += QLatin1Char(' ') + Labels::GetLabel(stays ? 1712 : 1703);
     }
     leftOut += lostFilesBeside(unpacked, entries);
+    for (const QString &name : unpacked.removedFiles)
+        leftOut += Labels::GetLabel(1752).arg(ShownText::name(name)) + kCr;
     for (const Entry &e : entries)
         reportedAway(e, missing, leftOut, invalid);
     bool removed = false;
@@ -898,70 +906,11 @@ bool LoadFilePrj(const QString &filePrjIn, QString &errOut, ProjectTree *tree, b
     return ok;
 }
 
-bool BuildInfoFile(const QString &destFolder, const QStringList &names, const QStringList &descriptions,
-                   QString &errOut)
-{
-    int last = 0;
-    for (int k = 1; k < names.size(); ++k)
-        if (!names[k].isEmpty())
-            last = k;
-    if (last == 0)
-        return true;
-    int compiled = 0;
-    for (int k = 1; k <= last; ++k)
-        if (!names[k].isEmpty())
-            ++compiled;
-    if (compiled > 255) {
-        errOut = Labels::GetLabel(1657);
-        return false;
-    }
-    // Distinct ids: the first ones of a shuffled 1..255.
-    QList<int> ids(255);
-    std::iota(ids.begin(), ids.end(), 1);
-    std::shuffle(ids.begin(), ids.end(), *QRandomGenerator::global());
-
-    QString text =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<script>\r\n<creator_sw>\r\n");
-    text +=
-        QStringLiteral("<name>") + xmlText(EditorPaths::libraryBaseName()) + QStringLiteral("</name>\r\n");
-    text +=
-        QStringLiteral("<ver_sw>") + EditorVersion::text() + QStringLiteral("</ver_sw>\r\n</creator_sw>\r\n");
-    text += QStringLiteral("<panic>") + xmlText(GetPanicCommand(*g().collezione->TastoPanico)) +
-            QStringLiteral("</panic>\r\n");
-    int n = 0;
-    for (int k = 1; k <= last; ++k) {
-        if (names[k].isEmpty())
-            continue;
-        const QString tag = QStringLiteral("scenario_%1").arg(k);
-        text += QLatin1Char('<') + tag + QStringLiteral(">\r\n");
-        text += QStringLiteral("<name>") + xmlText(names[k]) + QStringLiteral("</name>\r\n");
-        text += QStringLiteral("<id>%1</id>\r\n").arg(ids[n++]);
-        text += QStringLiteral("<description>") + xmlText(descriptions.value(k)) +
-                QStringLiteral("</description>\r\n");
-        text += QStringLiteral("</") + tag + QStringLiteral(">\r\n");
-    }
-    text += QStringLiteral("</script>\r\n");
-    const QString path = Paths::join(destFolder, QStringLiteral("info.xml"));
-    if (!Files::replaceAtomically(path, text.toLatin1())) {
-        errOut = Labels::GetLabel(1738).arg(QStringLiteral("info.xml"));
-        return false;
-    }
-    return true;
-}
-
-bool ValidateCompile()
-{
-    const QString work = EditorPaths::workFolder();
-    for (const auto &s : *g().collezione->scenari()) {
-        const QString p = resolveScenarioFile(work, s->FilePath);
-        if (p.isEmpty() || WorkFolder::GetScriptStatus(p) != -1)
-            return false;
-    }
-    return true;
-}
-
 bool SaveFilePrj(const QString &archivePath, QString &errOut)
 {
+    // An archive inside the work folder would go with the next clearing of it.
+    if (errOut = WorkFolder::refusalOf(archivePath); !errOut.isEmpty())
+        return false;
     const Collezione &c = *g().collezione;
     if (c.Nome.trimmed().isEmpty()) {
         errOut = Labels::message(98);
@@ -990,7 +939,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
         for (const auto &s : *g().collezione->scenari())
             if (const QString p = resolveScenarioFile(work, s->FilePath);
                 !p.isEmpty() && QFileInfo(p).absoluteDir().canonicalPath() == standing.canonicalFilePath()) {
-                errOut += s->FileName + kCr;
+                errOut += ShownText::name(s->FileName) + kCr;
                 break;
             }
         errOut += Labels::GetLabel(1715).arg(ShownText::name(descriptionName));
@@ -1016,7 +965,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     const QByteArray descriptionText = descriptionBytes(values);
     if (const qsizetype lost = firstNotKept(work, descriptionName, descriptionText, values, scenarioFiles, listed);
         lost >= 0) {
-        errOut = Labels::message(22) + kCr + scenarioNames.at(lost);
+        errOut = Labels::message(22) + kCr + ShownText::name(scenarioNames.at(lost));
         return false;
     }
 
@@ -1056,7 +1005,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
         // letter case, a stray file whose name the zip cannot hold) names the scenario, so that
         // the user knows which one to rename or delete.
         if (innerNames.contains(dir.dirName().toCaseFolded())) {
-            errOut = Labels::message(89) + kCr + s->FileName;
+            errOut = Labels::message(89) + kCr + ShownText::name(s->FileName);
             return false;
         }
         innerNames.insert(dir.dirName().toCaseFolded());
@@ -1066,7 +1015,7 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
                 files.append(f.filePath());
         const QString inner = Paths::join(t, dir.dirName() + QStringLiteral(".zip"));
         if (files.isEmpty() || ZipArchive::create(inner, files, 9) != ZipResult::Ok) {
-            errOut = Labels::message(89) + kCr + s->FileName;
+            errOut = Labels::message(89) + kCr + ShownText::name(s->FileName);
             return false;
         }
         innerZips.append(inner);

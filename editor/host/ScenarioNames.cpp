@@ -66,7 +66,7 @@ QString nameFitReason(const NameCheck &check)
     case NameFit::NameTooLong:
         return Labels::message(36);
     case NameFit::Reserved:
-        return Labels::GetLabel(1707).arg(check.name);
+        return Labels::GetLabel(1707).arg(ShownText::name(check.name));
     }
     return QString();
 }

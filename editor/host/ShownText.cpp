@@ -2,6 +2,8 @@
 
 #include "platform/text/Ansi.h"
 
+#include <QList>
+
 namespace ShownText {
 
 namespace {

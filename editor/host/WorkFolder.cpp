@@ -2,10 +2,12 @@
 
 #include "editor/host/EditorState.h"
 #include "editor/host/Labels.h"
+#include "editor/host/ShownText.h"
 #include "platform/base/Paths.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTime>
@@ -38,26 +40,124 @@ void removeTree(const QString &folder)
     QDir(folder).removeRecursively(); // removes links themselves, never their targets
 }
 
+namespace {
+// Every entry under the folder, links as entries of their own (never followed): files first,
+// then the folders, deepest first, so that each folder is empty when it is removed.
+void removeBelow(const QString &folder)
+{
+    QStringList folders;
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi = it.nextFileInfo();
+        if (fi.isDir() && !fi.isSymLink())
+            folders.append(fi.filePath());
+        else
+            files.append(fi.filePath());
+    }
+    for (const QString &f : files)
+        QFile::remove(f);
+    for (auto f = folders.crbegin(); f != folders.crend(); ++f)
+        QDir().rmdir(*f);
+}
+
+// The path with every link resolved; for a path that does not exist (yet), its nearest existing
+// folder resolved and the rest appended.
+QString resolved(const QString &path)
+{
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList rest;
+    forever
+    {
+        const QFileInfo fi(current);
+        if (QString out = fi.canonicalFilePath(); !out.isEmpty()) {
+            for (auto r = rest.crbegin(); r != rest.crend(); ++r)
+                out = Paths::join(out, *r);
+            return out;
+        }
+        const QString parent = fi.path();
+        if (parent == current)
+            return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        rest.append(fi.fileName());
+        current = parent;
+    }
+}
+
+bool within(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(dir.relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+} // namespace
+
 void ClearWorkFolder()
 {
-    const QDir work(EditorPaths::workFolder());
-    if (work.exists()) {
-        const auto files = QDir::Files | QDir::Hidden | QDir::System;
-        for (const QFileInfo &sub : work.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            if (sub.isSymLink()) {
-                QFile::remove(sub.filePath());
-                continue;
-            }
-            QDir d(sub.filePath());
-            for (const QString &f : d.entryList(files))
-                QFile::remove(d.filePath(f));
-            work.rmdir(sub.fileName());
-        }
-        for (const QString &f : work.entryList(files))
-            QFile::remove(work.filePath(f));
-    }
+    const QFileInfo work(EditorPaths::workFolder());
+    if (work.isDir() && !work.isSymLink())
+        removeBelow(work.filePath());
     g().collezione = std::make_shared<Collezione>();
     g().projectFile.clear();
+}
+
+bool isLink()
+{
+    return QFileInfo(EditorPaths::workFolder()).isSymLink();
+}
+
+QString linkRefusal()
+{
+    return Labels::GetLabel(1751).arg(ShownText::name(EditorPaths::workFolder()));
+}
+
+bool liesInside(const QString &file)
+{
+    const QString work = resolved(EditorPaths::workFolder());
+    // The entry itself (a link in the work folder goes with it) and what it leads to.
+    const QFileInfo fi(file);
+    const QString entry = Paths::join(resolved(fi.absolutePath()), fi.fileName());
+    return within(entry, work) || within(resolved(file), work);
+}
+
+QString refusalOf(const QString &file)
+{
+    if (!liesInside(file))
+        return QString();
+    return Labels::GetLabel(1750).arg(ShownText::name(file), ShownText::name(EditorPaths::workFolder()));
+}
+
+QList<Removed> removeAllBut(const QString &work, const QSet<QString> &keptFolders,
+                            const std::function<bool(const QString &)> &keptFile)
+{
+    QList<Removed> removed;
+    if (QFileInfo(work).isSymLink())
+        return removed;
+    const QDir dir(work);
+    for (const QFileInfo &fi :
+         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (fi.isDir() && !fi.isSymLink()) {
+            if (keptFolders.contains(fi.canonicalFilePath()))
+                continue;
+            removed.append({fi.fileName(), true, filesBelow(fi.filePath())});
+            removeTree(fi.filePath());
+            continue;
+        }
+        if (keptFile(fi.fileName()))
+            continue;
+        QFile::remove(fi.filePath());
+        removed.append({fi.fileName(), false, {}});
+    }
+    return removed;
 }
 
 QString MakeUniqueFolder(const QString &baseFolder, QString &errOut, const QString &prefix)

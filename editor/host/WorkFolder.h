@@ -1,13 +1,48 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // Small shared file procedures of the editor.
 namespace WorkFolder {
 
-// Empties the work folder (not forced: read-only files and their folders stay), makes the open
-// project a new empty one and clears the current project path.
+// Empties the work folder, nested folders included (not forced: read-only files and their
+// folders stay), makes the open project a new empty one and clears the current project path.
+// Links in it are removed, never followed; when the work folder's own entry is a link, nothing
+// is removed through it.
 void ClearWorkFolder();
+
+// Whether the work folder's own entry is a link: no project is opened into it.
+bool isLink();
+
+// The refusal of a project opened into a work folder that is a link (naming it and the reason).
+QString linkRefusal();
+
+// Whether the file (for a new one: where it would be made) lies inside the work folder, paths
+// compared after resolving links: the next clearing of the work folder would delete it.
+bool liesInside(const QString &file);
+
+// "" when a command may read or write the file from where it is; otherwise the refusal, naming
+// the file and the reason. Checked before the work folder is cleared.
+QString refusalOf(const QString &file);
+
+// What the open removed from the work folder, entry by entry.
+struct Removed
+{
+    QString name;       // the entry's name in the work folder
+    bool folder = false;
+    QStringList files;  // a folder's files, relative to it, "/" between folders, sorted
+};
+
+// Removes every entry of the work folder but the folders `keptFolders` (canonical paths, links
+// resolved: the work folder may be reached through a link higher up) and the files `keptFile`
+// names; a link is removed itself, never followed. Nothing is removed when the work folder's own
+// entry is a link.
+QList<Removed> removeAllBut(const QString &work, const QSet<QString> &keptFolders,
+                            const std::function<bool(const QString &)> &keptFile);
 
 // A free name "<prefix><1..100000>" under the base folder (created when missing), not created
 // itself; "" with message 88 in errOut when the base folder cannot be made.

@@ -645,7 +645,15 @@ void frmPrj::newProjectCommand()
     bool cancelled = false;
     if (!saveQuestion(true, cancelled))
         return;
-    WorkFolder::ClearWorkFolder();
+    newProject(true);
+}
+
+void frmPrj::newProject(bool clearWorkFolder)
+{
+    if (clearWorkFolder)
+        WorkFolder::ClearWorkFolder();
+    else
+        g().projectFile.clear();
     SetFileCaption();
     g().collezione = std::make_shared<Collezione>();
     g().collezione->TastoPanico->Livello = 3;
@@ -665,7 +673,9 @@ void frmPrj::openProjectCommand()
     request.filter = QStringLiteral("File Progetto (*.rsj) |*.rsj|");
     request.flags = 2054;
     const QString chosen = EditorFileDialog::show(this, request);
-    if (!chosen.isEmpty()) {
+    if (!chosen.isEmpty() && refusedOpen(chosen)) {
+        // Nothing was cleared: the open project stays as it was.
+    } else if (!chosen.isEmpty()) {
         WorkFolder::ClearWorkFolder();
         QString err;
         busy(true);
@@ -764,7 +774,7 @@ void frmPrj::importProjectCommand()
     request.flags = 2054;
     const QString chosen = EditorFileDialog::show(this, request);
     QString unpacked;
-    if (!chosen.isEmpty()) {
+    if (!chosen.isEmpty() && !refusedOpen(chosen)) {
         QList<ProjectArchive::ImportRow> rows;
         QString err;
         busy(true);
@@ -830,6 +840,8 @@ void frmPrj::OpenRecentFile(int n)
         showWarning(Labels::message(97));
         return;
     }
+    if (refusedOpen(file))
+        return;
     WorkFolder::ClearWorkFolder();
     QString err;
     busy(true);

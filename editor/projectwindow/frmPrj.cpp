@@ -562,7 +562,11 @@ void frmPrj::AutoStart()
     if (embedded) {
         g().projectFile = path;
         bool opened = false;
-        if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        bool refused = false;
+        if (!path.isEmpty() && QFileInfo(path).isFile() && refusedOpen(path)) {
+            refused = true;
+            m_hostProjectNotOpened = true;
+        } else if (!path.isEmpty() && QFileInfo(path).isFile()) {
             WorkFolder::ClearWorkFolder();
             QString err;
             busy(true);
@@ -587,7 +591,11 @@ void frmPrj::AutoStart()
         }
         if (!opened) {
             const bool failed = !path.isEmpty() && QFileInfo(path).isFile();
-            ActiveBar21_ToolClick(kFileBand, QStringLiteral("mnunewprj"));
+            // The host's archive lies inside the work folder: the new project leaves it there.
+            if (refused)
+                newProject(false);
+            else
+                ActiveBar21_ToolClick(kFileBand, QStringLiteral("mnunewprj"));
             g().projectFile = failed ? QString() : path;
         } else {
             g().projectFile = path;
@@ -597,7 +605,7 @@ void frmPrj::AutoStart()
         return;
     }
     if (!path.isEmpty() && QFileInfo(path).isFile() &&
-        QFileInfo(path).suffix().toUpper() == QLatin1String("RSJ")) {
+        QFileInfo(path).suffix().toUpper() == QLatin1String("RSJ") && !refusedOpen(path)) {
         WorkFolder::ClearWorkFolder();
         QString err;
         busy(true);
@@ -615,6 +623,14 @@ void frmPrj::AutoStart()
         }
     }
     SetFileCaption();
+}
+
+bool frmPrj::refusedOpen(const QString &file)
+{
+    const QString refusal = WorkFolder::refusalOf(file);
+    if (!refusal.isEmpty())
+        showWarning(Labels::message(9) + QLatin1Char('\r') + refusal);
+    return !refusal.isEmpty();
 }
 
 bool frmPrj::loadProject(const QString &file, QString &err)

@@ -162,6 +162,9 @@ private:
     // Menu commands.
     bool saveQuestion(bool withCancel, bool &cancelled);
     void newProjectCommand();
+    // The new project's steps after the save question; the work folder is cleared unless it
+    // holds a file that must stay (an archive refused there).
+    void newProject(bool clearWorkFolder);
     void openProjectCommand();
     void saveProjectCommand();
     // True when the archive was written.
@@ -177,6 +180,9 @@ private:
     void exitCommandImpl();
     void forwardToActionBar(const QString &toolName);
     bool loadProject(const QString &file, QString &err);
+    // Shows the refusal of an archive that lies inside the work folder (message 9 and the
+    // reason); true when refused. Checked before the work folder is cleared.
+    bool refusedOpen(const QString &file);
     void unloadWindow();
     void busy(bool on);
     void showWarning(const QString &text);

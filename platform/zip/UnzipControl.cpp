@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -73,6 +74,87 @@ quint32 crc32Update(quint32 crc, const char *data, size_t size)
     for (size_t i = 0; i < size; ++i)
         crc = kCrcTable[(crc ^ static_cast<unsigned char>(data[i])) & 0xFFu] ^ (crc >> 8);
     return ~crc;
+}
+
+// Whether the zip library's guess reads the bytes as UTF-8 (or ASCII): every byte outside
+// printable ASCII, CR, LF and TAB starts a complete multi-byte sequence.
+bool guessedUtf8(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = b[i];
+        if ((c > 31 && c < 128) || c == '\r' || c == '\n' || c == '\t')
+            continue;
+        int more = 0;
+        if ((c & 0xE0) == 0xC0)
+            more = 1;
+        else if ((c & 0xF0) == 0xE0)
+            more = 2;
+        else if ((c & 0xF8) == 0xF0)
+            more = 3;
+        else
+            return false;
+        if (i + more >= n)
+            return false;
+        for (int j = 1; j <= more; ++j)
+            if ((b[i + j] & 0xC0) != 0x80)
+                return false;
+        i += more;
+    }
+    return true;
+}
+
+bool isControlByte(char c)
+{
+    return c >= 0x01 && c <= 0x1F;
+}
+
+// An entry's name. A name written with the UTF-8 flag reads as UTF-8. In a name without it,
+// every byte 0x01 to 0x1F is that control character (as the project description, read as
+// Windows-1252, names it), and the rest reads as the library's guess would read it without
+// those bytes: UTF-8 when they form UTF-8, else code page 437 (where those bytes would become
+// pictures such as U+263A, and the name another one than the description lists).
+std::optional<QString> entryName(zip_t *archive, zip_uint64_t index)
+{
+    const char *rawName = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+    if (!rawName)
+        return std::nullopt;
+    const QByteArray raw(rawName);
+    const char *strictName = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    if (!strictName)
+        return std::nullopt;
+    const QByteArray strict(strictName);
+    // The strict reading converts only a name without the flag (and not plain ASCII).
+    if (strict == raw || !std::any_of(raw.cbegin(), raw.cend(), isControlByte)) {
+        const char *guessed = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+        if (!guessed)
+            return std::nullopt;
+        return QString::fromUtf8(guessed);
+    }
+    QByteArray rest = raw;
+    rest.removeIf(isControlByte);
+    QString name;
+    if (guessedUtf8(rest)) {
+        qsizetype run = 0;
+        for (qsizetype i = 0; i <= raw.size(); ++i) {
+            if (i < raw.size() && !isControlByte(raw[i]))
+                continue;
+            name += QString::fromUtf8(raw.mid(run, i - run));
+            if (i < raw.size())
+                name += QChar(char16_t(raw[i]));
+            run = i + 1;
+        }
+        return name;
+    }
+    // Code page 437 reads one byte as one character: the control bytes keep their places.
+    QList<uint> characters = QString::fromUtf8(strict).toUcs4();
+    if (characters.size() != raw.size())
+        return QString::fromUtf8(strict);
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        if (isControlByte(raw[i]))
+            characters[i] = uint(raw[i]);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), characters.size());
 }
 
 ArchivePtr openArchive(const QString &path)
@@ -386,8 +468,7 @@ int UnzipControl::entryInfo()
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     zip_file_get_external_attributes(archive.get(), index, 0, &opsys, &attributes);
-    const char *name = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
-    props.zi_FileName = name ? QString::fromUtf8(name) : QString();
+    props.zi_FileName = entryName(archive.get(), index).value_or(QString());
     props.zi_index = props.UnZIPIndex;
     props.zi_oSize = static_cast<qint64>(st.size);
     props.zi_cSize = static_cast<qint64>(st.comp_size);
@@ -430,8 +511,9 @@ int UnzipControl::extract()
     ctx.maxTotal = std::min(m_maxTotal, gMaxTotalSize);
     ctx.staged = &staged;
 
-    // What is to be written: on a file system that ignores letter case a later entry replaces an
-    // earlier one whose name differs only in case; here the earlier one is left out.
+    // What is to be written: a later entry replaces an earlier one of the same bare name (whatever
+    // their folder parts), and on a file system that ignores letter case one whose name differs
+    // only in case; here the earlier one is left out, and named.
     struct Chosen
     {
         zip_uint64_t index;
@@ -444,10 +526,10 @@ int UnzipControl::extract()
     const zip_int64_t last = props.UnZIPIndex >= 0 ? props.UnZIPIndex : count - 1;
     for (zip_int64_t i = first; i <= last; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
-        const char *rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
-        if (!rawName)
+        const std::optional<QString> read = entryName(archive.get(), index);
+        if (!read)
             return ZipResult::DamagedEntry;
-        const QString name = QString::fromUtf8(rawName);
+        const QString &name = *read;
         if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
             continue; // a directory entry: flat extraction has nothing to write
         if (isSymlinkEntry(archive.get(), index))
@@ -459,8 +541,7 @@ int UnzipControl::extract()
             continue;
         const QString folded = bare.toCaseFolded();
         if (const auto it = byFoldedName.constFind(folded); it != byFoldedName.constEnd()) {
-            if (chosen[*it].bare != bare)
-                replaced.append(chosen[*it].bare);
+            replaced.append(chosen[*it].bare);
             chosen[*it] = {index, bare};
             continue;
         }

@@ -28,8 +28,12 @@
 // declares fails when it passes its declared size. An entry whose name is longer than the file
 // system takes fails the operation too, unless the control was told to leave such entries out
 // (setLeaveOutLongNames): the others are then extracted and leftOutNames() lists those names;
-// such a control also names the entries that a later one of the same name in another letter
-// case replaced (replacedNames()).
+// such a control also names every entry that a later one of the same bare name (letter case
+// aside, whatever the folder parts) replaced (replacedNames()).
+//
+// Names written with the UTF-8 flag read as UTF-8. In a name without it every byte 0x01 to 0x1F
+// reads as that control character, and the rest as UTF-8 when it forms UTF-8, else as code
+// page 437.
 //
 // The other properties are kept for callers that set them and have no effect.
 class UnzipControl
@@ -109,8 +113,9 @@ public:
     void setLeaveOutLongNames(bool leaveOut) { m_leaveOutLongNames = leaveOut; }
     // The names the last extraction left out, as it would have written them.
     QStringList leftOutNames() const { return m_leftOut; }
-    // With leave-out on: the names of the entries the last extraction did not write because a
-    // later entry has the same name in another letter case (in the archive's order).
+    // With leave-out on: the bare names of the entries the last extraction did not write because
+    // a later entry has the same bare name, letter case aside (in the archive's order, a name
+    // once for each entry replaced).
     QStringList replacedNames() const { return m_replaced; }
 
     // Size caps for the extractions of every control (tests lower them).

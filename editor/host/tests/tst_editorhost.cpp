@@ -431,6 +431,118 @@ private slots:
         QVERIFY(QDir(EditorPaths::workFolder()).isEmpty());
     }
 
+    // The work folder is emptied whole, nested folders included; a link in it goes itself and
+    // what it leads to stays; a work folder that is itself a link is left as it is, while one
+    // reached through a link higher up (the data folder) is emptied.
+    void clearWorkFolderWholeNeverThroughALink_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("nested folders") << "nested" << true;
+        QTest::newRow("links to a folder and to a file") << "links" << true;
+        QTest::newRow("work folder that is a link") << "work link" << false;
+        QTest::newRow("data folder reached through a link") << "home link" << true;
+    }
+    void clearWorkFolderWholeNeverThroughALink()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, emptied);
+        // Files of the user's elsewhere, which no clearing may touch.
+        const QString outside = m_home->file(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/deep")));
+        QVERIFY(TestSupport::writeFile(outside + QStringLiteral("/o.rsj"), "mine"));
+        QVERIFY(TestSupport::writeFile(outside + QStringLiteral("/deep/d.rsx"), "mine too"));
+        const QByteArray home = qgetenv("ZEKV510_HOME");
+        const auto restoreHome = qScopeGuard([&home] { qputenv("ZEKV510_HOME", home); });
+        if (setup == QLatin1String("home link")) {
+            QVERIFY(QFile::link(m_home->path(), m_home->file(QStringLiteral("via"))));
+            qputenv("ZEKV510_HOME", m_home->file(QStringLiteral("via")).toLocal8Bit());
+        }
+        const QString work = EditorPaths::workFolder();
+        if (setup == QLatin1String("work link")) {
+            QVERIFY(QDir().mkpath(QFileInfo(work).path()));
+            QVERIFY(QFile::link(outside, work));
+        } else {
+            QVERIFY(QDir().mkpath(work + QStringLiteral("/sub/inner/deeper")));
+            QVERIFY(TestSupport::writeFile(work + QStringLiteral("/sub/inner/deep.rsx"), "x"));
+            QVERIFY(TestSupport::writeFile(work + QStringLiteral("/sub/inner/deeper/d.txt"), "x"));
+            QVERIFY(TestSupport::writeFile(work + QStringLiteral("/top.prj"), "x"));
+            Fixture::addScenario(work, QStringLiteral("A"), QStringLiteral("d"), true);
+        }
+        if (setup == QLatin1String("links")) {
+            QVERIFY(QFile::link(outside, work + QStringLiteral("/sub/to-folder")));
+            QVERIFY(QFile::link(outside + QStringLiteral("/o.rsj"), work + QStringLiteral("/to-file.rsj")));
+        }
+        g().projectFile = QStringLiteral("x.rsj");
+        g().collezione->Nome = QStringLiteral("old");
+        WorkFolder::ClearWorkFolder();
+        QVERIFY(g().projectFile.isEmpty() && g().collezione->Nome.isEmpty());
+        QCOMPARE(WorkFolder::isLink(), !emptied);
+        if (emptied)
+            QCOMPARE(TestSupport::folderEntries(work), QStringList());
+        QCOMPARE(TestSupport::readFile(outside + QStringLiteral("/o.rsj")), QByteArray("mine"));
+        QCOMPARE(TestSupport::readFile(outside + QStringLiteral("/deep/d.rsx")), QByteArray("mine too"));
+        QCOMPARE(TestSupport::folderEntries(outside), (QStringList{"deep", "o.rsj"}));
+    }
+
+    // The stand-in project window's start refuses a file to open inside the work folder, before
+    // clearing it.
+    void standInWindowRefusesArchiveInsideWorkFolder()
+    {
+        const QString inside = EditorPaths::workFolder() + QStringLiteral("/sub/deep/p.rsj");
+        QVERIFY(QDir().mkpath(QFileInfo(inside).path()));
+        QVERIFY(TestSupport::writeFile(inside, "the user's archive"));
+        g().fileToOpen = inside;
+        const auto forget = qScopeGuard([] { g().fileToOpen.clear(); });
+        ProjectWindow window;
+        window.autoStart();
+        QCOMPARE(MsgBox::shown().size(), size_t(1));
+        QCOMPARE(MsgBox::shown().front().text,
+                 Labels::GetLabel(1750).arg(inside, EditorPaths::workFolder()));
+        QCOMPARE(TestSupport::readFile(inside), QByteArray("the user's archive"));
+    }
+
+    // The jobs never take a file that lies inside the work folder, which they clear before and
+    // after their work: refused (2) before anything is cleared, the file as it was.
+    void jobsRefuseFilesInsideWorkFolder_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("place"); // the file's path in the work folder
+        for (const char *job : {"doinfoxml", "makecsv archive", "makecsv print file"})
+            for (const char *place : {"p", "sub/p", "sub/deep/p"})
+                QTest::addRow("%s, %s", job, place) << QString::fromLatin1(job) << QString::fromLatin1(place);
+    }
+    void jobsRefuseFilesInsideWorkFolder()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, place);
+        const QString work = EditorPaths::workFolder();
+        // A valid project outside, and the file in the work folder.
+        const QString src = m_home->file(QStringLiteral("src"));
+        Fixture::addScenario(src, QStringLiteral("A"), QStringLiteral("a"), true);
+        Fixture::writeDescription(src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=A.spt\\A.rsx")});
+        const QString outsideRsj = m_home->file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, outsideRsj, QStringLiteral("VANTOLDQ")));
+        const QString inside = work + QLatin1Char('/') + place + (job == QLatin1String("makecsv print file")
+                                                                        ? QStringLiteral(".csv")
+                                                                        : QStringLiteral(".rsj"));
+        QVERIFY(QDir().mkpath(QFileInfo(inside).path()));
+        QVERIFY(QFile::copy(outsideRsj, inside));
+        const QByteArray before = TestSupport::readFile(inside);
+        qint32 result = -1;
+        if (job == QLatin1String("doinfoxml"))
+            result = HostJobs::doInfoXml(inside);
+        else if (job == QLatin1String("makecsv archive"))
+            result = HostJobs::makeCsv(inside, m_home->file(QStringLiteral("p.csv")));
+        else
+            result = HostJobs::makeCsv(outsideRsj, inside);
+        QCOMPARE(result, 2);
+        QCOMPARE(TestSupport::readFile(inside), before);
+        QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("p.csv"))));
+    }
+
     void modalRunEmptiesWorkFolderOnlyStandalone_data()
     {
         QTest::addColumn<QString>("identity");

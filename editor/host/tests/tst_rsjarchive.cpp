@@ -6,6 +6,7 @@
 #include "editor/host/Labels.h"
 #include "editor/host/ProjectArchive.h"
 #include "editor/host/ScenarioFile.h"
+#include "editor/host/ShownText.h"
 #include "editor/host/WorkFolder.h"
 #include "platform/base/Files.h"
 #include "platform/ini/IniFile.h"
@@ -579,8 +580,8 @@ private slots:
         const QString standing = folder == QLatin1String("n.prj")
                                      ? QLatin1Char('\r') + Labels::GetLabel(1715).arg(folder)
                                      : QString();
-        QCOMPARE(err,
-                 Labels::message(22) + QLatin1Char('\r') + QFileInfo(file).completeBaseName() + standing);
+        QCOMPARE(err, Labels::message(22) + QLatin1Char('\r') +
+                          ShownText::name(QFileInfo(file).completeBaseName()) + standing);
         QCOMPARE(TestSupport::readFile(rsj), QByteArray("the earlier archive"));
         QVERIFY(!QFileInfo(work() + QStringLiteral("/n.prj")).isFile()); // no description written
         QCOMPARE(QDir(EditorPaths::editorFolder()).entryList({QStringLiteral("PRJ*")}, QDir::AllEntries),
@@ -634,6 +635,11 @@ private slots:
         using ProjectArchive::NameFit;
         QTest::newRow("outside Windows-1252, then a colon")
             << false << QStringLiteral("\u0141:b") << "B.rsx" << "" << fit(NameFit::OutsideCp1252) << 0x141u;
+        QTest::newRow("a separator, then outside Windows-1252")
+            << false << QStringLiteral("a\\c") << QStringLiteral("\u0141.rsx") << "" << fit(NameFit::OutsideCp1252)
+            << 0x141u;
+        QTest::newRow("a dot name, then outside Windows-1252")
+            << false << ".." << QStringLiteral("\u0141.rsx") << "" << fit(NameFit::OutsideCp1252) << 0x141u;
         QTest::newRow("a separator, then a colon")
             << false << QStringLiteral("a:b\\c") << "x.rsx" << "" << fit(NameFit::NotAName) << uint('\\');
         QTest::newRow("a dot name, then a control character")
@@ -679,25 +685,42 @@ private slots:
         QTest::addColumn<QStringList>("listed"); // the [file] values after A's
         QTest::addColumn<QStringList>("extra");  // more scenario files in the project folder
         QTest::addColumn<bool>("saved");
+        using Renames = QMap<QString, QString>;
+        QTest::addColumn<Renames>("renames"); // more names given in the archive (Fixture::infoZipProject)
         const QString e126(126, QChar(0xE9));
         const QString f249(249, QLatin1Char('f'));
         QTest::newRow("folder of 252 bytes")
-            << e126 << true << QStringList{e126 + "\\B.rsx"} << QStringList{} << false;
+            << e126 << true << QStringList{e126 + "\\B.rsx"} << QStringList{} << false << Renames{};
         QTest::newRow("folder with a colon")
-            << "a:b" << false << QStringList{"a:b\\B.rsx"} << QStringList{} << false;
+            << "a:b" << false << QStringList{"a:b\\B.rsx"} << QStringList{} << false << Renames{};
         QTest::newRow("every name kept")
-            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{} << true;
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{} << true << Renames{};
         QTest::newRow("folder of 249 characters, entry of 255")
-            << f249 << false << QStringList{f249 + "\\B.rsx"} << QStringList{} << false;
+            << f249 << false << QStringList{f249 + "\\B.rsx"} << QStringList{} << false << Renames{};
         QTest::newRow("Kelvin sign folder for a listed k")
-            << "\u212A.spt" << false << QStringList{"k.spt\\B.rsx"} << QStringList{} << false;
+            << "\u212A.spt" << false << QStringList{"k.spt\\B.rsx"} << QStringList{} << false << Renames{};
         QTest::newRow("two inner zips differing in letter case")
-            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{"b.spt/B.rsx"} << false;
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{"b.spt/B.rsx"} << false << Renames{};
         QTest::newRow("second entry on a file already listed")
-            << "B.spt" << false << QStringList{"B.spt\\B.rsx", "a.spt\\a.rsx"} << QStringList{} << true;
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx", "a.spt\\a.rsx"} << QStringList{} << true << Renames{};
         QTest::newRow("file refused by the rule in a loaded scenario's folder")
             << "B.spt" << false << QStringList{"B.spt\\B.rsx", "A.spt\\a:b.rsx"}
-            << QStringList{"A.spt/a:b.rsx"} << true;
+            << QStringList{"A.spt/a:b.rsx"} << true << Renames{};
+        // Unpacked flat, the later inner zip replaces the earlier one and its "keep.txt".
+        QTest::newRow("one inner zip in two folders")
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{"B.spt/keep.txt", "C.spt/B.rsx"}
+            << false << Renames{{"B.spt", "x/B.spt"}, {"C.spt", "y/B.spt"}};
+        QTest::newRow("one inner zip written twice")
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{"B.spt/keep.txt", "C.spt/B.rsx"}
+            << false << Renames{{"C.spt", "B.spt"}};
+        QTest::newRow("the description written twice")
+            << "B.spt" << false << QStringList{"B.spt\\B.rsx"} << QStringList{} << false
+            << Renames{{"q.prj", "p.prj"}};
+        // The second entry cannot move out of A's folder ("B.spt" is taken): its file stays
+        // there, but no save would list it again.
+        QTest::newRow("second scenario of a folder that cannot move")
+            << "B.spt" << false << QStringList{"A.spt\\B.rsx", "B.spt\\B.rsx"} << QStringList{"A.spt/B.rsx"}
+            << false << Renames{};
     }
     void jobKeepsArchiveWithScenariosLeftOut()
     {
@@ -706,6 +729,8 @@ private slots:
         QFETCH(QStringList, listed);
         QFETCH(QStringList, extra);
         QFETCH(bool, saved);
+        using Renames = QMap<QString, QString>;
+        QFETCH(Renames, renames);
         m_src = m_home->file(QStringLiteral("src"));
         QDir().mkpath(m_src);
         // A compiled: a save writes the index anew.
@@ -722,8 +747,11 @@ private slots:
         for (int i = 0; i < listed.size(); ++i)
             lines << QStringLiteral("file%1=%2").arg(i + 2).arg(listed[i]);
         Fixture::writeDescription(m_src + QStringLiteral("/p.prj"), lines);
+        // A copy of the description that the archive names like it.
+        for (auto it = renames.cbegin(); it != renames.cend(); ++it)
+            if (it.value() == QLatin1String("p.prj"))
+                QVERIFY(QFile::copy(m_src + QStringLiteral("/p.prj"), m_src + QLatin1Char('/') + it.key()));
         const QString rsj = m_home->file(QStringLiteral("p.rsj"));
-        QMap<QString, QString> renames;
         if (renamed)
             renames.insert(QStringLiteral("B.spt"), folder);
         QVERIFY(Fixture::infoZipProject(m_src, rsj, QStringLiteral("VANTOLDQ"), renames));
@@ -875,15 +903,12 @@ private slots:
                      QStringList());
             QCOMPARE(g().collezione->Nome, QStringLiteral("Open"));
         } else {
-            QCOMPARE(HostJobs::doInfoXml(rsj), refused ? 2 : 0);
+            // The scenario's own zip that loads writes "Velmar20.INI" twice: the earlier entry is
+            // replaced, so the job does not save over the archive either.
+            QCOMPARE(HostJobs::doInfoXml(rsj), 2);
             QVERIFY(QDir(work()).isEmpty());
         }
-        auto after = snapshot(road == QLatin1String("import"));
-        if (!refused && road == QLatin1String("doinfoxml")) {
-            // Saved again by the job: the archive is the one file that changes.
-            QVERIFY(after.contains(rsj) && after.value(rsj) != before.value(rsj));
-            after.insert(rsj, before.value(rsj));
-        }
+        const auto after = snapshot(road == QLatin1String("import"));
         QCOMPARE(after.keys(), before.keys());
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));

@@ -6,6 +6,7 @@
 #include "editor/host/EditorFileDialog.h"
 #include "editor/host/EditorSecrets.h"
 #include "editor/host/EditorState.h"
+#include "editor/host/HostJobs.h"
 #include "editor/host/Labels.h"
 #include "editor/host/PrintFile.h"
 #include "editor/host/ScenarioFile.h"
@@ -23,6 +24,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -98,7 +100,8 @@ QString withMessages(QString text)
     static const QRegularExpression number(QStringLiteral("\\{(\\d+)\\}"));
     for (QRegularExpressionMatch m = number.match(text); m.hasMatch(); m = number.match(text))
         text.replace(m.capturedStart(), m.capturedLength(), Labels::message(m.captured(1).toInt()));
-    static const QRegularExpression label(QStringLiteral("\\{L(\\d+)(?::([^}]*))?\\}"));
+    // Innermost first: a label may stand in another's place holder.
+    static const QRegularExpression label(QStringLiteral("\\{L(\\d+)(?::([^{}]*))?\\}"));
     for (QRegularExpressionMatch m = label.match(text); m.hasMatch(); m = label.match(text)) {
         const QString l = Labels::GetLabel(m.captured(1).toInt());
         QString filled = l;
@@ -1651,6 +1654,17 @@ private slots:
              "p.rsj",
              oneLoaded,
              {{"Q", "p.prj"}}},
+            {"folder named like a description with a soft hyphen",
+             {"A.spt/A.rsx", "Q/B.rsx"},
+             {"A.spt\\A.rsx", "p\u00ad.prj\\B.rsx"},
+             "p[U+00AD].prj\\B.rsx - ({L1707:p[U+00AD].prj} {L1703})\r",
+             {},
+             {},
+             "p\u00ad.rsj",
+             oneLoaded,
+             {{"Q", "p\u00ad.prj"}},
+             "p\u00ad.rsj",
+             "p\u00ad.prj"},
             // A description of another name: the folder named like the one the save writes leaves
             // the work folder, and the save goes through.
             {"folder named like the description the save writes",
@@ -1699,6 +1713,15 @@ private slots:
              saved,
              oneLoaded,
              {{"C.spt", "b.spt"}}},
+            {"listed folder replaced by one spelt the same",
+             {"A.spt/A.rsx", "B.spt/B.rsx", "C.spt/x.rsx"},
+             {"A.spt\\A.rsx", "B.spt\\B.rsx"},
+             "B.spt\\B.rsx - ({L1754} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"C.spt", "B.spt"}}},
             {"folder replaced by a listed one of the same name",
              {"A.spt/A.rsx", "B.spt/x.rsx", "C.spt/B.rsx"},
              {"A.spt\\A.rsx", "b.spt\\B.rsx"},
@@ -1716,6 +1739,111 @@ private slots:
              {},
              saved,
              oneLoaded},
+            // The work folder is cleared before an open: an archive in it is refused untouched.
+            {"archive in the work folder",
+             one,
+             oneValue,
+             "{9}\r{L1750:{home}/Velmar20/temp/p.rsj|{home}/Velmar20/temp}",
+             {},
+             {},
+             {},
+             {},
+             {},
+             "Velmar20/temp/p.rsj"},
+            {"archive in a folder of the work folder",
+             one,
+             oneValue,
+             "{9}\r{L1750:{home}/Velmar20/temp/sub/p.rsj|{home}/Velmar20/temp}",
+             {},
+             {},
+             {},
+             {},
+             {},
+             "Velmar20/temp/sub/p.rsj"},
+            {"archive two folders down the work folder",
+             one,
+             oneValue,
+             "{9}\r{L1750:{home}/Velmar20/temp/sub/deep/p.rsj|{home}/Velmar20/temp}",
+             {},
+             {},
+             {},
+             {},
+             {},
+             "Velmar20/temp/sub/deep/p.rsj"},
+            // Everything the open removes is named.
+            {"file beside the description",
+             {"A.spt/A.rsx", "readme.txt"},
+             oneValue,
+             "{L1752:readme.txt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            {"unlisted inner zip of 300 letters",
+             {"A.spt/A.rsx", "L/x.rsx"},
+             oneValue,
+             "{L1755:" + QString(300, QLatin1Char('L')) + "|{36}}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"L", QString(300, QLatin1Char('L'))}}},
+            {"listed folder without its file",
+             {"A.spt/A.rsx", "B.spt/x.txt", "B.spt/y.rsx"},
+             {"A.spt\\A.rsx", "B.spt\\B.rsx"},
+             "{32}\rB.spt\\B.rsx\r{L1756:B.spt|\"x.txt\", \"y.rsx\"}\r",
+             {},
+             {},
+             saved,
+             oneLoaded},
+            // A stray file of a listed folder's name gives way: the scenario loads.
+            {"unlisted folder named like the description",
+             {"A.spt/A.rsx", "Q/x.rsx"},
+             oneValue,
+             "{L1755:p.prj|{L1707:p.prj}}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"Q", "p.prj"}}},
+            {"file named like a listed folder",
+             {"A.spt/A.rsx", "X.spt/X.rsx", "Y.txt"},
+             {"A.spt\\A.rsx", "X.spt\\X.rsx"},
+             "{L1752:X.spt}\r",
+             {},
+             {},
+             saved,
+             {"A.spt\\A.rsx", "X.spt\\X.rsx"},
+             {{"Y.txt", "X.spt"}}},
+            {"inner zip written twice",
+             {"A.spt/A.rsx", "A.spt/keep.txt", "C.spt/A.rsx"},
+             oneValue,
+             "{L1753:A.spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"C.spt", "A.spt"}}},
+            // Written without the UTF-8 flag, the byte 0x01 is the description's U+0001: the rule
+            // refuses the name, once.
+            {"unflagged control character in a listed folder",
+             {"A.spt/A.rsx", "C.spt/C.rsx"},
+             {"A.spt\\A.rsx", "Cuisine\u0001soir.spt\\C.rsx"},
+             "Cuisine[U+0001]soir.spt\\C.rsx - ({L1706:U+0001} {L1703})\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"C.spt", "Cuisine\u0001soir.spt"}}},
+            {"control characters in an unlisted and a replaced folder",
+             {"A.spt/A.rsx", "B.spt/x.rsx", "C.spt/y.rsx"},
+             oneValue,
+             "{L1713:q[U+0002].spt}\r{L1714:Q[U+0002].spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"B.spt", "q\u0002.spt"}, {"C.spt", "Q\u0002.spt"}}},
         };
         for (const Road &r : roads)
             QTest::newRow(r.name) << r.layout << r.values << r.openShown << r.action << r.actionShown
@@ -1751,6 +1879,7 @@ private slots:
             lines << QStringLiteral("file%1=%2").arg(i + 1).arg(values[i]);
         Fixture::writeDescription(src + QLatin1Char('/') + descriptionName, lines);
         const QString rsj = f.home().file(archiveName);
+        QVERIFY(QDir().mkpath(QFileInfo(rsj).path()));
         QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword(), renames));
         const QByteArray archive = TestSupport::readFile(rsj);
         auto choose = [](const QString &path) {
@@ -1763,7 +1892,9 @@ private slots:
             return shownTexts();
         };
         const QString nothing;
-        auto expected = [](const QString &text) { return withMessages(text); };
+        auto expected = [&f](QString text) {
+            return withMessages(text.replace(QStringLiteral("{home}"), f.home().path()));
+        };
 
         choose(rsj);
         const QString openedShown = shownAfter(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
@@ -1781,10 +1912,9 @@ private slots:
             const bool renamed = std::any_of(renames.keyBegin(), renames.keyEnd(), [&name](const QString &k) {
                 return name == k || name.startsWith(k + QLatin1Char('/'));
             });
+            // A file at the top is named itself, one in a folder by its folder.
             const QString folder = name.section(QLatin1Char('/'), 0, 0);
-            const bool named =
-                name.contains(QLatin1Char('/')) &&
-                (openedShown.contains(folder) || openedShown.contains(ShownText::name(folder)));
+            const bool named = openedShown.contains(folder) || openedShown.contains(ShownText::name(folder));
             QVERIFY2(renamed || named ||
                          opened.contains(TestSupport::readFile(src + QLatin1Char('/') + name)),
                      qPrintable(name));
@@ -1859,6 +1989,123 @@ private slots:
         QCOMPARE(after.keys(), before.keys());
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Every road that opens, imports or saves an archive refuses one inside the work folder
+    // before anything is cleared: named with the reason, the file and the open project as they
+    // were.
+    void roadsRefuseFilesInsideWorkFolder_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("shown"); // "{k}" message k, "{where}" the file, "{work}" the work folder
+        const QString refusal = QStringLiteral("{L1750:{where}|{work}}");
+        QTest::newRow("recent project") << "recent" << "{9}\r" + refusal;
+        QTest::newRow("import from a project") << "import" << "{9}\r" + refusal;
+        QTest::newRow("start with a file to open") << "start" << "{9}\r" + refusal;
+        QTest::newRow("start with the host's file") << "start embedded" << "{9}\r" + refusal;
+        QTest::newRow("save as") << "save as" << "{20}\r" + refusal;
+        QTest::newRow("save") << "save" << "{20}\r" + refusal;
+    }
+    void roadsRefuseFilesInsideWorkFolder()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, shown);
+        WindowFixture f;
+        f.newProject();
+        QVERIFY(f.newScenario(QStringLiteral("A")) != 0);
+        g().collezione->Nome = QStringLiteral("Casa");
+        g().projectModified = false;
+        const QString work = EditorPaths::workFolder();
+        const QString inside = work + QStringLiteral("/sub/p.rsj");
+        QVERIFY(QDir().mkpath(QFileInfo(inside).path()));
+        QVERIFY(TestSupport::writeFile(inside, "the user's archive"));
+        const QMap<QString, QByteArray> before = scenarioFolderFiles();
+        EditorFileDialog::setHandler([inside](QWidget *, const EditorFileDialog::Request &) { return inside; });
+        MsgBox::clearShown();
+        if (road == QLatin1String("recent")) {
+            g().recentFiles[0] = inside;
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnufilecfg1"));
+        } else if (road == QLatin1String("import")) {
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuimportprj"));
+        } else if (road.startsWith(QLatin1String("start"))) {
+            if (road.endsWith(QLatin1String("embedded")))
+                g().parentExeName = QStringLiteral("HARVEK");
+            g().fileToOpen = inside;
+            f.window().AutoStart();
+        } else if (road == QLatin1String("save as")) {
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnusaveas"));
+        } else {
+            g().projectFile = inside;
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnusaveprj"));
+        }
+        shown.replace(QStringLiteral("{where}"), inside).replace(QStringLiteral("{work}"), work);
+        QCOMPARE(shownTexts().section(QStringLiteral("\n--\n"), 0, 0), withMessages(shown));
+        QCOMPARE(TestSupport::readFile(inside), QByteArray("the user's archive"));
+        // Nothing of the work folder was cleared.
+        const QMap<QString, QByteArray> after = scenarioFolderFiles();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // A work folder that is itself a link to another folder: the open refuses with the reason
+    // and removes nothing there, on the window's road and the job's.
+    void workFolderThatIsALinkIsNotOpened()
+    {
+        WindowFixture f;
+        f.newProject();
+        const QString elsewhere = f.home().file(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/deep")));
+        QVERIFY(TestSupport::writeFile(elsewhere + QStringLiteral("/keep.rsj"), "keep"));
+        QVERIFY(TestSupport::writeFile(elsewhere + QStringLiteral("/deep/keep.rsx"), "keep too"));
+        const QString work = EditorPaths::workFolder();
+        QVERIFY(QDir(work).removeRecursively());
+        QVERIFY(QFile::link(elsewhere, work));
+        const QString src = f.home().file(QStringLiteral("src"));
+        Fixture::addScenario(src, QStringLiteral("A"), QStringLiteral("a"), true);
+        Fixture::writeDescription(src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=A.spt\\A.rsx")});
+        const QString rsj = f.home().file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        const QByteArray archive = TestSupport::readFile(rsj);
+        EditorFileDialog::setHandler([rsj](QWidget *, const EditorFileDialog::Request &) { return rsj; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
+        QCOMPARE(shownTexts().section(QStringLiteral("\n--\n"), 0, 0),
+                 Labels::message(9) + QLatin1Char('\r') + Labels::GetLabel(1751).arg(work));
+        QCOMPARE(HostJobs::doInfoXml(rsj), 2);
+        QCOMPARE(TestSupport::readFile(rsj), archive);
+        QCOMPARE(TestSupport::folderEntries(elsewhere), (QStringList{"deep", "keep.rsj"}));
+        QCOMPARE(TestSupport::readFile(elsewhere + QStringLiteral("/deep/keep.rsx")), QByteArray("keep too"));
+        QVERIFY(QFileInfo(work).isSymLink());
+    }
+
+    // The data folder reached through a link higher up: the open resolves it, loads the
+    // scenarios and keeps their folders.
+    void dataFolderThroughALinkKeepsLoadedScenarios()
+    {
+        WindowFixture f;
+        f.newProject();
+        const QByteArray home = qgetenv("ZEKV510_HOME");
+        const auto restoreHome = qScopeGuard([&home] { qputenv("ZEKV510_HOME", home); });
+        QVERIFY(QFile::link(f.home().path(), f.home().file(QStringLiteral("via"))));
+        qputenv("ZEKV510_HOME", f.home().file(QStringLiteral("via")).toLocal8Bit());
+        const QString src = f.home().file(QStringLiteral("src"));
+        Fixture::addScenario(src, QStringLiteral("A"), QStringLiteral("a"), true);
+        Fixture::addScenario(src, QStringLiteral("B"), QStringLiteral("b"), false);
+        Fixture::writeDescription(src + QStringLiteral("/p.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=Casa"), QStringLiteral("[file]"),
+                                   QStringLiteral("file1=A.spt\\A.rsx"), QStringLiteral("file2=B.spt\\B.rsx")});
+        const QString rsj = f.home().file(QStringLiteral("p.rsj"));
+        QVERIFY(Fixture::infoZipProject(src, rsj, EditorSecrets::projectPassword()));
+        EditorFileDialog::setHandler([rsj](QWidget *, const EditorFileDialog::Request &) { return rsj; });
+        MsgBox::clearShown();
+        f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
+        QCOMPARE(shownTexts(), QString());
+        QCOMPARE(scenarioPaths(), (QStringList{"A.spt\\A.rsx", "B.spt\\B.rsx"}));
+        for (const auto &s : *g().collezione->scenari())
+            QVERIFY2(QFileInfo(s->FullPath).isFile(), qPrintable(s->FullPath));
+        QCOMPARE(HostJobs::doInfoXml(rsj), 0);
     }
 
     void embeddedExitSavesHostArchive()

@@ -396,9 +396,9 @@ private slots:
                  password.isEmpty() ? 0 : (withOther ? 2 : 1));
     }
 
-    // As on a file system that ignores letter case, a later entry replaces an earlier one whose
-    // name differs only in case; a control told to leave out what it cannot write names the
-    // earlier one when the spelling differs.
+    // A later entry replaces an earlier one of the same bare name, and, as on a file system that
+    // ignores letter case, one whose name differs only in case; a control told to leave out what
+    // it cannot write names every earlier one, whatever its folder part and spelling.
     void laterEntryReplacesOtherCase_data()
     {
         QTest::addColumn<QString>("script");
@@ -412,9 +412,15 @@ private slots:
             << QStringLiteral("add('conf.xml', b'first')\nadd('x', b'x')\nadd('sub/CONF.XML', b'second')\n")
             << QStringList{QStringLiteral("CONF.XML"), QStringLiteral("x")} << QByteArray("second")
             << QStringList{"conf.xml"};
-        QTest::newRow("same name twice")
+        QTest::newRow("same name in two folders")
             << QStringLiteral("add('a/conf.xml', b'first')\nadd('b\\\\conf.xml', b'second')\n")
-            << QStringList{QStringLiteral("conf.xml")} << QByteArray("second") << QStringList{};
+            << QStringList{QStringLiteral("conf.xml")} << QByteArray("second") << QStringList{"conf.xml"};
+        QTest::newRow("same entry written twice")
+            << QStringLiteral("add('A.spt.zip', b'first')\nadd('A.spt.zip', b'second')\n")
+            << QStringList{QStringLiteral("A.spt.zip")} << QByteArray("second") << QStringList{"A.spt.zip"};
+        QTest::newRow("three times, two folders")
+            << QStringLiteral("add('x/A', b'1')\nadd('y/A', b'2')\nadd('A', b'3')\n") << QStringList{"A"}
+            << QByteArray("3") << QStringList{"A", "A"};
         QTest::newRow("three spellings") << QStringLiteral("add('a', b'1')\nadd('A', b'2')\nadd('a', b'3')\n")
                                          << QStringList{"a"} << QByteArray("3") << QStringList{"a", "A"};
         QTest::newRow("Kelvin sign and k")
@@ -444,6 +450,68 @@ private slots:
             QCOMPARE(unzip.replacedNames(), leaveOut ? replaced : QStringList());
             QCOMPARE(folderEntries(unzip.props.Destination), written);
         }
+    }
+
+    // Entry names as the bytes and the UTF-8 flag give them: without the flag a control byte is
+    // that control character (as the project description reads it), never a code page 437
+    // picture; the rest reads as before. `raw` is written as it is, with or without the flag.
+    void entryNamesReadAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<bool>("flagged");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("control in an ASCII name") << QByteArray("Cuisine\x01soir.spt") << false
+                                                  << QStringLiteral("Cuisine\u0001soir.spt");
+        QTest::newRow("every control byte")
+            << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
+                          "\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1fz")
+            << false
+            << QString::fromUtf16(u"\u0001\u0002\u0003\u0004\u0005\u0006\u0007\u0008\u0009\u000a\u000b"
+                                  u"\u000c\u000d\u000e\u000f\u0010\u0011\u0012\u0013\u0014\u0015\u0016"
+                                  u"\u0017\u0018\u0019\u001a\u001b\u001c\u001d\u001e\u001fz");
+        QTest::newRow("tab alone") << QByteArray("a\tb") << false << QStringLiteral("a\tb");
+        QTest::newRow("tab, CR and LF with a code page 437 letter")
+            << QByteArray("a\t\r\n\x82") << false << QStringLiteral("a\t\r\n\u00e9");
+        QTest::newRow("control between code page 437 letters")
+            << QByteArray("\x82\x01\x81") << false << QStringLiteral("\u00e9\u0001\u00fc");
+        QTest::newRow("control beside UTF-8") << QByteArray("\xc3\xa9\x01x") << false
+                                              << QStringLiteral("\u00e9\u0001x");
+        QTest::newRow("code page 437 without control") << QByteArray("\x82t\x82") << false
+                                                       << QStringLiteral("\u00e9t\u00e9");
+        QTest::newRow("UTF-8 without flag") << QByteArray("\xc3\xa9t\xc3\xa9") << false
+                                            << QStringLiteral("\u00e9t\u00e9");
+        QTest::newRow("flagged UTF-8") << QByteArray("t\xc3\xa9") << true << QStringLiteral("t\u00e9");
+        QTest::newRow("DEL with a control") << QByteArray("a\x7f\x01") << false << QStringLiteral("a\u007f\u0001");
+    }
+    void entryNamesReadAsWritten()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(bool, flagged);
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        const QString archive = root.filePath(QStringLiteral("names.zip"));
+        // zipfile sets the flag for any name that is not ASCII: the name's bytes are given
+        // through latin-1 and written as they are, with the flag or without.
+        const QString script =
+            QStringLiteral("class Raw(zipfile.ZipInfo):\n"
+                           "    __slots__ = ()\n"
+                           "    def _encodeFilenameFlags(self):\n"
+                           "        return self.filename.encode('latin-1'), self.flag_bits | %2\n"
+                           "z.writestr(Raw(bytes.fromhex('%1').decode('latin-1')), b'x')\n")
+                .arg(QString::fromLatin1(raw.toHex()), flagged ? QStringLiteral("0x800") : QStringLiteral("0"));
+        QVERIFY(pythonZip(archive, script));
+        UnzipControl info;
+        info.reset();
+        info.props.ZIPFile = archive;
+        info.props.UnZIPIndex = 0;
+        QCOMPARE(info.run(UnzipControl::ActionEntryInfo), int(ZipResult::Ok));
+        QCOMPARE(info.props.zi_FileName, name);
+        UnzipControl unzip;
+        unzip.reset();
+        unzip.props.ZIPFile = archive;
+        unzip.props.Destination = root.filePath(QStringLiteral("out"));
+        QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
+        QCOMPARE(folderEntries(unzip.props.Destination), QStringList{name});
     }
 
     // The declared sizes are checked before the first byte is written (no write may happen
