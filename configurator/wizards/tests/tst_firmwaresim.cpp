@@ -463,13 +463,23 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
-    // Cancel in the last second of a small package put at a slow rate, while the program waits
-    // for the server's last reply: the simulator sees a cut put and keeps its previous package,
-    // with text 82; or, when the server had reported the package stored before the stop took
-    // effect, the box and the status line say that it reached the controller unchecked. No
-    // verification frame either way.
+    // Cancel in the last moments of a small package put at a slow rate, while the program waits
+    // for the server's last reply (the whole package is out): the reply is still read for a
+    // bounded time. When it reports the package stored within it, the box and the status line
+    // say text 82 and that the package reached the controller unchecked; when the time runs
+    // out, the simulator sees a cut put and keeps its previous package, and both say text 82 and
+    // that the package may have reached the controller. No verification frame either way.
+    void incrementalEthernetCancelInLastSecondOfPut_data()
+    {
+        QTest::addColumn<int>("beforeReplyMs");
+        QTest::newRow("half a second before the reply") << 500;
+        QTest::newRow("200 ms before the reply") << 200;
+        QTest::newRow("150 ms before the reply") << 150;
+    }
+
     void incrementalEthernetCancelInLastSecondOfPut()
     {
+        QFETCH(int, beforeReplyMs);
         Clock::setScale(0.2);
         setFirmwareVersionSP(QStringLiteral("2.2.0"));
         writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
@@ -482,7 +492,7 @@ private slots:
         QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("kzweb_app.zip")), previous));
         frmUpdFw &w = frmUpdFw::instance();
         startEthernetRun(w, sim);
-        const auto cancel = clickInLastSecond(sim, kSmallPutBytes, [&] { w.clickCancel(); });
+        const auto cancel = clickInLastSecond(sim, kSmallPutBytes, [&] { w.clickCancel(); }, beforeReplyMs);
         w.clickEnd();
         QVERIFY(cancel->fired());
         QVERIFY2(MsgBox::shown().size() == 1 && !shown(4076) && !shown(4080),

@@ -592,13 +592,23 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
 
-    // Cancel in the last second of a small put at a slow rate, while the program waits for the
-    // server's last reply: the stop takes effect at once, so the simulator sees a cut put and
-    // keeps its previous configuration, and the box says text 82; or, when the server had
-    // reported the whole file stored before, the box and the status line say that the file
-    // reached the controller unchecked. No verification frame either way.
+    // Cancel in the last moments of a small put at a slow rate, while the program waits for the
+    // server's last reply (the whole file is out): the server's reply is still read for a
+    // bounded time. When it reports the file stored within it, the box and the status line say
+    // text 82 and that the file reached the controller unchecked; when the time runs out, the
+    // simulator sees a cut put and keeps its previous configuration, and both say text 82 and
+    // that the file may have reached the controller. No verification frame either way.
+    void ethernetDownloadCancelInLastSecondOfPut_data()
+    {
+        QTest::addColumn<int>("beforeReplyMs");
+        QTest::newRow("half a second before the reply") << 500;
+        QTest::newRow("200 ms before the reply") << 200;
+        QTest::newRow("150 ms before the reply") << 150;
+    }
+
     void ethernetDownloadCancelInLastSecondOfPut()
     {
+        QFETCH(int, beforeReplyMs);
         const QByteArray previous = projectArchive();
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
                                        TestSupport::randomBytes(int(kSmallPutBytes - previous.size()), 32)));
@@ -610,7 +620,7 @@ private slots:
         QVERIFY(TestSupport::writeFile(stored, previous));
         frmDowConf &w = frmDowConf::instance();
         startEthernetDownload(w, sim);
-        const auto cancel = clickInLastSecond(sim, bytes, [&] { w.clickCancel(); });
+        const auto cancel = clickInLastSecond(sim, bytes, [&] { w.clickCancel(); }, beforeReplyMs);
         w.clickEnd();
         QVERIFY2(cancel->fired(), qPrintable(shownTexts().join('\n')));
         QVERIFY2(MsgBox::shown().size() == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
