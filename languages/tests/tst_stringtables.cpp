@@ -251,7 +251,7 @@ private slots:
         std::sort(extra.begin(), extra.end());
         QVERIFY2(missing.isEmpty(), qPrintable("missing ids " + describe(missing)));
         QVERIFY2(extra.isEmpty(), qPrintable("unexpected ids " + describe(extra)));
-        QCOMPARE(actual.size(), lang == "ITA" ? 902 : 901);
+        QCOMPARE(actual.size(), lang == "ITA" ? 903 : 902);
     }
 
     void italianOnlyText()

@@ -103,6 +103,24 @@ inline bool saysCancelledWith(const QString &text, int warningId)
            WizardTestSupport::isText(warningId, lines.last());
 }
 
+// True when the text is the text of `failureId` holding the failed put's text 5024, followed
+// on a line of its own by the text saying that the file may have reached the controller (7330).
+inline bool saysPutMayHaveArrived(const QString &text, int failureId)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    return lines.size() == 2 && WizardTestSupport::isText(failureId, lines.first()) &&
+           lines.first().contains(QStringLiteral("5024")) && WizardTestSupport::isText(7330, lines.last());
+}
+
+// A put given up on once the whole file went out: at a clock scale of kGiveUpScale the program's
+// wait for progress (30 s nominal) passes while the server, slowed to kSlowRate, still works
+// through a file of kGiveUpPutBytes (some five seconds).
+inline constexpr double kGiveUpScale = 0.1;
+inline constexpr qint64 kGiveUpPutBytes = 16 * 1024;
+
+// The FTP reply that reports a put stored.
+inline const QByteArray kStoredReply = QByteArrayLiteral("226 Transfer complete.");
+
 // The outcome of a put stopped after the program handed its whole file over, while the server
 // still worked through it: either the server's completion came within the bounded wait that
 // follows the stop, the simulator stored the file, and the box and the status line say text 82
