@@ -47,6 +47,9 @@ public:
         finalReplySent = true;
     }
 
+    // Ends the control connection without a word.
+    void endSession() { m_session->disconnectFromHost(); }
+
     // Given as soon as the put's data connection ended, when not empty.
     QByteArray replyAtDataEnd;
     QStringList commands;

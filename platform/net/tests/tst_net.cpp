@@ -359,6 +359,51 @@ private slots:
             QVERIFY(peer.received < size);
     }
 
+    // A put whose whole file went out and that ends without the server's final reply is left
+    // unconfirmed only when this side gave up waiting for that reply: past the wait for
+    // progress the server may still store the file; a refusal or the server ending the
+    // session says it did not; a completion makes the put true.
+    void putLeftWithoutItsFinalReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("endSession");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("unconfirmed");
+        QTest::newRow("silence past the wait") << QByteArray() << false << false << true;
+        QTest::newRow("the server ends the session") << QByteArray() << true << false << false;
+        QTest::newRow("451") << QByteArray("451 Local error.") << false << false << false;
+        QTest::newRow("226") << QByteArray("226 Transfer complete.") << false << true << false;
+    }
+
+    void putLeftWithoutItsFinalReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, endSession);
+        QFETCH(bool, stored);
+        QFETCH(bool, unconfirmed);
+        // The wait for progress (30 s nominal) in 0.6 s.
+        Clock::setScale(0.02);
+        const auto restore = qScopeGuard([] { Clock::setScale(0.2); });
+        QTemporaryDir local;
+        const QString source = local.filePath(QStringLiteral("conf.zip"));
+        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(8000, 6)));
+        TestSupport::HeldReplyFtpPeer peer;
+        peer.replyAtDataEnd = reply;
+        FtpConnection ftp;
+        // The peer is served while the put lets events through; the test never says stop.
+        ftp.setStopTest([&] {
+            QCoreApplication::processEvents();
+            if (endSession && peer.dataEnded && !peer.sessionClosed)
+                peer.endSession();
+            return false;
+        });
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), peer.port(), kUser, kPassword));
+        QCOMPARE(ftp.put(source, QStringLiteral("conf.zip")), stored);
+        QVERIFY(!ftp.lastStopped());
+        QCOMPARE(ftp.lastUnconfirmed(), unconfirmed);
+        QCOMPARE(peer.received, qint64(8000));
+    }
+
     // A server that accepts the connection and never greets ends the login within the scaled
     // reply time-out.
     void silentServerEndsTheLogin()
