@@ -527,7 +527,8 @@ private slots:
         QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
-        QVERIFY(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("kzweb_app.zip")));
+        // The simulator logs the file stored just after its reply.
+        QTRY_VERIFY_WITH_TIMEOUT(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("kzweb_app.zip")), 5000);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
