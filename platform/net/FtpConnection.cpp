@@ -511,10 +511,12 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     t.easy = c;
     const CURLcode rc = m_stop ? CURLcode(runWatched(t)) : runToEnd(t);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    // The whole file left and no final reply came because this side stopped waiting: the
-    // server may have stored it. A refusal, or the server ending the connection, says it did not.
+    // The whole file left and no final reply came because this side stopped waiting (after a
+    // stop, or past the wait for progress, also when that ran out during the wait after a
+    // stop): the server may have stored it. A refusal, or the server ending the connection,
+    // says it did not.
     m_unconfirmed = t.kind == Transfer::Put && t.handedOver && !t.finalReply &&
-                    (t.replyWaitRanOut || (!t.stopAsked && (t.stalled || rc == CURLE_OPERATION_TIMEDOUT)));
+                    (t.replyWaitRanOut || t.stalled || rc == CURLE_OPERATION_TIMEDOUT);
     if (t.stopAsked) {
         // A transfer cut in the middle leaves the control connection waiting for a reply that
         // belongs to it: the session is dropped rather than reused, without a farewell (one
