@@ -2,7 +2,9 @@
 // and while the server's final reply is awaited (the server, an in-process peer, takes the whole
 // file and then stays silent). A click is seen at the next ask of the stop test, at most
 // FtpConnection::kStopTestPeriodMs later; the figures are the time from the first "stop" to the
-// return of the call. Prints the median and the largest of each phase.
+// return of the call. Once the whole file is out, the reply is still read for
+// FtpConnection::kStoppedReplyWaitMs, so the second phase lasts that bound and a little more.
+// Prints the median and the largest of each phase.
 //
 // Usage: bench_ftpstop [iterations]   (default 20)
 #include "platform/net/FtpConnection.h"
@@ -69,7 +71,8 @@ int main(int argc, char **argv)
         flowing.push_back(f);
         awaiting.push_back(a);
     }
-    std::printf("stop test asked every %d ms\n", FtpConnection::kStopTestPeriodMs);
+    std::printf("stop test asked every %d ms; final reply read for %lld ms after a stop once the file is out\n",
+                FtpConnection::kStopTestPeriodMs, static_cast<long long>(FtpConnection::kStoppedReplyWaitMs));
     report("while the data flows", flowing);
     report("while the final reply is awaited", awaiting);
     return 0;

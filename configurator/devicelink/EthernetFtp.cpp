@@ -41,6 +41,14 @@ QString ftpRequestFrame(qint32 mode)
     }
 }
 
+[[noreturn]] void failPut(const cFTP &ftp)
+{
+    if (ftp.PutUnconfirmed())
+        writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] file inviato per intero, nessuna "
+                                "risposta finale dal dispositivo"));
+    failEthernet(5024, QStringLiteral("Errore durante la trasmissione del file"));
+}
+
 void transferFile(cFTP &ftp, qint32 mode, const QString &source, const QString &target,
                   const StatusDisplay &status)
 {
@@ -52,7 +60,7 @@ void transferFile(cFTP &ftp, qint32 mode, const QString &source, const QString &
         if (!QFileInfo::exists(source))
             failEthernet(4124, QStringLiteral("impossibile trovare il file da trasferire"));
         if (!ftp.PutFile(source, target, cFTP::kTypeBinary))
-            failEthernet(5024, transmitError);
+            failPut(ftp);
         showStatus(status, getText(4076, QStringLiteral("Aggiornamento firmware correttamente eseguito")));
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] upgrade conf ok"));
         break;
@@ -72,7 +80,7 @@ void transferFile(cFTP &ftp, qint32 mode, const QString &source, const QString &
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] download..."));
         showStatus(status, getText(4132, QStringLiteral("download in corso...")));
         if (!ftp.PutFile(source, target, cFTP::kTypeBinary))
-            failEthernet(5024, transmitError);
+            failPut(ftp);
         showStatus(status, getText(4131, QStringLiteral("download correttamente terminato")));
         writeLog(QStringLiteral("[EthernetProtocolUtility][doFTPTransfer] download OK"));
         break;
@@ -171,6 +179,11 @@ bool doFTPTransfer(qint32 mode, const QString &source, const QString &target, co
         fail(AppError::Configurator, QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+bool ftpPutUnconfirmed()
+{
+    return ftpClient() && ftpClient()->PutUnconfirmed();
 }
 
 bool verifyFTPTransfer(EthernetManager &manager, qint32 mode, const QString &localFile,

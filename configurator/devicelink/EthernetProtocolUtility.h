@@ -78,6 +78,11 @@ bool ftpRequest(EthernetManager &manager, qint32 mode, const StatusDisplay &stat
 bool doFTPTransfer(qint32 mode, const QString &source, const QString &target, const QString &host,
                    const QString &user, const QString &password, const StatusDisplay &status);
 
+// After a put of doFTPTransfer failed: true when the whole file had been handed over and the
+// client then stopped waiting for the controller's final reply (a Cancel, or the reply
+// time-out), so the controller may hold the file, neither checked nor applied.
+bool ftpPutUnconfirmed();
+
 // Has the controller confirm the file by size and POSIX checksum. AppError 999 with text 4135
 // when it does not; false for a mode outside 0..3.
 bool verifyFTPTransfer(EthernetManager &manager, qint32 mode, const QString &localFile,

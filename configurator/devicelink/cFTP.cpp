@@ -78,8 +78,16 @@ bool cFTP::GetFile(const QString &remote, const QString &local, qint32 type)
 
 bool cFTP::PutFile(const QString &local, const QString &remote, qint32 type)
 {
+    m_putUnconfirmed = false;
     pumpOnce();
     if (!Connected())
         return false;
-    return m_connection->put(local, remote, type == kTypeAscii);
+    const bool stored = m_connection->put(local, remote, type == kTypeAscii);
+    m_putUnconfirmed = !stored && m_connection->lastUnconfirmed();
+    return stored;
+}
+
+bool cFTP::PutUnconfirmed() const
+{
+    return m_putUnconfirmed;
 }

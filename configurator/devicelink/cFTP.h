@@ -37,10 +37,14 @@ public:
     bool QueryFile(const QString &name);
     bool GetFile(const QString &remote, const QString &local, qint32 type);
     bool PutFile(const QString &local, const QString &remote, qint32 type);
+    // True when the last PutFile handed the whole file over and then gave up on the server's
+    // final reply (after a Cancel, or past the reply time-out): the controller may hold the file.
+    bool PutUnconfirmed() const;
 
 private:
     std::unique_ptr<FtpConnection> m_connection;
     QString m_host;
     QString m_user;
     QString m_password;
+    bool m_putUnconfirmed = false;
 };

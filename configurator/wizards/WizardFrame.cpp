@@ -481,6 +481,12 @@ QString WizardFrame::uncheckedFileText()
                                         "applicato."));
 }
 
+QString WizardFrame::unconfirmedFileText()
+{
+    return getText(7330, QStringLiteral("Il file potrebbe essere arrivato al dispositivo: non è stato verificato "
+                                        "e il dispositivo non lo ha applicato."));
+}
+
 QString WizardFrame::withWarning(const QString &text, const QString &warning)
 {
     return warning.isEmpty() ? text : text + QLatin1Char('\n') + warning;

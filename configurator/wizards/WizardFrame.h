@@ -175,6 +175,10 @@ protected:
     // A put the controller reported stored before a Cancel took effect: the file is there, but
     // it was neither checked nor applied (text 7320).
     static QString uncheckedFileText();
+    // A put whose whole file went out, left without the controller's final reply because the
+    // wait for it was given up (after a Cancel, or past the reply time-out): the file may be
+    // there, neither checked nor applied (text 7330).
+    static QString unconfirmedFileText();
     // A text followed, on a line of its own, by a warning (nothing when there is none).
     static QString withWarning(const QString &text, const QString &warning);
     // Text 82 (with the warning, if any) titled 15 (information), and a failure titled 16

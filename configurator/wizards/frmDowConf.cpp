@@ -232,6 +232,9 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
     const DateTimePage *dates = dateSource ? dateSource : m_dateTime;
     // The archive is on the controller, which has not yet been asked to check and apply it.
     bool unchecked = false;
+    // The whole archive went out, but the controller's final reply to the put was not awaited to
+    // its end: the archive may be there.
+    bool unconfirmed = false;
     try {
         if (forFirmwareUpdate) {
             HarvekXMLManager document;
@@ -258,8 +261,13 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
             queryDevice(manager, ModeDownload, QStringLiteral("4"), display);
             manager.resetBuffer();
             ftpRequest(manager, ModeDownload, display);
-            doFTPTransfer(ModeDownload, archive, QStringLiteral("conf.zip"), manager.hostIPAddress(),
-                          LinkSettings::ftpUser(), LinkSettings::ftpPassword(), display);
+            try {
+                doFTPTransfer(ModeDownload, archive, QStringLiteral("conf.zip"), manager.hostIPAddress(),
+                              LinkSettings::ftpUser(), LinkSettings::ftpPassword(), display);
+            } catch (...) {
+                unconfirmed = ftpPutUnconfirmed();
+                throw;
+            }
             unchecked = true;
             verifyFTPTransfer(manager, ModeDownload, archive, display);
             unchecked = false;
@@ -281,9 +289,10 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
         const AppError e = currentAppError();
         closeProtocolResources();
         m_lastCancelled = gCancelTransfer;
+        const QString mayHaveArrived = unconfirmed ? unconfirmedFileText() : QString();
         if (gCancelTransfer) {
             gCancelTransfer = false;
-            const QString warning = unchecked ? uncheckedFileText() : QString();
+            const QString warning = unchecked ? uncheckedFileText() : mayHaveArrived;
             markCancelled(status, warning);
             if (showMessages)
                 showCancelled(warning);
@@ -291,8 +300,12 @@ void frmDowConf::DownloadConfiguration(const QString &folderName, QLabel *status
             writeLog(QStringLiteral("[frmDowConf][downloadConfiguration] Err.Number = %1").arg(e.number()));
             writeLog(QStringLiteral("[frmDowConf][downloadConfiguration] Err.Description = ") +
                      e.description());
+            // The status line says it too, under the failed step's own text.
+            if (!mayHaveArrived.isEmpty())
+                status.setText(withWarning(e.description(), mayHaveArrived));
             if (showMessages)
-                showFailure(getText(68, QStringLiteral("Errore durante il download: ")) + e.description());
+                showFailure(withWarning(getText(68, QStringLiteral("Errore durante il download: ")) + e.description(),
+                                        mayHaveArrived));
         }
     }
     endTransferRun();

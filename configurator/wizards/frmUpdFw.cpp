@@ -123,6 +123,7 @@ void frmUpdFw::resetFields()
     m_pwdWarningOPEN = false;
     m_cancelReported = false;
     m_fileUnchecked = false;
+    m_putUnconfirmed = false;
     m_erasedNotice.clear();
     m_comPort = 1;
     TimerProgressBar->stop();
@@ -403,6 +404,8 @@ void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank
         gCancelTransfer = false;
         if (m_fileUnchecked)
             warning = withWarning(uncheckedFileText(), warning);
+        else if (m_putUnconfirmed)
+            warning = withWarning(unconfirmedFileText(), warning);
         LabelStatus status(statusBox());
         markCancelled(status, warning);
         if (!m_cancelReported || !warning.isEmpty())
@@ -421,6 +424,9 @@ void frmUpdFw::reportRunEnd(const AppError &e, const char *where, bool withBlank
         // The status line says the failure and the erased firmware, as the box does.
         m_erasedNotice = withWarning(e.description(), warning);
         statusBox()->setText(m_erasedNotice);
+    } else if (m_putUnconfirmed) {
+        warning = unconfirmedFileText();
+        statusBox()->setText(withWarning(e.description(), warning));
     }
     showFailure(withWarning(text, warning));
 }
@@ -430,6 +436,7 @@ void frmUpdFw::firmwareUpdate()
     RunScope run(*this);
     m_cancelReported = false;
     m_fileUnchecked = false;
+    m_putUnconfirmed = false;
     ModemProtocolUtility::state().flashErased = false;
     try {
         writeLog(
@@ -677,8 +684,13 @@ void frmUpdFw::updateFrwIncrementalEth()
     stopIfCancelled();
     const QString package =
         Paths::join(tmpFolderPath(QStringLiteral("tmpFW")), QStringLiteral("kzweb_app.zip"));
-    doFTPTransfer(ModeIncrementalFirmware, package, QStringLiteral("kzweb_app.zip"), manager.hostIPAddress(),
-                  LinkSettings::ftpUser(), LinkSettings::ftpPassword(), display);
+    try {
+        doFTPTransfer(ModeIncrementalFirmware, package, QStringLiteral("kzweb_app.zip"), manager.hostIPAddress(),
+                      LinkSettings::ftpUser(), LinkSettings::ftpPassword(), display);
+    } catch (...) {
+        m_putUnconfirmed = ftpPutUnconfirmed();
+        throw;
+    }
     m_fileUnchecked = true;
     verifyFTPTransfer(manager, ModeIncrementalFirmware, package, display);
     m_fileUnchecked = false;
@@ -714,6 +726,7 @@ void frmUpdFw::DownloadConf(const QString &folder, bool mustSucceed)
     RunScope run(*this);
     m_cancelReported = false;
     m_fileUnchecked = false;
+    m_putUnconfirmed = false;
     ModemProtocolUtility::state().flashErased = false;
     try {
         setFrameCaption(4020, "Download Configurazione");

@@ -110,6 +110,8 @@ private:
     bool m_cancelReported = false;
     // The package is on the controller, which has not yet been asked to check and apply it.
     bool m_fileUnchecked = false;
+    // The package's put went out whole and was left without the controller's final reply.
+    bool m_putUnconfirmed = false;
     // What the end of the last run said of a device it left erased; shown until the next Start.
     QString m_erasedNotice;
     int m_runs = 0;

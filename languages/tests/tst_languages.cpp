@@ -123,7 +123,7 @@ private slots:
         QVERIFY(ita);
         QSet<qint32> common = idsOf(*ita);
         QVERIFY(common.remove(4174));
-        QCOMPARE(common.size(), 901);
+        QCOMPARE(common.size(), 902);
         for (const QString &code : kCodes.mid(1)) {
             const std::shared_ptr<IResource> r = bind(code);
             QVERIFY(r);

@@ -24,7 +24,7 @@ const QList<QPair<int, int>> kIdRanges = {
     {4040, 4173}, {5000, 5028}, {5030, 5040}, {5500, 5571}, {6000, 6009}, {6100, 6106},
     {6200, 6201}, {6300, 6307}, {6400, 6416}, {6420, 6436}, {6500, 6501}, {6600, 6603},
     {6700, 6726}, {6800, 6819}, {7000, 7018}, {7100, 7133}, {7200, 7202}, {7310, 7310}, {7320, 7320},
-    {8000, 8001},
+    {7330, 7330}, {8000, 8001},
 };
 
 // The remaining-time label of the timed message box exists only in Italian; the other
@@ -251,7 +251,7 @@ private slots:
         std::sort(extra.begin(), extra.end());
         QVERIFY2(missing.isEmpty(), qPrintable("missing ids " + describe(missing)));
         QVERIFY2(extra.isEmpty(), qPrintable("unexpected ids " + describe(extra)));
-        QCOMPARE(actual.size(), lang == "ITA" ? 902 : 901);
+        QCOMPARE(actual.size(), lang == "ITA" ? 903 : 902);
     }
 
     void italianOnlyText()

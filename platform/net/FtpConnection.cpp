@@ -81,11 +81,21 @@ struct FtpConnection::Transfer
     curl_off_t lastProgress = -1;
     QElapsedTimer sinceProgress;
     qint64 stallLimitMs = 0;
-    // Set by the calling thread when its stop test said stop.
+    // Set by the calling thread: its stop test said stop (stopAsked), and the transfer is being
+    // cut (stopped; later than the ask while a put's final reply is still read).
+    bool stopAsked = false;
     std::atomic<bool> stopped{false};
-    // A put: the server announced the data (1xx), then reported the file stored (2xx).
+    // The wait for a put's final reply after a stop ran out.
+    bool replyWaitRanOut = false;
+    // A put: the file's size; the server announced the data (1xx); every byte of the file went
+    // to the data connection; a final reply followed (2xx: the file is stored).
+    curl_off_t size = -1;
     bool storeAnnounced = false;
+    std::atomic<bool> handedOver{false};
+    std::atomic<bool> finalReply{false};
     std::atomic<bool> stored{false};
+    // The transfer was given up for making no progress (the reply that ends it included).
+    std::atomic<bool> stalled{false};
     CURLM *multi = nullptr;
     CURL *easy = nullptr;
 };
@@ -124,10 +134,13 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     const auto digit = [data](int i) { return data[i] >= '0' && data[i] <= '9'; };
     if (!digit(0) || !digit(1) || !digit(2) || data[3] != ' ')
         return bytes;
-    if (data[0] == '1')
+    if (data[0] == '1') {
         t->storeAnnounced = true;
-    else if (t->storeAnnounced && data[0] == '2')
-        t->stored = true;
+    } else if (t->storeAnnounced) {
+        t->finalReply = true;
+        if (data[0] == '2')
+            t->stored = true;
+    }
     return bytes;
 }
 
@@ -185,10 +198,13 @@ int onCloseSocket(void *user, curl_socket_t s)
     return ::close(s);
 }
 
-// Ends a transfer that moved no byte for the stall limit, or that was stopped.
+// Notes when a put has handed its whole file over; ends a transfer that moved no byte for the
+// stall limit, or that was stopped.
 int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto *t = static_cast<FtpConnection::Transfer *>(user);
+    if (t->kind == FtpConnection::Transfer::Put && t->storeAnnounced && uploaded >= t->size)
+        t->handedOver = true;
     if (t->stopped)
         return 1;
     const curl_off_t now = downloaded + uploaded;
@@ -197,8 +213,126 @@ int onProgress(void *user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
         t->sinceProgress.restart();
         return 0;
     }
-    return t->sinceProgress.elapsed() > t->stallLimitMs ? 1 : 0;
+    if (t->sinceProgress.elapsed() <= t->stallLimitMs)
+        return 0;
+    t->stalled = true;
+    return 1;
 }
+
+// A thread that runs one call at a time, for whichever session hands it one. Workers are kept
+// for the next call once theirs ended: on a busy machine a thread made anew waits for the
+// processor behind everything else ready to run, where a sleeping one is woken at once.
+class CallWorker
+{
+public:
+    CallWorker() : m_thread([this] { loop(); }) {}
+    ~CallWorker()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_quit = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    CallWorker(const CallWorker &) = delete;
+    CallWorker &operator=(const CallWorker &) = delete;
+
+    void start(std::function<int()> job)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_job = std::move(job);
+            m_done = false;
+        }
+        m_wake.notify_one();
+    }
+    // Blocks until the job ended or `ms` passed; true once it ended.
+    bool waitDone(qint64 ms)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_ended.wait_for(guard, std::chrono::milliseconds(ms), [this] { return m_done; });
+    }
+    int result()
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        return m_result;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        for (;;) {
+            m_wake.wait(guard, [this] { return m_quit || bool(m_job); });
+            if (m_quit)
+                return;
+            const std::function<int()> job = std::move(m_job);
+            m_job = nullptr;
+            guard.unlock();
+            const int result = job();
+            guard.lock();
+            m_result = result;
+            m_done = true;
+            m_ended.notify_one();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_ended;
+    std::function<int()> m_job;
+    bool m_done = false;
+    bool m_quit = false;
+    int m_result = 0;
+    std::thread m_thread; // last: it starts once the rest is in place
+};
+
+// The idle workers of the process; they end with it.
+class WorkerPool
+{
+public:
+    static WorkerPool &instance()
+    {
+        static WorkerPool pool;
+        return pool;
+    }
+    std::unique_ptr<CallWorker> take()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_idle.empty()) {
+                std::unique_ptr<CallWorker> worker = std::move(m_idle.back());
+                m_idle.pop_back();
+                return worker;
+            }
+        }
+        return std::make_unique<CallWorker>();
+    }
+    void giveBack(std::unique_ptr<CallWorker> worker)
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_idle.push_back(std::move(worker));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::unique_ptr<CallWorker>> m_idle;
+};
+
+// A worker for the length of one call; given back only once its job ended.
+class WorkerLease
+{
+public:
+    WorkerLease() : m_worker(WorkerPool::instance().take()) {}
+    ~WorkerLease() { WorkerPool::instance().giveBack(std::move(m_worker)); }
+    WorkerLease(const WorkerLease &) = delete;
+    WorkerLease &operator=(const WorkerLease &) = delete;
+    CallWorker *operator->() const { return m_worker.get(); }
+
+private:
+    std::unique_ptr<CallWorker> m_worker;
+};
 } // namespace
 
 FtpConnection::FtpConnection() : m_sockets(std::make_unique<Sockets>())
@@ -329,6 +463,7 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
 {
     m_lastError.clear();
     m_stopped = false;
+    m_unconfirmed = false;
     QUrl base;
     base.setScheme(QStringLiteral("ftp"));
     base.setHost(m_host, QUrl::StrictMode);
@@ -364,7 +499,8 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     curl_easy_setopt(c, CURLOPT_READDATA, &t);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.in ? t.in->size() : -1));
+    t.size = curl_off_t(t.in ? t.in->size() : -1);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, t.size);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
@@ -375,12 +511,20 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
     t.easy = c;
     const CURLcode rc = m_stop ? CURLcode(runWatched(t)) : runToEnd(t);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    if (t.stopped) {
+    // The whole file left and no final reply came because this side stopped waiting (after a
+    // stop, or past the wait for progress, also when that ran out during the wait after a
+    // stop): the server may have stored it. A refusal, or the server ending the connection,
+    // says it did not.
+    m_unconfirmed = t.kind == Transfer::Put && t.handedOver && !t.finalReply &&
+                    (t.replyWaitRanOut || t.stalled || rc == CURLE_OPERATION_TIMEDOUT);
+    if (t.stopAsked) {
         // A transfer cut in the middle leaves the control connection waiting for a reply that
-        // belongs to it: the session is dropped rather than reused.
+        // belongs to it: the session is dropped rather than reused, without a farewell (one
+        // that completed while its reply was read says nothing more either).
         m_stopped = true;
         m_lastError = QStringLiteral("stopped by the caller");
         m_open = false;
+        m_sockets->cutAll();
         destroyHandles();
         createHandles();
         return t.stored;
@@ -397,34 +541,46 @@ int FtpConnection::runWatched(Transfer &t)
 {
     if (m_stop()) {
         // Nothing of this call reaches the server, nor a farewell on the session's way out.
-        t.stopped = true;
-        m_sockets->cutAll();
+        t.stopAsked = true;
+        cut(t);
         return CURLE_ABORTED_BY_CALLBACK;
     }
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    CURLcode rc = CURLE_OK;
-    std::thread worker([&] {
-        const CURLcode result = runToEnd(t);
-        const std::lock_guard<std::mutex> guard(lock);
-        rc = result;
-        done = true;
-        ended.notify_one();
-    });
-    std::unique_lock<std::mutex> waiting(lock);
-    while (!ended.wait_for(waiting, std::chrono::milliseconds(kStopTestPeriodMs), [&] { return done; })) {
+    WorkerLease worker;
+    worker->start([&t] { return int(runToEnd(t)); });
+    const qint64 replyWaitMs = Clock::scaled(kStoppedReplyWaitMs);
+    QElapsedTimer sinceStop;
+    for (;;) {
+        qint64 waitMs = kStopTestPeriodMs;
+        if (sinceStop.isValid() && !t.stopped)
+            waitMs = std::clamp<qint64>(replyWaitMs - sinceStop.elapsed(), 0, kStopTestPeriodMs);
+        if (worker->waitDone(waitMs))
+            break;
         if (t.stopped)
             continue;
-        waiting.unlock();
-        if (m_stop()) {
-            t.stopped = true;
-            m_sockets->cutAll();
-            curl_multi_wakeup(t.multi);
+        // Asked on after a stop too: the test lets the caller's events through meanwhile.
+        const bool stop = m_stop();
+        if (!t.stopAsked) {
+            if (!stop)
+                continue;
+            t.stopAsked = true;
+            // libcurl never reads the final reply of a transfer it was told to abort: once the
+            // whole file is out, the stop waits so that its own wait for that reply can end it.
+            if (t.kind == Transfer::Put && t.handedOver) {
+                sinceStop.start();
+                continue;
+            }
+            cut(t);
+        } else if (sinceStop.isValid() && sinceStop.elapsed() >= replyWaitMs) {
+            t.replyWaitRanOut = true;
+            cut(t);
         }
-        waiting.lock();
     }
-    waiting.unlock();
-    worker.join();
-    return rc;
+    return worker->result();
+}
+
+void FtpConnection::cut(Transfer &t)
+{
+    t.stopped = true;
+    m_sockets->cutAll();
+    curl_multi_wakeup(t.multi);
 }

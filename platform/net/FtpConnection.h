@@ -13,7 +13,8 @@
 // stretch without progress of a transfer are bounded by the durations below (nominal, scaled
 // by the program's clock). A caller that must be able to stop a call gives a stop test: the call
 // then runs on a worker thread while the calling thread asks the test every few milliseconds,
-// whatever the transfer is doing (also while libcurl waits inside one step for a reply).
+// whatever the transfer is doing (also while libcurl waits inside one step for a reply). The
+// worker threads are kept between calls, for any session of the process.
 class FtpConnection
 {
 public:
@@ -46,18 +47,27 @@ public:
     // has arrived.
     bool get(const QString &remote, const QString &localPath, bool ascii = false);
     // Copies a local file to a remote name. True when the server reported the whole file stored,
-    // even when a stop was asked after that report: the file is on the server then.
+    // even when a stop was asked before that report was read: the file is on the server then.
     bool put(const QString &localPath, const QString &remote, bool ascii = false);
 
     // Asked on the calling thread before a call and then every kStopTestPeriodMs while it runs;
-    // when it answers true the call is abandoned at once (every connection of the session cut,
-    // the control connection first: the session must be opened again) and answers false, but
-    // for a put the server had already reported stored (above). The test may let the caller's
-    // events through; it must not use this connection.
+    // when it answers true the call is abandoned (every connection of the session cut, the
+    // control connection first: the session must be opened again) and answers false, but for a
+    // put the server reported stored (above). A put whose whole file was already handed over is
+    // not cut at once: the server has its data and may be deciding, so its final reply is still
+    // read for kStoppedReplyWaitMs (nominal, scaled); a completion then makes the put true, a
+    // refusal, the connection's end or the time running out false. Before the whole file was
+    // handed over the cut is immediate. The test may let the caller's events through (it is
+    // asked on during that wait too); it must not use this connection.
     void setStopTest(std::function<bool()> stop) { m_stop = std::move(stop); }
     static constexpr int kStopTestPeriodMs = 10;
+    static constexpr qint64 kStoppedReplyWaitMs = 500;
     // True when the stop test asked the last call to stop.
     bool lastStopped() const { return m_stopped; }
+    // True when the last put handed the whole file over and then ended without the server's
+    // final reply, because this side stopped waiting for it (the wait after a stop ran out, or
+    // the server said nothing within the reply time-out): the server may hold the file.
+    bool lastUnconfirmed() const { return m_unconfirmed; }
 
     // libcurl's description of the last failure (for diagnostics; never holds the password).
     QString lastError() const { return m_lastError; }
@@ -71,6 +81,8 @@ private:
     bool perform(const QString &remoteName, Transfer &transfer);
     // Runs the prepared transfer on a worker thread, asking the stop test meanwhile.
     int runWatched(Transfer &transfer);
+    // Ends a watched transfer now: its connections cut, libcurl's wait woken.
+    void cut(Transfer &transfer);
     void createHandles();
     void destroyHandles();
 
@@ -84,5 +96,6 @@ private:
     QString m_lastError;
     std::function<bool()> m_stop;
     bool m_stopped = false;
+    bool m_unconfirmed = false;
     std::unique_ptr<Sockets> m_sockets;
 };

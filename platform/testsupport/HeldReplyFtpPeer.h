@@ -8,10 +8,12 @@
 
 namespace TestSupport {
 
-// An FTP peer on loopback that logs a client in, takes a put and never gives its final reply, so
-// that the client ends up waiting for it inside one libcurl step. It runs on the caller's thread:
-// it is served whenever the client's stop test lets events through. Its listeners take any
-// account; it lives as long as the object.
+// An FTP peer on loopback that logs a client in and takes a put. By default it never gives the
+// put's final reply, so that the client ends up waiting for it inside one libcurl step; it can
+// also give one when the data connection ends, or whenever the test says, and keep the control
+// connection open all the same. It runs on the caller's thread: it is served whenever the
+// client's stop test lets events through. Its listeners take any account; it lives as long as
+// the object.
 class HeldReplyFtpPeer : public QObject
 {
 public:
@@ -28,14 +30,32 @@ public:
         connect(&m_data, &QTcpServer::newConnection, this, [this] {
             QTcpSocket *in = m_data.nextPendingConnection();
             connect(in, &QTcpSocket::readyRead, this, [this, in] { received += in->readAll().size(); });
-            connect(in, &QTcpSocket::disconnected, this, [this] { dataEnded = true; });
+            connect(in, &QTcpSocket::disconnected, this, [this] {
+                dataEnded = true;
+                if (!replyAtDataEnd.isEmpty())
+                    sendFinalReply(replyAtDataEnd);
+            });
         });
     }
     quint16 port() const { return m_control.serverPort(); }
 
+    // The put's final reply, written to the system before this returns; the connection stays.
+    void sendFinalReply(const QByteArray &line)
+    {
+        reply(line);
+        m_session->flush();
+        finalReplySent = true;
+    }
+
+    // Ends the control connection without a word.
+    void endSession() { m_session->disconnectFromHost(); }
+
+    // Given as soon as the put's data connection ended, when not empty.
+    QByteArray replyAtDataEnd;
     QStringList commands;
     qint64 received = 0;
     bool dataEnded = false;
+    bool finalReplySent = false;
     bool sessionClosed = false;
 
 private:

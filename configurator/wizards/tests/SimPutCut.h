@@ -46,7 +46,8 @@ inline void checkPutCut(const SimProcess &sim, const QString &name, qint64 atPre
 // A small put at a slow rate, cut in its last second. The slowed server takes a first piece of
 // kSlowPiece bytes at once and then keeps the rate, so a put of about kSmallPutBytes lasts some
 // two seconds from the reply that opens its data; the program hands the whole file over at once
-// and then waits for the server's last reply. The click comes half a second before that reply.
+// and then waits for the server's last reply. The click comes `beforeReplyMs` (half a second
+// unless said) before that reply is due.
 inline constexpr qint64 kSlowRate = 3000;
 inline constexpr qint64 kSmallPutBytes = 8 * 1024;
 inline constexpr qint64 kSlowPiece = 2048;
@@ -62,9 +63,10 @@ inline bool dataOpened(const SimProcess &sim)
 
 // Clicks in the last second of a slowed put of `bytes`, counted from the reply opening its data.
 inline std::unique_ptr<WizardTestSupport::Trigger> clickInLastSecond(const SimProcess &sim, qint64 bytes,
-                                                                     std::function<void()> click)
+                                                                     std::function<void()> click,
+                                                                     qint64 beforeReplyMs = 500)
 {
-    const qint64 clickMs = (bytes - kSlowPiece) * 1000 / kSlowRate - 500;
+    const qint64 clickMs = (bytes - kSlowPiece) * 1000 / kSlowRate - beforeReplyMs;
     auto sinceData = std::make_shared<QElapsedTimer>();
     return std::make_unique<WizardTestSupport::Trigger>(
         [&sim, sinceData, clickMs] {
@@ -93,10 +95,40 @@ inline bool saysCancelled(const QString &text, bool stored)
            (!stored || WizardTestSupport::isText(7320, lines.last()));
 }
 
-// The outcome of a put cut in its last second: either the simulator reports it incomplete and
-// keeps `previous`, and the box and the status line say text 82 alone; or the server had stored
-// the whole file before the stop took effect, and both say so. Never both a stored and a cut
-// file.
+// True when the text is text 82 followed, on a line of its own, by the text of `warningId`.
+inline bool saysCancelledWith(const QString &text, int warningId)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    return lines.size() == 2 && WizardTestSupport::isText(82, lines.first()) &&
+           WizardTestSupport::isText(warningId, lines.last());
+}
+
+// True when the text is the text of `failureId` holding the failed put's text 5024, followed
+// on a line of its own by the text saying that the file may have reached the controller (7330).
+inline bool saysPutMayHaveArrived(const QString &text, int failureId)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    return lines.size() == 2 && WizardTestSupport::isText(failureId, lines.first()) &&
+           lines.first().contains(QStringLiteral("5024")) && WizardTestSupport::isText(7330, lines.last());
+}
+
+// A put given up on once the whole file went out: at a clock scale of kGiveUpScale the program's
+// wait for progress (30 s nominal) passes while the server, slowed to kSlowRate, still works
+// through a file of kGiveUpPutBytes (some five seconds).
+inline constexpr double kGiveUpScale = 0.1;
+inline constexpr qint64 kGiveUpPutBytes = 16 * 1024;
+
+// The FTP reply that reports a put stored.
+inline const QByteArray kStoredReply = QByteArrayLiteral("226 Transfer complete.");
+
+// The outcome of a put stopped after the program handed its whole file over, while the server
+// still worked through it: either the server's completion came within the bounded wait that
+// follows the stop, the simulator stored the file, and the box and the status line say text 82
+// and that the file reached the controller unchecked (7320); or the wait ran out and both say
+// text 82 and that the file may have reached the controller (7330): the simulator then reports
+// the put incomplete and keeps `previous`, or, when it was storing the file just as the wait
+// ran out, holds the new file. Never a stored file beside text 82 alone, never a cut file said
+// to have reached the controller, never both a stored and a cut file.
 inline void checkLastSecondCut(const SimProcess &sim, const QString &name, const QByteArray &previous,
                                const QString &box, const QString &status)
 {
@@ -106,7 +138,7 @@ inline void checkLastSecondCut(const SimProcess &sim, const QString &name, const
                              5000);
     const bool whole = ftpEvent(sim, QStringLiteral("stored"), name);
     QVERIFY(whole != ftpEvent(sim, QStringLiteral("incomplete"), name));
-    QVERIFY2(saysCancelled(box, whole), qPrintable(box));
+    QVERIFY2(saysCancelledWith(box, 7330) || (whole && saysCancelledWith(box, 7320)), qPrintable(box));
     QCOMPARE(status, box);
     if (whole)
         QVERIFY(TestSupport::readFile(stored) != previous);

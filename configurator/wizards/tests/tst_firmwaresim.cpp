@@ -16,6 +16,7 @@
 #include "configurator/wizards/frmUpdFw.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/testsupport/HeldReplyFtpPeer.h"
 #include "platform/testsupport/PtyPeer.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
@@ -456,6 +457,8 @@ private slots:
         QVERIFY2(shownCount(82) == 1 && !shown(4076) && !shown(4080), qPrintable(shownTexts().join('\n')));
         // Not the failed put's text 5024.
         QVERIFY2(statusSaysCancelled(w), qPrintable(w.DescriptionBox1[4]->text()));
+        // Cut before the whole package went out: nothing about where the file may be.
+        QVERIFY2(saysCancelled(MsgBox::shown().back().text, false), qPrintable(shownTexts().join('\n')));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("kzweb_app.zip"), atPress);
@@ -463,13 +466,23 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
-    // Cancel in the last second of a small package put at a slow rate, while the program waits
-    // for the server's last reply: the simulator sees a cut put and keeps its previous package,
-    // with text 82; or, when the server had reported the package stored before the stop took
-    // effect, the box and the status line say that it reached the controller unchecked. No
-    // verification frame either way.
+    // Cancel in the last moments of a small package put at a slow rate, while the program waits
+    // for the server's last reply (the whole package is out): the reply is still read for a
+    // bounded time. When it reports the package stored within it, the box and the status line
+    // say text 82 and that the package reached the controller unchecked; when the time runs
+    // out, the simulator sees a cut put and keeps its previous package, and both say text 82 and
+    // that the package may have reached the controller. No verification frame either way.
+    void incrementalEthernetCancelInLastSecondOfPut_data()
+    {
+        QTest::addColumn<int>("beforeReplyMs");
+        QTest::newRow("half a second before the reply") << 500;
+        QTest::newRow("200 ms before the reply") << 200;
+        QTest::newRow("150 ms before the reply") << 150;
+    }
+
     void incrementalEthernetCancelInLastSecondOfPut()
     {
+        QFETCH(int, beforeReplyMs);
         Clock::setScale(0.2);
         setFirmwareVersionSP(QStringLiteral("2.2.0"));
         writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
@@ -482,7 +495,7 @@ private slots:
         QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("kzweb_app.zip")), previous));
         frmUpdFw &w = frmUpdFw::instance();
         startEthernetRun(w, sim);
-        const auto cancel = clickInLastSecond(sim, kSmallPutBytes, [&] { w.clickCancel(); });
+        const auto cancel = clickInLastSecond(sim, kSmallPutBytes, [&] { w.clickCancel(); }, beforeReplyMs);
         w.clickEnd();
         QVERIFY(cancel->fired());
         QVERIFY2(MsgBox::shown().size() == 1 && !shown(4076) && !shown(4080),
@@ -491,6 +504,90 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkLastSecondCut(sim, QStringLiteral("kzweb_app.zip"), previous, MsgBox::shown().back().text,
                            w.DescriptionBox1[4]->text());
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
+    }
+
+    // Cancel once the package's put was done, as the verification begins (text 4139): the
+    // package is on the controller, which was not asked to check or apply it; the box and the
+    // status line say so beside text 82, and no verification frame follows.
+    void incrementalEthernetCancelBeforeVerification()
+    {
+        Clock::setScale(0.2);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        SimProcess sim({QStringLiteral("--no-serial")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        startEthernetRun(w, sim);
+        Trigger cancel([&] { return isText(4139, w.DescriptionBox1[4]->text()); }, [&] { w.clickCancel(); }, 0);
+        w.clickEnd();
+        QVERIFY(cancel.fired());
+        QVERIFY2(MsgBox::shown().size() == 1 && saysCancelledWith(MsgBox::shown().back().text, 7320),
+                 qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        // The simulator logs the file stored just after its reply.
+        QTRY_VERIFY_WITH_TIMEOUT(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("kzweb_app.zip")), 5000);
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
+    }
+
+    // Cancel pressed at the moment the controller reported the package stored, before the
+    // program read that report (an FTP peer in the test takes the put, gives its completion as
+    // the data ends and keeps the connection open; the press comes right after): the report is
+    // still read, so the box and the status line say text 82 and that the package reached the
+    // controller unchecked. No verification frame follows, nothing more on the FTP session.
+    void incrementalEthernetCancelOnceStored()
+    {
+        Clock::setScale(0.2);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        SimProcess sim({QStringLiteral("--no-serial")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        TestSupport::HeldReplyFtpPeer peer;
+        frmUpdFw &w = frmUpdFw::instance();
+        startEthernetRun(w, sim);
+        qputenv("ZEKV510_FTP_PORT", QByteArray::number(peer.port()));
+        Trigger cancel([&] { return peer.dataEnded; },
+                       [&] {
+                           peer.sendFinalReply(kStoredReply);
+                           w.clickCancel();
+                       },
+                       0);
+        w.clickEnd();
+        QVERIFY2(cancel.fired(), qPrintable(peer.commands.join(QLatin1Char(','))));
+        QVERIFY2(MsgBox::shown().size() == 1 && saysCancelledWith(MsgBox::shown().back().text, 7320),
+                 qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
+        QVERIFY2(peer.commands.last().startsWith(QStringLiteral("STOR")), qPrintable(peer.commands.join(QLatin1Char(','))));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
+    }
+
+    // The program gives up on a package put whose whole package went out (its wait for the
+    // server passes while the slowed simulator still reads it): it cannot know whether the
+    // controller kept it, so the box and the status line say the failure and that the package
+    // may have reached the controller, neither checked nor applied. No verification follows.
+    void incrementalEthernetReplyTimeOut()
+    {
+        Clock::setScale(kGiveUpScale);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")),
+                                       TestSupport::randomBytes(kGiveUpPutBytes, 25)));
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmUpdFw &w = frmUpdFw::instance();
+        startEthernetRun(w, sim);
+        w.clickEnd();
+        QVERIFY2(MsgBox::shown().size() == 1 && !shown(4076) && !shown(82), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(saysPutMayHaveArrived(MsgBox::shown().back().text, 4080), qPrintable(shownTexts().join('\n')));
+        QVERIFY(MsgBox::shown().back().title.startsWith(QStringLiteral("16")));
+        QVERIFY2(saysPutMayHaveArrived(w.DescriptionBox1[4]->text(), 5024), qPrintable(w.DescriptionBox1[4]->text()));
+        QCOMPARE(w.currentPage, qint16(0));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 

@@ -19,6 +19,7 @@
 #include "configurator/wizards/frmUplCon.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Paths.h"
+#include "platform/testsupport/HeldReplyFtpPeer.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
@@ -560,6 +561,8 @@ private slots:
         QVERIFY2(cancel.fired(), qPrintable(shownTexts().join('\n')));
         QVERIFY2(shownCount(82) == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
         QVERIFY2(isText(82, w.DescriptionBox1[4]->text()), qPrintable(w.DescriptionBox1[4]->text()));
+        // Cut before the whole archive went out: nothing about where the file may be.
+        QVERIFY2(saysCancelled(MsgBox::shown().back().text, false), qPrintable(shownTexts().join('\n')));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("conf.zip"), atPress);
@@ -592,13 +595,23 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
 
-    // Cancel in the last second of a small put at a slow rate, while the program waits for the
-    // server's last reply: the stop takes effect at once, so the simulator sees a cut put and
-    // keeps its previous configuration, and the box says text 82; or, when the server had
-    // reported the whole file stored before, the box and the status line say that the file
-    // reached the controller unchecked. No verification frame either way.
+    // Cancel in the last moments of a small put at a slow rate, while the program waits for the
+    // server's last reply (the whole file is out): the server's reply is still read for a
+    // bounded time. When it reports the file stored within it, the box and the status line say
+    // text 82 and that the file reached the controller unchecked; when the time runs out, the
+    // simulator sees a cut put and keeps its previous configuration, and both say text 82 and
+    // that the file may have reached the controller. No verification frame either way.
+    void ethernetDownloadCancelInLastSecondOfPut_data()
+    {
+        QTest::addColumn<int>("beforeReplyMs");
+        QTest::newRow("half a second before the reply") << 500;
+        QTest::newRow("200 ms before the reply") << 200;
+        QTest::newRow("150 ms before the reply") << 150;
+    }
+
     void ethernetDownloadCancelInLastSecondOfPut()
     {
+        QFETCH(int, beforeReplyMs);
         const QByteArray previous = projectArchive();
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
                                        TestSupport::randomBytes(int(kSmallPutBytes - previous.size()), 32)));
@@ -610,7 +623,7 @@ private slots:
         QVERIFY(TestSupport::writeFile(stored, previous));
         frmDowConf &w = frmDowConf::instance();
         startEthernetDownload(w, sim);
-        const auto cancel = clickInLastSecond(sim, bytes, [&] { w.clickCancel(); });
+        const auto cancel = clickInLastSecond(sim, bytes, [&] { w.clickCancel(); }, beforeReplyMs);
         w.clickEnd();
         QVERIFY2(cancel->fired(), qPrintable(shownTexts().join('\n')));
         QVERIFY2(MsgBox::shown().size() == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
@@ -620,6 +633,63 @@ private slots:
                            w.DescriptionBox1[4]->text());
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+    }
+
+    // Cancel pressed at the moment the controller reported the archive stored, before the program
+    // read that report (an FTP peer in the test takes the put, gives its completion as the data
+    // ends and keeps the connection open; the press comes right after): the report is still read,
+    // so the box and the status line say text 82 and that the archive reached the controller
+    // unchecked. No verification frame follows, and nothing more is said on the FTP session.
+    void ethernetDownloadCancelOnceStored()
+    {
+        SimProcess sim({QStringLiteral("--no-serial")});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        TestSupport::HeldReplyFtpPeer peer;
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        qputenv("ZEKV510_FTP_PORT", QByteArray::number(peer.port()));
+        Trigger cancel([&] { return peer.dataEnded; },
+                       [&] {
+                           peer.sendFinalReply(kStoredReply);
+                           w.clickCancel();
+                       },
+                       0);
+        w.clickEnd();
+        QVERIFY2(cancel.fired(), qPrintable(peer.commands.join(QLatin1Char(','))));
+        QVERIFY2(MsgBox::shown().size() == 1 && saysCancelledWith(MsgBox::shown().back().text, 7320),
+                 qPrintable(shownTexts().join('\n')));
+        QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
+        QVERIFY2(peer.commands.last().startsWith(QStringLiteral("STOR")), qPrintable(peer.commands.join(QLatin1Char(','))));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+    }
+
+    // The program gives up on a put whose whole archive went out (its wait for the server passes
+    // while the slowed simulator still reads the archive): it cannot know whether the controller
+    // kept it, so the box and the status line say the failure and that the archive may have
+    // reached the controller, neither checked nor applied. No verification frame follows.
+    void ethernetDownloadReplyTimeOut()
+    {
+        Clock::setScale(kGiveUpScale);
+        const QByteArray previous = projectArchive();
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
+                                       TestSupport::randomBytes(int(kGiveUpPutBytes - previous.size()), 33)));
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        w.clickEnd();
+        QVERIFY2(MsgBox::shown().size() == 1 && !shown(4109) && !shown(82), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(saysPutMayHaveArrived(MsgBox::shown().back().text, 68), qPrintable(shownTexts().join('\n')));
+        QVERIFY(MsgBox::shown().back().title.startsWith(QStringLiteral("16")));
+        QVERIFY2(saysPutMayHaveArrived(w.DescriptionBox1[4]->text(), 5024), qPrintable(w.DescriptionBox1[4]->text()));
+        QCOMPARE(w.currentPage, qint16(0));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
+        QVERIFY(!QFile::exists(workFile(QStringLiteral("system"), QStringLiteral("conf.zip"))));
     }
 
     // The controller answers the archive with an unknown result code: the download failed (text

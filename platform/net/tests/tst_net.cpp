@@ -7,6 +7,7 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -275,53 +276,132 @@ private slots:
                  TestSupport::readFile(source));
     }
 
-    // A stop cuts a put in every phase, the wait for the server's final reply included: the call
-    // answers false and the server sees the session end without a further word after the STOR
-    // (without the STOR itself when the stop came before the call).
+    // A stop cuts a put in every phase; the server sees the session end without a further word
+    // after the STOR (without the STOR itself when the stop came before the call). Once the whole
+    // file is out, the server's final reply is still read for a bounded time: a completion in
+    // that time means the file is stored and the put answers true; a refusal, or silence past
+    // the bound, false; only the silence leaves it unknown whether the server kept the file.
     void stopCutsAPutInEveryPhase_data()
     {
         QTest::addColumn<int>("phase");
-        QTest::newRow("before the call") << 0;
-        QTest::newRow("while the data flows") << 1;
-        QTest::newRow("while the final reply is awaited") << 2;
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("unconfirmed");
+        // Phases: 0 before the call, 1 while the data flows, 2 once the data ended (the reply
+        // comes at the first ask after the stop), 3 once the reply went out at the data's end.
+        QTest::newRow("before the call") << 0 << QByteArray() << false << false;
+        QTest::newRow("while the data flows") << 1 << QByteArray() << false << false;
+        QTest::newRow("while the final reply is awaited: silence past the bound")
+            << 2 << QByteArray() << false << true;
+        QTest::newRow("while the final reply is awaited: 226 within the bound")
+            << 2 << QByteArray("226 Transfer complete.") << true << false;
+        QTest::newRow("while the final reply is awaited: 451 within the bound")
+            << 2 << QByteArray("451 Local error.") << false << false;
+        QTest::newRow("once the 226 went out") << 3 << QByteArray("226 Transfer complete.") << true << false;
     }
 
     void stopCutsAPutInEveryPhase()
     {
         QFETCH(int, phase);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, stored);
+        QFETCH(bool, unconfirmed);
+        // The program's own bound (half a second): a reply given right after the stop arrives
+        // well within it on a busy machine.
+        Clock::setScale(1.0);
+        const auto restore = qScopeGuard([] { Clock::setScale(0.2); });
         QTemporaryDir local;
         const QString source = local.filePath(QStringLiteral("conf.zip"));
         const qint64 size = phase == 1 ? 8 * 1024 * 1024 : 8000;
         QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(int(size), 5)));
         TestSupport::HeldReplyFtpPeer peer;
+        if (phase == 3)
+            peer.replyAtDataEnd = reply;
         FtpConnection ftp;
         bool putting = false;
+        bool stopSaid = false;
         ftp.setStopTest([&] {
             QCoreApplication::processEvents();
             if (!putting)
                 return false;
+            if (stopSaid && phase == 2 && !reply.isEmpty() && !peer.finalReplySent)
+                peer.sendFinalReply(reply);
             switch (phase) {
             case 0:
-                return true;
+                stopSaid = true;
+                break;
             case 1:
-                return peer.received > 0 && !peer.dataEnded;
+                stopSaid = stopSaid || (peer.received > 0 && !peer.dataEnded);
+                break;
+            case 2:
+                stopSaid = stopSaid || peer.dataEnded;
+                break;
             default:
-                return peer.dataEnded;
+                stopSaid = stopSaid || peer.finalReplySent;
+                break;
             }
+            return stopSaid;
         });
         QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), peer.port(), kUser, kPassword));
         putting = true;
-        QVERIFY(!ftp.put(source, QStringLiteral("conf.zip")));
+        QCOMPARE(ftp.put(source, QStringLiteral("conf.zip")), stored);
         QVERIFY2(ftp.lastStopped(), qPrintable(ftp.lastError() + QLatin1Char(' ') + peer.commands.join(QLatin1Char(','))));
+        QCOMPARE(ftp.lastUnconfirmed(), unconfirmed);
+        QCOMPARE(peer.finalReplySent, !reply.isEmpty());
         QVERIFY(!ftp.isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
         QVERIFY2(phase == 0 ? !peer.commands.join(QLatin1Char(',')).contains(QStringLiteral("STOR"))
                             : peer.commands.last().startsWith(QStringLiteral("STOR")),
                  qPrintable(peer.commands.join(QLatin1Char(','))));
-        if (phase == 2)
+        if (phase >= 2)
             QCOMPARE(peer.received, size);
         else
             QVERIFY(peer.received < size);
+    }
+
+    // A put whose whole file went out and that ends without the server's final reply is left
+    // unconfirmed only when this side gave up waiting for that reply: past the wait for
+    // progress the server may still store the file; a refusal or the server ending the
+    // session says it did not; a completion makes the put true.
+    void putLeftWithoutItsFinalReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("endSession");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("unconfirmed");
+        QTest::newRow("silence past the wait") << QByteArray() << false << false << true;
+        QTest::newRow("the server ends the session") << QByteArray() << true << false << false;
+        QTest::newRow("451") << QByteArray("451 Local error.") << false << false << false;
+        QTest::newRow("226") << QByteArray("226 Transfer complete.") << false << true << false;
+    }
+
+    void putLeftWithoutItsFinalReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, endSession);
+        QFETCH(bool, stored);
+        QFETCH(bool, unconfirmed);
+        // The wait for progress (30 s nominal) in 0.6 s.
+        Clock::setScale(0.02);
+        const auto restore = qScopeGuard([] { Clock::setScale(0.2); });
+        QTemporaryDir local;
+        const QString source = local.filePath(QStringLiteral("conf.zip"));
+        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(8000, 6)));
+        TestSupport::HeldReplyFtpPeer peer;
+        peer.replyAtDataEnd = reply;
+        FtpConnection ftp;
+        // The peer is served while the put lets events through; the test never says stop.
+        ftp.setStopTest([&] {
+            QCoreApplication::processEvents();
+            if (endSession && peer.dataEnded && !peer.sessionClosed)
+                peer.endSession();
+            return false;
+        });
+        QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), peer.port(), kUser, kPassword));
+        QCOMPARE(ftp.put(source, QStringLiteral("conf.zip")), stored);
+        QVERIFY(!ftp.lastStopped());
+        QCOMPARE(ftp.lastUnconfirmed(), unconfirmed);
+        QCOMPARE(peer.received, qint64(8000));
     }
 
     // A server that accepts the connection and never greets ends the login within the scaled
