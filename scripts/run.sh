@@ -34,15 +34,10 @@ CALLER_DIR=$PWD
 cd "$(dirname "$0")/.."
 . scripts/build-links
 BUILD_DIR=${KV_RUN_BUILD_DIR:-build-run}
-case $BUILD_DIR in
-  /*) kv_check_link_folder run.sh "$PWD" "$BUILD_DIR" || exit 1 ;;
-  *) kv_check_link_folder run.sh "$PWD" "$PWD/$BUILD_DIR" || exit 1 ;;
-esac
+# CMake and Ninja see the sources and the build folder through paths they can read back.
+kv_build_paths run.sh "$BUILD_DIR" || exit 1
 
 mkdir -p "$BUILD_DIR"
-# CMake and Ninja see the sources and the build folder through paths they can read back.
-SOURCE=$(kv_reach "$PWD")
-BUILD=$(kv_reach "$(cd "$BUILD_DIR" && pwd)")
 DEPS_STAMP="$BUILD_DIR/.setup-deps.done"
 DEPS_SUM=$(cksum < scripts/setup-deps)
 if [ ! -f "$DEPS_STAMP" ] || [ "$(cat "$DEPS_STAMP")" != "$DEPS_SUM" ]; then

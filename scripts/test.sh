@@ -4,18 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/build-links
 BUILD_DIR=${KV_TEST_BUILD_DIR:-build}
-case $BUILD_DIR in
-  /*) kv_check_link_folder test.sh "$PWD" "$BUILD_DIR" || exit 1 ;;
-  *) kv_check_link_folder test.sh "$PWD" "$PWD/$BUILD_DIR" || exit 1 ;;
-esac
+# CMake and Ninja see the sources and the build folder through paths they can read back.
+kv_build_paths test.sh "$BUILD_DIR" || exit 1
 
 scripts/setup-deps
 
 mkdir -p "$BUILD_DIR"
-# CMake and Ninja see the sources and the build folder through paths they can read back; a folder
-# configured through other paths is configured anew.
-SOURCE=$(kv_reach "$PWD")
-BUILD=$(kv_reach "$(cd "$BUILD_DIR" && pwd)")
+# A folder configured through other paths is configured anew.
 FRESH=()
 kv_configured_elsewhere "$BUILD" "$SOURCE" && FRESH=(--fresh)
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer: memory faults fail a test.
