@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -83,6 +85,32 @@ inline bool ftpEvent(const SimProcess &sim, const QString &event, const QString 
             o.value(QStringLiteral("event")) == event && o.value(QStringLiteral("name")) == name)
             return true;
     return false;
+}
+
+// Waits until the simulator has logged every frame that reached its OPEN port before the call, so
+// that a check that a frame never came cannot pass before the frame would have been read. A
+// session of our own connects and, once the simulator logged that connection, says one frame: the
+// simulator reads it in a later turn of its event loop than the one that took the connection, in
+// which any data already waiting on another session was read too.
+inline void waitForEarlierOpenFrames(const SimProcess &sim)
+{
+    const QByteArray marker = "*#*1##";
+    const auto count = [&sim](const QString &key, const QString &value) {
+        int n = 0;
+        for (const QJsonObject &o : sim.log())
+            if (o.value(QStringLiteral("face")) == QLatin1String("open") && o.value(key) == value)
+                ++n;
+        return n;
+    };
+    const int connections = count(QStringLiteral("event"), QStringLiteral("connected"));
+    const int markers = count(QStringLiteral("data"), QString::fromLatin1(marker));
+    QTcpSocket session;
+    session.connectToHost(QHostAddress::LocalHost, quint16(sim.openPort()));
+    QVERIFY2(session.waitForConnected(5000), qPrintable(session.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("event"), QStringLiteral("connected")) > connections, 5000);
+    session.write(marker);
+    QVERIFY2(session.waitForBytesWritten(5000), qPrintable(session.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("data"), QString::fromLatin1(marker)) > markers, 5000);
 }
 
 // True when the text is text 82, followed by text 7320 on a line of its own when `stored`.

@@ -460,6 +460,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("kzweb_app.zip"), atPress);
         QCOMPARE(TestSupport::readFile(stored), previous);
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
@@ -491,6 +492,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkLastSecondCut(sim, QStringLiteral("kzweb_app.zip"), previous, MsgBox::shown().back().text,
                            w.DescriptionBox1[4]->text());
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 

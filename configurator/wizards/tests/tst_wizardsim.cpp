@@ -564,6 +564,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("conf.zip"), atPress);
         QCOMPARE(TestSupport::readFile(stored), previous);
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
@@ -586,8 +587,10 @@ private slots:
         QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
-        QVERIFY(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("conf.zip")));
+        // The simulator logs the store from its FTP server after the reply went out.
+        QTRY_VERIFY_WITH_TIMEOUT(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("conf.zip")), 5000);
         QVERIFY(zipTestPasses(stored));
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
@@ -618,6 +621,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkLastSecondCut(sim, QStringLiteral("conf.zip"), previous, MsgBox::shown().back().text,
                            w.DescriptionBox1[4]->text());
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
