@@ -284,8 +284,11 @@ private slots:
         const QString links = QStringLiteral(
             ": the folder of the build links \"%1/%2/kv510/links\" holds \"%3\", which Ninja cannot read back "
             "from a dependency file; set XDG_CACHE_HOME to a folder without it.\n");
-        const QString build = QStringLiteral(": the build folder \"%2\" holds \"%3\", which Ninja cannot read "
-                                             "back from a dependency file; choose a folder without it.\n");
+        const auto build = [](const QString &folder, const QString &character) {
+            return QStringLiteral(": the build folder \"") + folder + QStringLiteral("\" holds \"") + character +
+                   QStringLiteral("\", which Ninja cannot read back from a dependency file; choose a folder "
+                                  "without it.\n");
+        };
         QTest::newRow("start, links' folder with an apostrophe")
             << QStringLiteral("run.sh") << QStringLiteral("l'x") << QStringLiteral("o'c") << QString()
             << QStringLiteral("run.sh") + links.arg(QStringLiteral("%1"), QStringLiteral("o'c"), QStringLiteral("'"));
@@ -301,10 +304,10 @@ private slots:
             << QStringLiteral("test.sh") << QStringLiteral("plain") << QStringLiteral("o'c") << QString() << QString();
         QTest::newRow("start, build folder within the checkout")
             << QStringLiteral("run.sh") << QStringLiteral("l'x") << QStringLiteral("c") << QStringLiteral("b&r")
-            << QStringLiteral("run.sh") + build.arg(QStringLiteral("%1"), QStringLiteral("b&r"), QStringLiteral("&"));
+            << QStringLiteral("run.sh") + build(QStringLiteral("b&r"), QStringLiteral("&"));
         QTest::newRow("tests, build folder elsewhere")
             << QStringLiteral("test.sh") << QStringLiteral("plain") << QStringLiteral("c") << QStringLiteral("/b'x")
-            << QStringLiteral("test.sh") + build.arg(QStringLiteral("%1"), QStringLiteral("%1/b'x"), QStringLiteral("'"));
+            << QStringLiteral("test.sh") + build(QStringLiteral("%1/b'x"), QStringLiteral("'"));
         QTest::newRow("tests, build folder elsewhere, readable")
             << QStringLiteral("test.sh") << QStringLiteral("l'x") << QStringLiteral("c") << QStringLiteral("/b (x)")
             << QString();
@@ -335,7 +338,7 @@ private slots:
             return;
         }
         QVERIFY(r.exitCode != 0);
-        QCOMPARE(QString::fromUtf8(r.err), refusal.arg(base.path()));
+        QCOMPARE(QString::fromUtf8(r.err), QString(refusal).replace(QStringLiteral("%1"), base.path()));
         QVERIFY2(!QFile::exists(m_calls), qPrintable(calls().join(QLatin1Char(','))));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(!QFileInfo::exists(tree + QStringLiteral("/build-run")));
