@@ -10,8 +10,10 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTest>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 // The wizard tests that cut an FTP put with Cancel: the simulator's FTP data runs at kFtpRate
 // bytes per second, so a put of kPutBytes would last about eight seconds.
@@ -111,6 +113,27 @@ inline void waitForEarlierOpenFrames(const SimProcess &sim)
     session.write(marker);
     QVERIFY2(session.waitForBytesWritten(5000), qPrintable(session.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("data"), QString::fromLatin1(marker)) > markers, 5000);
+}
+
+// Waits until the simulator has logged every byte the program wrote on the serial line before it
+// let go of it: a line of our own, written to the same line afterwards, follows them in the one
+// stream the simulator reads, so once the simulator logged it nothing of the program's is still
+// to come. "~" is a byte the program never sends.
+inline void waitForEarlierSerialLines(const SimProcess &sim)
+{
+    const auto markers = [&sim] {
+        int n = 0;
+        for (const QJsonObject &o : sim.inputs(QStringLiteral("serial")))
+            n += o.value(QStringLiteral("data")).toString().contains(QLatin1Char('~'));
+        return n;
+    };
+    const int before = markers();
+    const int fd = ::open(QFile::encodeName(sim.serial()).constData(), O_WRONLY | O_NOCTTY);
+    QVERIFY2(fd >= 0, qPrintable(sim.serial()));
+    const bool written = ::write(fd, "~\r", 2) == 2;
+    ::close(fd);
+    QVERIFY(written);
+    QTRY_VERIFY_WITH_TIMEOUT(markers() > before, 5000);
 }
 
 // True when the text is text 82, followed by text 7320 on a line of its own when `stored`.

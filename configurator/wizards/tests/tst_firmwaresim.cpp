@@ -389,6 +389,7 @@ private slots:
                                      .last()
                                      .startsWith(QStringLiteral("begin ")),
                                  5000);
+        waitForEarlierSerialLines(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("serial"), header));
         QVERIFY(simEvents(sim, QStringLiteral("serial"), QStringLiteral("file-received")).isEmpty());
     }

@@ -507,6 +507,7 @@ private slots:
                 .startsWith(QStringLiteral("begin ")),
             qPrintable(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).join('\n').right(300)),
             5000);
+        waitForEarlierSerialLines(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("serial"), header));
         QVERIFY(!QFile::exists(QDir(sim.home()).filePath(QStringLiteral("conf.zip"))));
     }
