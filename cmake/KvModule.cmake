@@ -1,6 +1,7 @@
 # One static library per module folder; sources are every .cpp/.h of the folder itself
-# (tests/ and sub-folders are not part of it). Tests: every tests/tst_*.cpp becomes one
-# Qt Test program registered with CTest.
+# (tests/ and sub-folders are not part of it; a resource file is added by its folder's
+# CMakeLists.txt with qt_add_resources). Tests: every tests/tst_*.cpp becomes one Qt Test program
+# registered with CTest.
 
 # Warnings stop the build only when asked (KV_WARNINGS_AS_ERRORS, which the test script and so CI
 # turn on): a user's build with another or newer compiler must not stop at a warning.
@@ -23,7 +24,7 @@ endfunction()
 function(kv_module target)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB _src CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${target} STATIC ${_src})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})

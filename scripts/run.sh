@@ -32,8 +32,12 @@ fi
 
 CALLER_DIR=$PWD
 cd "$(dirname "$0")/.."
-
+. scripts/build-links
 BUILD_DIR=${KV_RUN_BUILD_DIR:-build-run}
+# CMake and Ninja see the sources and the build folder through paths they can read back.
+kv_build_paths run.sh "$BUILD_DIR" || exit 1
+
+mkdir -p "$BUILD_DIR"
 DEPS_STAMP="$BUILD_DIR/.setup-deps.done"
 DEPS_SUM=$(cksum < scripts/setup-deps)
 if [ ! -f "$DEPS_STAMP" ] || [ "$(cat "$DEPS_STAMP")" != "$DEPS_SUM" ]; then
@@ -42,8 +46,12 @@ if [ ! -f "$DEPS_STAMP" ] || [ "$(cat "$DEPS_STAMP")" != "$DEPS_SUM" ]; then
   echo "$DEPS_SUM" > "$DEPS_STAMP"
 fi
 
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF >/dev/null
+# A folder configured through other paths (before its checkout was reached through a link) is
+# configured anew.
+FRESH=()
+kv_configured_elsewhere "$BUILD" "$SOURCE" && FRESH=(--fresh)
+if [ ! -f "$BUILD_DIR/build.ninja" ] || [ ${#FRESH[@]} -gt 0 ]; then
+  cmake -S "$SOURCE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_TESTS=OFF "${FRESH[@]}" >/dev/null
 fi
 # Only what the program and the simulator need: the program with its plug-ins, language and
 # XML-definitions libraries, assets and editor databases, the registration tool, kv510-sim and
@@ -52,7 +60,7 @@ fi
 TARGETS=(ZeKV510 kv510-register kv_resources ZeKV510_0100XML kv_language_libraries
   Velmar20 Tarsin20 kv_editor_dat kv510-sim kv_stepprobe kv_scenarioprobe)
 # A parallel level the caller has set (a shared machine) is kept; else every processor.
-cmake --build "$BUILD_DIR" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${TARGETS[@]}"
+cmake --build "$BUILD" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${TARGETS[@]}"
 
 if [ ! -x "$BUILD_DIR/bin/ZeKV510" ]; then
   echo "run.sh: the program ZeKV510 was not built." >&2

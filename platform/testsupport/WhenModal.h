@@ -2,14 +2,17 @@
 
 // For tests of modal windows (the includer links Qt Widgets).
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
 namespace TestSupport {
 
 // Runs `act` on the next modal window of type D once it is shown: a modal window's exec()
-// blocks the test, so the answer is set up before the window opens.
-template <class D> void whenModal(std::function<void(D *)> act)
+// blocks the test, so the answer is set up before the window opens. For a window that may not
+// come, deleting the returned watch (null once it answered) withdraws the answer, so that it
+// cannot answer a later window.
+template <class D> QPointer<QTimer> whenModal(std::function<void(D *)> act)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(5);
@@ -22,6 +25,7 @@ template <class D> void whenModal(std::function<void(D *)> act)
         act(d);
     });
     timer->start();
+    return timer;
 }
 
 } // namespace TestSupport

@@ -245,7 +245,8 @@ private slots:
         const ChatResult r = chat("tcp", QString::number(sim.openPort()), steps);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(TestSupport::readFile(sim.home() + "/" + remote), TestSupport::readFile(local));
-        QVERIFY(sim.frames("ftp", "in").contains("STOR " + remote));
+        // The FTP server's lines reach the log through the simulator, after the replies went out.
+        QTRY_VERIFY_WITH_TIMEOUT(sim.frames("ftp", "in").contains("STOR " + remote), 5000);
         QVERIFY(!sim.frames("ftp", "in").join('\n').contains(kFtpPassword)); // never logged
     }
 

@@ -316,7 +316,8 @@ private slots:
             chat("serial", sim.serial(),
                  {send(":98\r"), expect(":)\r", 5), frame(":00*0"), quiet(0.5), send("uname\r"), quiet(0.3)});
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(sim.frames("serial", "in").size(), 3);
+        // The last line has no answer: the simulator may still be reading it.
+        QTRY_COMPARE_WITH_TIMEOUT(sim.frames("serial", "in").size(), 3, 5000);
     }
 
     void shellCommands_data()

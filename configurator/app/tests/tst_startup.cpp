@@ -255,8 +255,10 @@ private slots:
     }
 
     // A program folder whose path has a letter outside Windows-1252, reached without a symbolic
-    // link (the program would resolve that to the build): the language library registers itself
-    // with its real path and the program reaches its start menu.
+    // link of its own (the program would resolve that to the build): the language library
+    // registers itself with its real path, the one with the letter (and the checkout's own path
+    // where the build is reached through a link, as the scripts do for a checkout whose path
+    // Ninja cannot read back), and the program reaches its start menu.
     void startsFromAProgramFolderWithAnyLetter()
     {
         QTemporaryDir home;
@@ -277,7 +279,8 @@ private slots:
             IniFile::value(home.filePath(QStringLiteral("components.ini")), QStringLiteral("Classes"),
                            QStringLiteral("ZeKV510_0100LangITA.resource"), IniFile::Encoding::Utf8)
                 .value_or(QString());
-        QCOMPARE(registered, bin + QStringLiteral("/ZeKV510_0100LangITA.so"));
+        QVERIFY(QFileInfo(bin).canonicalFilePath().contains(QString::fromUtf8("/\u0142ukasz/kv510/build-run/bin")));
+        QCOMPARE(registered, QFileInfo(bin).canonicalFilePath() + QStringLiteral("/ZeKV510_0100LangITA.so"));
     }
 
     // A FIFO or a device in place of the component registry: the language library cannot be

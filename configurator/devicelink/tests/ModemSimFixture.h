@@ -10,10 +10,13 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ModemSim {
 
@@ -87,6 +90,29 @@ inline QStringList bootLinesIn(const QList<QJsonObject> &log)
 
 // From entry `from` on: every input the simulator logged (as "face:bytes") and the events that
 // show the controller acting (a load, a flash write, a reset), in order.
+// A line of our own on the simulator's serial line, written once the link let go of it: it follows
+// every byte the link wrote in the one stream the simulator reads, so once the simulator logged
+// it, nothing of the link's is still to come. "~" is a byte the link never sends.
+inline bool writeMarker(const QString &serial)
+{
+    const int fd = ::open(QFile::encodeName(serial).constData(), O_WRONLY | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, "~\r", 2) == 2;
+    ::close(fd);
+    return written;
+}
+
+// The index of the first input line from `from` on that holds the marker; -1 while none does.
+inline qsizetype markerLine(const QList<QJsonObject> &log, qsizetype from)
+{
+    for (qsizetype i = from; i < log.size(); ++i)
+        if (log[i].value(QStringLiteral("dir")) == QLatin1String("in") &&
+            log[i].value(QStringLiteral("data")).toString().contains(QLatin1Char('~')))
+            return i;
+    return -1;
+}
+
 inline QStringList inputsFrom(const QList<QJsonObject> &log, qsizetype from)
 {
     QStringList out;

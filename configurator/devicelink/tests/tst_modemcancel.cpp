@@ -73,9 +73,14 @@ private slots:
         // A restarted controller boots into its firmware; the others are left alone.
         if (restarted)
             QTRY_VERIFY_WITH_TIMEOUT(restartedByReset(simLog(logPath), cancel.pressedAt()), 10000);
-        else
-            QTest::qWait(int(Clock::scaled(1000)));
-        QCOMPARE(inputsFrom(simLog(logPath), cancel.pressedAt()),
+        // Nothing else came after the press: all the link wrote is read once our marker is.
+        QVERIFY(writeMarker(sim.serial()));
+        QTRY_VERIFY_WITH_TIMEOUT(markerLine(simLog(logPath), cancel.pressedAt()) >= 0, 10000);
+        const QList<QJsonObject> log = simLog(logPath);
+        const qsizetype marker = markerLine(log, cancel.pressedAt());
+        QCOMPARE(log[marker].value(QStringLiteral("data")).toString().remove(QLatin1Char('\r')),
+                 QStringLiteral("~"));
+        QCOMPARE(inputsFrom(log.mid(0, marker), cancel.pressedAt()),
                  restarted ? QStringList{QStringLiteral("boot:reset")} : QStringList());
     }
 

@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTest>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 // The wizard tests that cut an FTP put with Cancel: the simulator's FTP data runs at kFtpRate
 // bytes per second, so a put of kPutBytes would last about eight seconds.
@@ -85,6 +89,53 @@ inline bool ftpEvent(const SimProcess &sim, const QString &event, const QString 
             o.value(QStringLiteral("event")) == event && o.value(QStringLiteral("name")) == name)
             return true;
     return false;
+}
+
+// Waits until the simulator has logged every frame that reached its OPEN port before the call, so
+// that a check that a frame never came cannot pass before the frame would have been read. A
+// session of our own connects and, once the simulator logged that connection, says one frame: the
+// simulator reads it in a later turn of its event loop than the one that took the connection, in
+// which any data already waiting on another session was read too.
+inline void waitForEarlierOpenFrames(const SimProcess &sim)
+{
+    const QByteArray marker = "*#*1##";
+    const auto count = [&sim](const QString &key, const QString &value) {
+        int n = 0;
+        for (const QJsonObject &o : sim.log())
+            if (o.value(QStringLiteral("face")) == QLatin1String("open") && o.value(key) == value)
+                ++n;
+        return n;
+    };
+    const int connections = count(QStringLiteral("event"), QStringLiteral("connected"));
+    const int markers = count(QStringLiteral("data"), QString::fromLatin1(marker));
+    QTcpSocket session;
+    session.connectToHost(QHostAddress::LocalHost, quint16(sim.openPort()));
+    QVERIFY2(session.waitForConnected(5000), qPrintable(session.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("event"), QStringLiteral("connected")) > connections, 5000);
+    session.write(marker);
+    QVERIFY2(session.waitForBytesWritten(5000), qPrintable(session.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("data"), QString::fromLatin1(marker)) > markers, 5000);
+}
+
+// Waits until the simulator has logged every byte the program wrote on the serial line before it
+// let go of it: a line of our own, written to the same line afterwards, follows them in the one
+// stream the simulator reads, so once the simulator logged it nothing of the program's is still
+// to come. "~" is a byte the program never sends.
+inline void waitForEarlierSerialLines(const SimProcess &sim)
+{
+    const auto markers = [&sim] {
+        int n = 0;
+        for (const QJsonObject &o : sim.inputs(QStringLiteral("serial")))
+            n += o.value(QStringLiteral("data")).toString().contains(QLatin1Char('~'));
+        return n;
+    };
+    const int before = markers();
+    const int fd = ::open(QFile::encodeName(sim.serial()).constData(), O_WRONLY | O_NOCTTY);
+    QVERIFY2(fd >= 0, qPrintable(sim.serial()));
+    const bool written = ::write(fd, "~\r", 2) == 2;
+    ::close(fd);
+    QVERIFY(written);
+    QTRY_VERIFY_WITH_TIMEOUT(markers() > before, 5000);
 }
 
 // True when the text is text 82, followed by text 7320 on a line of its own when `stored`.

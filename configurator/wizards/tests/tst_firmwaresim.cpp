@@ -390,6 +390,7 @@ private slots:
                                      .last()
                                      .startsWith(QStringLiteral("begin ")),
                                  5000);
+        waitForEarlierSerialLines(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("serial"), header));
         QVERIFY(simEvents(sim, QStringLiteral("serial"), QStringLiteral("file-received")).isEmpty());
     }
@@ -463,6 +464,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("kzweb_app.zip"), atPress);
         QCOMPARE(TestSupport::readFile(stored), previous);
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
@@ -504,6 +506,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkLastSecondCut(sim, QStringLiteral("kzweb_app.zip"), previous, MsgBox::shown().back().text,
                            w.DescriptionBox1[4]->text());
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 

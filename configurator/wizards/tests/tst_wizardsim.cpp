@@ -508,6 +508,7 @@ private slots:
                 .startsWith(QStringLiteral("begin ")),
             qPrintable(sim.frames(QStringLiteral("serial"), QStringLiteral("in")).join('\n').right(300)),
             5000);
+        waitForEarlierSerialLines(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("serial"), header));
         QVERIFY(!QFile::exists(QDir(sim.home()).filePath(QStringLiteral("conf.zip"))));
     }
@@ -567,6 +568,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkPutCut(sim, QStringLiteral("conf.zip"), atPress);
         QCOMPARE(TestSupport::readFile(stored), previous);
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
@@ -589,8 +591,10 @@ private slots:
         QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
-        QVERIFY(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("conf.zip")));
+        // The simulator logs the store from its FTP server after the reply went out.
+        QTRY_VERIFY_WITH_TIMEOUT(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("conf.zip")), 5000);
         QVERIFY(zipTestPasses(stored));
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
@@ -631,6 +635,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         checkLastSecondCut(sim, QStringLiteral("conf.zip"), previous, MsgBox::shown().back().text,
                            w.DescriptionBox1[4]->text());
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }

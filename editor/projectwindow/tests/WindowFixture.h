@@ -28,10 +28,11 @@ public:
     qint32 newScenario(const QString &name);
     // The next name dialog gets this text and OK (or Cancel when the text is empty).
     static void answerNameDialog(const QString &text);
-    // Runs `act` on the next modal dialog of type D once it is shown.
-    template <class D> static void whenModal(std::function<void(D *)> act)
+    // Runs `act` on the next modal dialog of type D once it is shown; deleting the returned
+    // watch withdraws an answer not given yet.
+    template <class D> static QPointer<QTimer> whenModal(std::function<void(D *)> act)
     {
-        TestSupport::whenModal<D>(std::move(act));
+        return TestSupport::whenModal<D>(std::move(act));
     }
     // The property list's keys in order.
     QStringList rowKeys() const;

@@ -773,21 +773,30 @@ private slots:
                                       {"[GENERALE]", "nome=O", "[FILE]", "file1=Big.spt\\Big.rsx"});
             chosen = f.home().file(QStringLiteral("o.rsj"));
             QVERIFY(Fixture::infoZipProject(src, chosen, EditorSecrets::projectPassword()));
-            if (refusal.isEmpty())
-                WindowFixture::whenModal<frmImportPrj>([](frmImportPrj *d) {
-                    d->selectAll();
-                    d->cmdOK->pressByKey();
-                });
         }
+        // The choice of the import from another project is answered on every row, so that a
+        // refusal that does not come shows what the import did instead of waiting on the choice.
+        QStringList offered;
+        QPointer<QTimer> choice;
+        if (tool == QLatin1String("mnuimportprj"))
+            choice = WindowFixture::whenModal<frmImportPrj>([&offered](frmImportPrj *d) {
+                for (int i = 0; i < d->LW1->topLevelItemCount(); ++i)
+                    offered << d->LW1->topLevelItem(i)->text(0);
+                offered << QStringLiteral("(offered)");
+                d->selectAll();
+                d->cmdOK->pressByKey();
+            });
         EditorFileDialog::setHandler([chosen](QWidget *, const EditorFileDialog::Request &) { return chosen; });
         MsgBox::clearShown();
         f.window().ActiveBar21_ToolClick(tool == QLatin1String("importscript") ? QStringLiteral("popupscripts")
                                                                                : QStringLiteral("popmnufile"),
                                          tool);
+        delete choice;
         const QStringList folders =
             QDir(EditorPaths::workFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         if (!refusal.isEmpty()) {
             QCOMPARE(shownTexts(), withMessages(refusal));
+            QCOMPARE(offered, QStringList());
             QCOMPARE(g().collezione->scenari()->Count(), 0);
             QCOMPARE(folders, QStringList());
             return;
