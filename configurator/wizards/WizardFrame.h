@@ -166,6 +166,9 @@ protected:
 
     // The window's size in twips; the frames, the progress bar and the buttons follow it.
     void layoutWindow(int widthTwips, int heightTwips);
+    // Moves the window so that its frame's bottom edge stands at `bottom` (screen coordinates),
+    // as far as the screen allows.
+    void keepBottomAt(int bottom);
 
     // The error being handled in a catch-all block, as the wizards report it (999 and the
     // text for anything that is not an AppError).
