@@ -43,26 +43,8 @@ void LabelStatus::setText(const QString &text)
         m_label->setText(text);
 }
 
-namespace {
-// The shortest time between two values shown: about as often as a screen can show them.
-constexpr int kBarFrameMs = 40;
-} // namespace
-
-BarProgress::BarProgress(QProgressBar *bar) : m_bar(bar)
-{
-    m_later.setSingleShot(true);
-    QObject::connect(&m_later, &QTimer::timeout, &m_later, [this] { showPending(); });
-}
-
-BarProgress::~BarProgress()
-{
-    showPending();
-}
-
 void BarProgress::setVisible(bool visible)
 {
-    if (!visible)
-        showPending();
     if (m_bar)
         m_bar->setVisible(visible);
 }
@@ -80,33 +62,8 @@ void BarProgress::setMaximum(double maximum)
 
 void BarProgress::setValue(double value)
 {
-    if (!m_bar)
-        return;
-    const int v = int(qBound(0.0, value, double(m_bar->maximum())));
-    const bool due = !m_sinceShown.isValid() || m_sinceShown.elapsed() >= kBarFrameMs;
-    if (due || v == m_bar->maximum() || m_bar->isHidden()) {
-        show(v);
-        return;
-    }
-    m_pending = v;
-    m_hasPending = true;
-    if (!m_later.isActive())
-        m_later.start(int(kBarFrameMs - m_sinceShown.elapsed()));
-}
-
-void BarProgress::show(int value)
-{
-    m_later.stop();
-    m_hasPending = false;
-    m_sinceShown.start();
     if (m_bar)
-        m_bar->setValue(value);
-}
-
-void BarProgress::showPending()
-{
-    if (m_hasPending)
-        show(m_pending);
+        m_bar->setValue(int(qBound(0.0, value, double(m_bar->maximum()))));
 }
 
 WizardFrame::WizardFrame(const QString &objectName, int frames)

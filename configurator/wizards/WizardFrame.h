@@ -5,12 +5,10 @@
 #include "configurator/devicelink/TransferDisplays.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QString>
-#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -36,31 +34,18 @@ private:
     QPointer<QLabel> m_label;
 };
 
-// A progress bar as the serial transfers drive it. The transfers report after every block or
-// piece, and drawing the bar costs more than a block of a firmware image takes to send over a
-// fast line: the bar takes a new value at most about 25 times a second, the latest one always
-// (at once when it is the first, the last or the bar is hidden, else when the moment comes).
+// A progress bar as the serial transfers drive it.
 class BarProgress : public IProgressIndicator
 {
 public:
-    explicit BarProgress(QProgressBar *bar);
-    ~BarProgress() override;
-    BarProgress(const BarProgress &) = delete;
-    BarProgress &operator=(const BarProgress &) = delete;
+    explicit BarProgress(QProgressBar *bar) : m_bar(bar) {}
     void setVisible(bool visible) override;
     bool isVisible() const override;
     void setMaximum(double maximum) override;
     void setValue(double value) override;
 
 private:
-    void show(int value);
-    void showPending();
-
     QPointer<QProgressBar> m_bar;
-    QElapsedTimer m_sinceShown;
-    QTimer m_later;
-    int m_pending = 0;
-    bool m_hasPending = false;
 };
 
 // What the three transfer wizards share: a stack of page frames of which one shows at a time,

@@ -13,9 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -316,42 +314,6 @@ private slots:
         gProjectXml.reset();
         WizardTestSupport::pointComPortsAt();
         qputenv("ZEKV510_OPEN_PORT", "1");
-    }
-
-    // The transfers report after every block or piece; the bar takes a new value at most about
-    // 25 times a second and always ends on the latest: at once when it is the first, the
-    // maximum or the bar is hidden, else a moment later, and when its driver goes away.
-    void barShowsTheLatestValue()
-    {
-        QProgressBar bar;
-        bar.resize(300, 20);
-        bar.show();
-        int shown = 0;
-        QObject context;
-        connect(&bar, &QProgressBar::valueChanged, &context, [&] { ++shown; });
-        QElapsedTimer took;
-        took.start();
-        {
-            BarProgress progress(&bar);
-            progress.setMaximum(100000);
-            progress.setValue(10);
-            QCOMPARE(bar.value(), 10);
-            for (int v = 11; v < 1000; ++v)
-                progress.setValue(v);
-            const qint64 ms = took.elapsed();
-            QVERIFY2(shown <= 2 + ms / 40, qPrintable(QStringLiteral("%1 in %2 ms").arg(shown).arg(ms)));
-            QTRY_COMPARE_WITH_TIMEOUT(bar.value(), 999, 5000);
-            progress.setValue(100000);
-            QCOMPARE(bar.value(), 100000);
-            progress.setValue(50);
-            progress.setValue(60);
-        }
-        QCOMPARE(bar.value(), 60);
-        bar.hide();
-        BarProgress hidden(&bar);
-        hidden.setValue(70);
-        hidden.setValue(80);
-        QCOMPARE(bar.value(), 80);
     }
 
     // While a transfer holds a link, Cancel and the close box only ask it to stop.
