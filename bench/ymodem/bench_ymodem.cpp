@@ -277,7 +277,7 @@ Timing sendOurs(const QString &file, const QString &recvDir)
     QProgressBar bar;
     bar.resize(400, 24);
     bar.show();
-    BarProgress progress(&bar);
+    BarProgress progress(&bar, BarProgress::kBlockFrameMs); // as the firmware wizard's
     ModemProtocolUtility::setTransferBar(&progress);
     const double cpu = cpuSeconds();
     std::unique_ptr<TestSupport::PtyTool> rb;

@@ -43,8 +43,21 @@ void LabelStatus::setText(const QString &text)
         m_label->setText(text);
 }
 
+BarProgress::BarProgress(QProgressBar *bar, int frameMs) : m_bar(bar), m_frameMs(frameMs)
+{
+    m_later.setSingleShot(true);
+    QObject::connect(&m_later, &QTimer::timeout, &m_later, [this] { showPending(); });
+}
+
+BarProgress::~BarProgress()
+{
+    showPending();
+}
+
 void BarProgress::setVisible(bool visible)
 {
+    if (!visible)
+        showPending();
     if (m_bar)
         m_bar->setVisible(visible);
 }
@@ -62,8 +75,33 @@ void BarProgress::setMaximum(double maximum)
 
 void BarProgress::setValue(double value)
 {
+    if (!m_bar)
+        return;
+    const int v = int(qBound(0.0, value, double(m_bar->maximum())));
+    const bool due = !m_sinceShown.isValid() || m_sinceShown.elapsed() >= m_frameMs;
+    if (due || v == m_bar->maximum() || m_bar->isHidden()) {
+        show(v);
+        return;
+    }
+    m_pending = v;
+    m_hasPending = true;
+    if (!m_later.isActive())
+        m_later.start(int(m_frameMs - m_sinceShown.elapsed()));
+}
+
+void BarProgress::show(int value)
+{
+    m_later.stop();
+    m_hasPending = false;
+    m_sinceShown.start();
     if (m_bar)
-        m_bar->setValue(int(qBound(0.0, value, double(m_bar->maximum()))));
+        m_bar->setValue(value);
+}
+
+void BarProgress::showPending()
+{
+    if (m_hasPending)
+        show(m_pending);
 }
 
 WizardFrame::WizardFrame(const QString &objectName, int frames)

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -314,6 +316,48 @@ private slots:
         gProjectXml.reset();
         WizardTestSupport::pointComPortsAt();
         qputenv("ZEKV510_OPEN_PORT", "1");
+    }
+
+    // The firmware image's send reports after every block; its bar takes a new value at most
+    // once per frame and always ends on the latest: at once when it is the first, the maximum
+    // or the bar is hidden, else a moment later, and when its driver goes away. A bar without a
+    // frame time takes every value at once.
+    void barShowsTheLatestValue()
+    {
+        QProgressBar bar;
+        bar.resize(300, 20);
+        bar.show();
+        int shown = 0;
+        QObject context;
+        connect(&bar, &QProgressBar::valueChanged, &context, [&] { ++shown; });
+        QElapsedTimer took;
+        took.start();
+        {
+            BarProgress progress(&bar, BarProgress::kBlockFrameMs);
+            progress.setMaximum(100000);
+            progress.setValue(10);
+            QCOMPARE(bar.value(), 10);
+            for (int v = 11; v < 1000; ++v)
+                progress.setValue(v);
+            const qint64 ms = took.elapsed();
+            QVERIFY2(shown <= 2 + ms / 40, qPrintable(QStringLiteral("%1 in %2 ms").arg(shown).arg(ms)));
+            QTRY_COMPARE_WITH_TIMEOUT(bar.value(), 999, 5000);
+            progress.setValue(100000);
+            QCOMPARE(bar.value(), 100000);
+            progress.setValue(50);
+            progress.setValue(60);
+        }
+        QCOMPARE(bar.value(), 60);
+        bar.hide();
+        BarProgress hidden(&bar, BarProgress::kBlockFrameMs);
+        hidden.setValue(70);
+        hidden.setValue(80);
+        QCOMPARE(bar.value(), 80);
+        bar.show();
+        BarProgress everyValue(&bar);
+        everyValue.setValue(81);
+        everyValue.setValue(82);
+        QCOMPARE(bar.value(), 82);
     }
 
     // While a transfer holds a link, Cancel and the close box only ask it to stop.
