@@ -1,5 +1,7 @@
-// Throughput of our YMODEM sender next to lrzsz's own sender. Each run sends the same random
-// file to `rb --ymodem`, once from YmodemSender over SerialControl and once from
+// Throughput of our YMODEM send next to lrzsz's own sender. Each run sends the same random
+// file to `rb --ymodem`, once as the firmware wizard sends it (the send procedure over the
+// boot-loader link, its transfer event going to the procedure's status, which lets the events
+// through once per acknowledged block, and a progress bar drawn as it moves) and once from
 // `sz --ymodem -k`, and checks that the received file is intact. Sender and receiver each get a
 // pseudo-terminal of their own, joined by a relay thread that copies the bytes across (as socat
 // would) and notes when each chunk passed, so the exchange is timed as the line saw it.
@@ -24,21 +26,26 @@
 // file (seen at 2, 3, 4 and 8 MiB) until rb gives up, which the run reports as a failed sz send.
 // BENCH_RB_EXTRA is added to rb's command line (e.g. " -vv 2>>/tmp/rb.log" to see its retries).
 #include "BenchStats.h"
+#include "configurator/devicelink/ModemManager.h"
+#include "configurator/devicelink/ModemProtocolUtility.h"
+#include "configurator/wizards/WizardFrame.h"
 #include "platform/serial/SerialControl.h"
-#include "platform/serial/YmodemSender.h"
 #include "platform/testsupport/PtyPeer.h"
 #include "platform/testsupport/SocatPty.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <poll.h>
 #include <sys/resource.h>
 #include <thread>
@@ -162,17 +169,6 @@ double cpuSeconds()
            seconds(children.ru_stime);
 }
 
-// Runs the events until `done` holds or `timeoutMs` passed, asleep while none comes: the guard's
-// time-out is an event too.
-template <class Done> void pumpUntil(Done done, int timeoutMs)
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    guard.start(timeoutMs);
-    while (!done() && guard.isActive())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // The figures of one run with its processor use.
 Timing measured(Timing t, double cpu, double wall)
 {
@@ -262,6 +258,10 @@ QString rbCommand()
     return QStringLiteral("rb --ymodem") + QString::fromLocal8Bit(qgetenv("BENCH_RB_EXTRA"));
 }
 
+// Our send as the firmware wizard runs it: the boot-loader link with the transfer event going to
+// the send procedure's status, the procedure's own wait with its progress bar (a real one, shown,
+// as the wizard's), and `rb` started once the procedure's opening pause is over, so that its
+// first request meets a sender that is listening.
 Timing sendOurs(const QString &file, const QString &recvDir)
 {
     TimedLink link;
@@ -269,30 +269,40 @@ Timing sendOurs(const QString &file, const QString &recvDir)
         return {};
     qputenv(qPrintable(QStringLiteral("ZEKV510_COM%1").arg(kPort)), link.senderTty().toLocal8Bit());
     SerialControl control;
-    control.setCommPort(kPort);
-    control.setSettings(QStringLiteral("115200,n,8,1"));
-    control.setPortOpen(true);
-    if (!control.portOpen())
+    ModemManager manager;
+    manager.setComm(&control);
+    manager.setTransferEvent([](qint32 s) { ModemProtocolUtility::updateXferStatus(s); });
+    if (!ModemProtocolUtility::startupmodem(manager, kPort))
         return {};
-    YmodemSender sender(control);
-    int status = 4;
-    sender.setReport([&status](int s) { status = s; });
+    QProgressBar bar;
+    bar.resize(400, 24);
+    bar.show();
+    BarProgress progress(&bar, BarProgress::kBlockFrameMs); // as the firmware wizard's
+    ModemProtocolUtility::setTransferBar(&progress);
     const double cpu = cpuSeconds();
-    TestSupport::PtyTool rb(rbCommand(), link.receiverTty(), recvDir, kTimeoutMs / 1000);
-    if (!rb.started())
-        return {};
-    const double start = nowSeconds();
-    sender.start(file);
-    pumpUntil([&rb] { return !rb.running(); }, kTimeoutMs);
-    const double end = nowSeconds();
-    const int rc = rb.wait(1000);
-    const double used = cpuSeconds() - cpu;
+    std::unique_ptr<TestSupport::PtyTool> rb;
+    double start = 0, end = 0;
+    QObject context;
+    // The procedure pauses 1.5 s before it starts the sender: the receiver starts after that.
+    QTimer::singleShot(1600, &context, [&] {
+        rb = std::make_unique<TestSupport::PtyTool>(rbCommand(), link.receiverTty(), recvDir, kTimeoutMs / 1000);
+        start = nowSeconds();
+        if (QProcess *p = rb->process())
+            QObject::connect(p, &QProcess::finished, &context, [&end] { end = nowSeconds(); });
+    });
     // `rb` flushes its line right after its last acknowledgement, which therefore often never
     // arrives: the sender then ends on its own time-out, outside the figures.
-    pumpUntil([&status] { return status != 4; }, 10000);
-    control.setPortOpen(false);
+    const bool sent = ModemProtocolUtility::sendFileYmodem(manager, file);
+    if (!rb || !rb->started())
+        return {};
+    const int rc = rb->wait(1000);
+    if (end == 0)
+        end = nowSeconds();
+    const double used = cpuSeconds() - cpu;
+    ModemProtocolUtility::setTransferBar(nullptr);
+    ModemProtocolUtility::stopModem(manager);
     link.stop();
-    if (status != 0 || rc != 0)
+    if (!sent || rc != 0)
         return {};
     return measured(timeline(link.chunks(), start, end), used, end - start);
 }
@@ -356,7 +366,11 @@ Timing medians(const std::vector<Timing> &runs)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The progress bar is a widget, drawn as the wizard's; without a display, off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int kib = argc > 1 ? QByteArray(argv[1]).toInt() : 1024;
     const int runs = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
     QTemporaryDir home;

@@ -4,8 +4,6 @@
 #include "platform/base/Clock.h"
 
 #include <QCoreApplication>
-#include <QThread>
-#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -22,34 +20,37 @@ bool LinkWait::passed(qint64 seconds) const
 void LinkWait::pump()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    // Not a busy spin: the serial notifier wakes the next pass.
-    QThread::usleep(200);
 }
 
 void LinkWait::pumpBlocking(int maxMs)
 {
-    // A guard timer bounds the wait: the event it posts wakes the loop when nothing else does.
-    QTimer guard;
-    guard.setSingleShot(true);
-    guard.setTimerType(Qt::PreciseTimer);
-    guard.start(maxMs);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    Clock::waitForEvent(maxMs);
+}
+
+void LinkWait::awaitEvent(qint64 seconds) const
+{
+    awaitEventUntil(m_startMs + seconds * 1000);
+}
+
+void LinkWait::awaitEventUntil(qint64 nominalDeadlineMs)
+{
+    const qint64 left = nominalDeadlineMs - Clock::nowMs();
+    if (left <= 0) {
+        pump();
+        return;
+    }
+    // Clock::scaled gives at least a millisecond: the last stretch of a wait does not spin.
+    Clock::waitForEvent(Clock::scaled(left));
 }
 
 bool LinkWait::pumpUntil(qint64 seconds) const
 {
     while (!passed(seconds)) {
-        pump();
+        awaitEvent(seconds);
         if (gCancelTransfer)
             return false;
     }
     return true;
-}
-
-void LinkWait::sleepSeconds(qint64 seconds)
-{
-    if (seconds > 0)
-        QThread::msleep(quint64(Clock::scaled(seconds * 1000)));
 }
 
 bool LinkWait::cancelRequested()

@@ -78,8 +78,15 @@ QByteArray ModemManager::readData(qint32 timeoutSec)
 {
     const LinkWait wait;
     QByteArray collected;
+    bool firstPass = true;
     do {
-        LinkWait::pump();
+        // The first pass takes what is already there; the next ones sleep until the port or a
+        // click has news, or the read's time is over.
+        if (firstPass)
+            LinkWait::pump();
+        else
+            wait.awaitEvent(timeoutSec);
+        firstPass = false;
         collected += m_pending;
         m_pending.clear();
         if (m_comm && m_comm->portOpen())
@@ -280,7 +287,8 @@ bool ModemManager::awaitAnswer(const QByteArray &expected, QByteArray &answer, q
             answer = collected;
             return true;
         }
-        LinkWait::pump();
+        // The next read would often return at once: sleep until the port or a click has news.
+        LinkWait::awaitEventUntil(start + qint64(timeOutSec) * 1000 + 1);
         if (gCancelTransfer)
             return false;
         if (Clock::nowMs() - start > qint64(timeOutSec) * 1000)

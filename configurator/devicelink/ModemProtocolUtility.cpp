@@ -179,6 +179,7 @@ void updateModemStatus(ModemManager &manager)
                 writeLog(QStringLiteral("[updateModemStatus] trovato 'Executing boot'"));
                 break;
             }
+            LinkWait::awaitEventUntil(start + 10000);
         }
         return finish();
     }
@@ -270,7 +271,8 @@ void searchDevice(ModemManager &manager)
     timer.start();
     const qint64 start = Clock::nowMs();
     while (s.modemState == 0) {
-        LinkWait::pump();
+        // The status timer does the work: sleep until it, the port or a click has news.
+        LinkWait::awaitEventUntil(start + 30001);
         if (gCancelTransfer) {
             s.modemState = 4;
             break;
@@ -504,9 +506,9 @@ bool sendFileYmodem(ModemManager &manager, const QString &path)
                 stopModem(manager);
                 return false;
             }
-            // The sender is driven by the port's input and its own timers: sleep until one of
-            // them, or a click, has something to say.
-            LinkWait::pumpBlocking(50);
+            // The sender is driven by the port's input and its own timers, and reports from
+            // inside them: sleep until one of them, or a click, has something to say.
+            LinkWait::awaitEventUntil(lastProgress + 20001);
             if (Clock::nowMs() - lastProgress > 20000)
                 break;
         }
@@ -588,7 +590,6 @@ void writeAndCount(ModemManager &manager, IStatusDisplay *status, int step, int 
         qint64 windowStart = Clock::nowMs();
         while (Clock::nowMs() - windowStart < 5000) {
             s.bootBuffer += manager.readData(0);
-            LinkWait::pump();
             if (s.bootBuffer.contains("bp")) {
                 total += s.bootBuffer.count("bp");
                 writeLog(QStringLiteral("[updateFRWFull] nr totale 'bp' ricevuti: ") +
@@ -604,6 +605,8 @@ void writeAndCount(ModemManager &manager, IStatusDisplay *status, int step, int 
             }
             if (gCancelTransfer)
                 break;
+            // The next read would often return at once: sleep until the port or a click has news.
+            LinkWait::awaitEventUntil(windowStart + 5000);
         }
         if (marks && !gCancelTransfer) {
             if (s.cpuType == 0 && total >= minimum)
@@ -768,7 +771,7 @@ void restartUntouchedFirmware(ModemManager &manager)
             writeLog(QStringLiteral("[updateFRWFull] prompt non rilevato: reset non inviato"));
             return;
         }
-        LinkWait::pump();
+        LinkWait::awaitEventUntil(start + kPromptWaitMs + 1);
     }
     writeLog(QStringLiteral("[updateFRWFull] Invio reset..."));
     manager.writeCommand(QByteArrayLiteral("reset\r"));

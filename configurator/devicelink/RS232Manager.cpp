@@ -186,13 +186,12 @@ bool RS232Manager::write(const QByteArray &data, bool waitAnswer, qint16 repeatC
                 m_comm->output(piece);
                 writeLog(QStringLiteral("[writeData] Passo %1) Dati spediti ->").arg(k) +
                          loggable(piece, m_logContent) + QStringLiteral("<-"));
+                // The port tells when the line took more of the piece: sleep until then.
                 const LinkWait drain;
-                for (;;) {
-                    LinkWait::pump();
+                while (m_comm->outBufferCount() > 0 && !drain.passed(5)) {
+                    drain.awaitEvent(5);
                     if (stopOnCancel && gCancelTransfer)
                         return false;
-                    if (m_comm->outBufferCount() == 0 || drain.passed(5))
-                        break;
                 }
                 sent += piece.size();
                 updateProgress(double(sent), double(data.size()));
@@ -208,8 +207,13 @@ bool RS232Manager::write(const QByteArray &data, bool waitAnswer, qint16 repeatC
             collected.clear();
             const LinkWait wait;
             bool found = false;
+            bool firstPass = true;
             do {
-                LinkWait::pump();
+                // A read of no time often returns at once: from the second pass on, sleep until
+                // the port or a click has news instead of asking again.
+                if (!firstPass)
+                    wait.awaitEvent(timeoutSec);
+                firstPass = false;
                 collected += readData(0, QByteArray());
                 found = !collected.trimmed().isEmpty() && collected.contains(expected);
             } while (!found && !gCancelTransfer && !wait.passed(timeoutSec));
@@ -245,7 +249,12 @@ QByteArray RS232Manager::readData(qint32 timeoutSec, const QByteArray &pattern)
     qint64 pass = 0;
     do {
         ++pass;
-        LinkWait::pump();
+        // The first pass takes what is already there; the next ones sleep until the port, a
+        // click or a timer has news, or the wait is over.
+        if (pass == 1)
+            LinkWait::pump();
+        else
+            wait.awaitEvent(timeoutSec);
         const QByteArray arrived = m_comm->input();
         buffer += arrived;
         updateProgress(double(buffer.size()), double(m_uploadMaxFileSize));

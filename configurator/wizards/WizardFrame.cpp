@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -42,8 +43,21 @@ void LabelStatus::setText(const QString &text)
         m_label->setText(text);
 }
 
+BarProgress::BarProgress(QProgressBar *bar, int frameMs) : m_bar(bar), m_frameMs(frameMs)
+{
+    m_later.setSingleShot(true);
+    QObject::connect(&m_later, &QTimer::timeout, &m_later, [this] { showPending(); });
+}
+
+BarProgress::~BarProgress()
+{
+    showPending();
+}
+
 void BarProgress::setVisible(bool visible)
 {
+    if (!visible)
+        showPending();
     if (m_bar)
         m_bar->setVisible(visible);
 }
@@ -61,8 +75,33 @@ void BarProgress::setMaximum(double maximum)
 
 void BarProgress::setValue(double value)
 {
+    if (!m_bar)
+        return;
+    const int v = int(qBound(0.0, value, double(m_bar->maximum())));
+    const bool due = !m_sinceShown.isValid() || m_sinceShown.elapsed() >= m_frameMs;
+    if (due || v == m_bar->maximum() || m_bar->isHidden()) {
+        show(v);
+        return;
+    }
+    m_pending = v;
+    m_hasPending = true;
+    if (!m_later.isActive())
+        m_later.start(int(m_frameMs - m_sinceShown.elapsed()));
+}
+
+void BarProgress::show(int value)
+{
+    m_later.stop();
+    m_hasPending = false;
+    m_sinceShown.start();
     if (m_bar)
-        m_bar->setValue(int(qBound(0.0, value, double(m_bar->maximum()))));
+        m_bar->setValue(value);
+}
+
+void BarProgress::showPending()
+{
+    if (m_hasPending)
+        show(m_pending);
 }
 
 WizardFrame::WizardFrame(const QString &objectName, int frames)
@@ -279,23 +318,46 @@ void WizardFrame::showFrame(int frame)
 
 void WizardFrame::layoutWindow(int widthTwips, int heightTwips)
 {
-    setFixedSize(px(widthTwips), px(heightTwips));
+    // A shown window grows and shrinks upward: its bottom edge, and so the button row, stays
+    // where it was, and a click aimed at Cancel right after Start still lands on it.
+    const bool shown = isVisible() && isWindow();
+    const int bottom = y() + frameGeometry().height();
+    const int heightPx = px(heightTwips);
+    setFixedSize(px(widthTwips), heightPx);
+    if (shown)
+        keepBottomAt(bottom);
     // The buttons stand 846 twips above the bottom edge, the frames at 143 from the corner.
-    const int buttonsTop = heightTwips - 846;
+    // Counted from the bottom in pixels, so that the button row keeps its distance from the
+    // bottom edge whatever the height.
+    const int buttonsTop = heightPx - px(846);
     const int inner = widthTwips - 2 * 143;
-    m_pages->setGeometry(px(143), px(143), px(inner), px(buttonsTop - 143 - 420));
+    m_pages->setGeometry(px(143), px(143), px(inner), buttonsTop - px(143) - px(420));
     // A wizard that lays the bar out inside a page frame keeps it there.
     if (ProgressBarXP->parentWidget() == this)
-        ProgressBarXP->setGeometry(px(143), px(buttonsTop - 400), px(inner), px(260));
+        ProgressBarXP->setGeometry(px(143), buttonsTop - px(400), px(inner), px(260));
     const int buttonWidth = 1400;
     const int gap = 100;
     int left = widthTwips - 143 - 4 * buttonWidth - 3 * gap;
     for (QPushButton *b : {backButton, nextButton, endButton, CancelButton}) {
-        b->setGeometry(px(left), px(buttonsTop), px(buttonWidth), px(400));
+        b->setGeometry(px(left), buttonsTop, px(buttonWidth), px(400));
         left += buttonWidth + gap;
     }
     for (QGroupBox *f : frameWiz)
         f->setGeometry(0, 0, m_pages->width(), m_pages->height());
+}
+
+void WizardFrame::keepBottomAt(int bottom)
+{
+    const int frameHeight = height() + (frameGeometry().height() - geometry().height());
+    int top = bottom - frameHeight;
+    // Kept on the screen: a window taller than the room above its bottom goes down instead.
+    if (const QScreen *s = screen()) {
+        const QRect room = s->availableGeometry();
+        top = qMin(top, room.bottom() + 1 - frameHeight);
+        top = qMax(top, room.top());
+    }
+    if (top != y())
+        move(x(), top);
 }
 
 void WizardFrame::resetFields()

@@ -5,10 +5,12 @@
 #include "configurator/devicelink/TransferDisplays.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -34,18 +36,34 @@ private:
     QPointer<QLabel> m_label;
 };
 
-// A progress bar as the serial transfers drive it.
+// A progress bar as the serial transfers drive it. A bar given a frame time takes a new value
+// at most once per frame, the latest one always (at once when it is the first, the last or the
+// bar is hidden, else when the frame is over): the firmware image's send reports after every
+// block, and drawing the bar costs more than a block takes to send over a fast line.
 class BarProgress : public IProgressIndicator
 {
 public:
-    explicit BarProgress(QProgressBar *bar) : m_bar(bar) {}
+    // About as often as a screen can show a change.
+    static constexpr int kBlockFrameMs = 40;
+    explicit BarProgress(QProgressBar *bar, int frameMs = 0);
+    ~BarProgress() override;
+    BarProgress(const BarProgress &) = delete;
+    BarProgress &operator=(const BarProgress &) = delete;
     void setVisible(bool visible) override;
     bool isVisible() const override;
     void setMaximum(double maximum) override;
     void setValue(double value) override;
 
 private:
+    void show(int value);
+    void showPending();
+
     QPointer<QProgressBar> m_bar;
+    QElapsedTimer m_sinceShown;
+    QTimer m_later;
+    int m_frameMs = 0;
+    int m_pending = 0;
+    bool m_hasPending = false;
 };
 
 // What the three transfer wizards share: a stack of page frames of which one shows at a time,
@@ -166,6 +184,9 @@ protected:
 
     // The window's size in twips; the frames, the progress bar and the buttons follow it.
     void layoutWindow(int widthTwips, int heightTwips);
+    // Moves the window so that its frame's bottom edge stands at `bottom` (screen coordinates),
+    // as far as the screen allows.
+    void keepBottomAt(int bottom);
 
     // The error being handled in a catch-all block, as the wizards report it (999 and the
     // text for anything that is not an AppError).

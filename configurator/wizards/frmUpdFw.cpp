@@ -77,7 +77,8 @@ frmUpdFw::frmUpdFw() : WizardFrame(QStringLiteral("frmUpdFw"), 5)
     connect(TimerProgressBar, &QTimer::timeout, this, &frmUpdFw::progressTick);
 
     m_saxModemCtrl = std::make_unique<SerialControl>();
-    m_transferBar = std::make_unique<BarProgress>(ProgressBarXP);
+    // The firmware image's bar: moved after every block of the send.
+    m_transferBar = std::make_unique<BarProgress>(ProgressBarXP, BarProgress::kBlockFrameMs);
     layoutWindow(6510, 4131);
 }
 

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 
 namespace {
 double &scaleValue()
@@ -50,6 +52,16 @@ qint64 Clock::nowMs()
     return qint64(double(monotonic().elapsed()) / scaleValue());
 }
 
+void Clock::waitForEvent(qint64 realMs)
+{
+    // The guard's own event ends the sleep when nothing else comes first.
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.setTimerType(Qt::PreciseTimer);
+    guard.start(int(std::clamp<qint64>(realMs, 0, std::numeric_limits<int>::max())));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 bool Clock::waitFor(qint64 nominalTimeoutMs, const std::function<bool()> &done,
                     const std::function<bool()> &cancel)
 {
@@ -61,10 +73,10 @@ bool Clock::waitFor(qint64 nominalTimeoutMs, const std::function<bool()> &done,
             return true;
         if (cancel && cancel())
             return false;
-        if (timer.elapsed() >= limit)
+        const qint64 left = limit - timer.elapsed();
+        if (left <= 0)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
+        waitForEvent(left);
     }
 }
 

@@ -19,11 +19,17 @@ public:
     // Nominal milliseconds elapsed since an arbitrary fixed point (real time divided by scale).
     static qint64 nowMs();
 
-    // Pumps events until `done` returns true, the nominal time-out passes or `cancel` returns true.
-    // Returns true when `done` became true.
+    // Sleeps until an event of this thread arrives (input on a watched device, a timer, a posted
+    // event, a click) or `realMs` of real time pass, then lets the events through. A wait built on
+    // it costs nothing while nothing happens.
+    static void waitForEvent(qint64 realMs);
+
+    // Lets events through until `done` returns true, the nominal time-out passes or `cancel`
+    // returns true, sleeping between passes until an event arrives: `done` and `cancel` must
+    // change only through events of this thread. Returns true when `done` became true.
     static bool waitFor(qint64 nominalTimeoutMs, const std::function<bool()> &done,
                         const std::function<bool()> &cancel = {});
 
-    // Pumps events for a nominal duration (a cancellable pause).
+    // Lets events through for a nominal duration (a cancellable pause), asleep between them.
     static void pause(qint64 nominalMs, const std::function<bool()> &cancel = {});
 };

@@ -272,10 +272,12 @@ void YmodemSender::onByte(char c)
     case State::WaitDataAck:
         if (c == kAck) {
             m_sent += m_payload.size();
+            ++m_blockNumber;
+            // The next block goes on the line first: the report may let the events through,
+            // and that turn is then taken while the receiver takes the block, not before it.
+            sendData();
             if (m_report)
                 m_report(4);
-            ++m_blockNumber;
-            sendData();
         } else if (c == kNak) {
             resend();
         }

@@ -41,6 +41,8 @@ public:
     // Waits (really) for the tool to end; its exit code, -1 when it did not end in time.
     int wait(int timeoutMs);
     QByteArray errors() { return m_process.readAllStandardError(); }
+    // The tool's process, for its signals (when it ended, say).
+    QProcess *process() { return &m_process; }
 
 private:
     QProcess m_process;

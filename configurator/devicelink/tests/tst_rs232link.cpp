@@ -2,6 +2,8 @@
 #include "LinkFixture.h"
 #include "configurator/core/Globals.h"
 #include "configurator/core/Log.h"
+#include "configurator/devicelink/LinkWait.h"
+#include "configurator/devicelink/ModemManager.h"
 #include "configurator/devicelink/RS232ProtocolUtility.h"
 #include "configurator/project/VersionStore.h"
 #include "platform/base/AppError.h"
@@ -10,11 +12,13 @@
 #include "platform/testsupport/PtyPeer.h"
 #include "platform/testsupport/TestSupport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 
 using namespace RS232ProtocolUtility;
 using TestSupport::PtyPeer;
@@ -53,6 +57,20 @@ void queueCancel()
 {
     QTimer::singleShot(0, [] { gCancelTransfer = true; });
 }
+
+// Counts the passes of the thread's event handling: each one begins with the dispatcher waking
+// up or going to sleep.
+struct PassCounter
+{
+    PassCounter()
+    {
+        QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+        QObject::connect(d, &QAbstractEventDispatcher::awake, &context, [this] { ++passes; });
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &context, [this] { ++passes; });
+    }
+    QObject context;
+    int passes = 0;
+};
 
 QByteArray idAnswer(const QByteArray &fields)
 {
@@ -233,6 +251,49 @@ private slots:
         QByteArray answer = "old";
         QVERIFY(!stuck.manager.writeData(QByteArray(3000, 'x'), false, 1, 1, kAckR, answer));
         QCOMPARE(answer, QByteArray("old"));
+    }
+
+    // Every wait of the serial links sleeps while the controller is silent: it wakes for the
+    // port, a timer or a click, not to ask again. Each wait here lasts two nominal seconds with
+    // nothing arriving; one that polled would pass through the events hundreds of times.
+    void waitsSleepWhileNothingArrives_data()
+    {
+        QTest::addColumn<QString>("wait");
+        for (const char *w : {"read until a pattern", "read for a time", "write and pause", "write and await an answer",
+                              "pump until", "pause", "boot loader read", "boot loader command"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+
+    void waitsSleepWhileNothingArrives()
+    {
+        QFETCH(QString, wait);
+        PtyPeer peer({});
+        mapPort(1, peer.path());
+        SerialLink link;
+        QVERIFY(link.manager.openPort(1));
+        SerialControl modemControl;
+        ModemManager modem;
+        modem.setComm(&modemControl);
+        if (wait.startsWith(QLatin1String("boot loader"))) {
+            link.manager.ClosePort();
+            QVERIFY(modem.openPort(1));
+        }
+        QByteArray answer;
+        const std::map<QString, std::function<void()>> waits{
+            {"read until a pattern", [&] { QVERIFY_THROWS_EXCEPTION(AppError, link.manager.readData(2, "never")); }},
+            {"read for a time", [&] { QCOMPARE(link.manager.readData(2, QByteArray()), QByteArray()); }},
+            {"write and pause", [&] { QVERIFY(link.manager.writeData("x\r", false, 1, 2, kAckR, answer)); }},
+            {"write and await an answer", [&] { QVERIFY(link.manager.writeData("x\r", true, 1, 2, kAckR, answer)); }},
+            {"pump until", [&] { QVERIFY(LinkWait().pumpUntil(2)); }},
+            {"pause", [&] { QVERIFY(LinkWait::pauseMs(2000)); }},
+            {"boot loader read", [&] { QCOMPARE(modem.readData(2), QByteArray()); }},
+            {"boot loader command", [&] { QVERIFY(!modem.sendCommandByModem("x\r", "never", answer, 2)); }},
+        };
+        PassCounter counter;
+        const qint64 start = Clock::nowMs();
+        waits.at(wait)();
+        QVERIFY(Clock::nowMs() - start >= 1500);
+        QVERIFY2(counter.passes <= 24, qPrintable(QString::number(counter.passes)));
     }
 
     // A cancel queued before a piece is seen before that piece goes out, and one queued after

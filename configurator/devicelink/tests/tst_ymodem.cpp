@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTimer>
+#include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +21,38 @@ using namespace ModemProtocolUtility;
 namespace {
 
 constexpr int kPort = 5;
+
+// A line whose far end is the test: what the sender writes is kept, and each answer is handed
+// over at once with the device's signal, as a port tells of input.
+class ScriptedDevice : public QIODevice
+{
+public:
+    ScriptedDevice() { open(QIODevice::ReadWrite); }
+    bool isSequential() const override { return true; }
+    void answer(const QByteArray &bytes)
+    {
+        m_incoming += bytes;
+        emit readyRead();
+    }
+    QByteArray sent;
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = qMin<qint64>(max, m_incoming.size());
+        memcpy(data, m_incoming.constData(), size_t(n));
+        m_incoming.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        sent.append(data, len);
+        return len;
+    }
+
+private:
+    QByteArray m_incoming;
+};
 
 // A modem control and manager with the transfer events going to the send procedure's status.
 struct ModemLink
@@ -284,10 +318,74 @@ private slots:
         stopModem(link.manager);
     }
 
+    // The report lets the events through (the send procedure's status does, once per report), so
+    // the port can tell of new input inside it. Here the receiver's request for the first data
+    // block follows the header's acknowledgement a moment later and is told of inside the
+    // report of that acknowledgement: a pass begun there would take the request while the
+    // header still waits for its answer and drop it, and the send would then wait for a request
+    // that never comes. The request is answered once the report is over.
+    void aPassNeverStartsInsideAnother()
+    {
+        const QString file = m_home.file(QStringLiteral("nested.bin"));
+        const QByteArray data = TestSupport::randomBytes(100, 5);
+        QVERIFY(TestSupport::writeFile(file, data));
+        ModemLink link;
+        ScriptedDevice *device = nullptr;
+        link.control.setOpener([&device](int, QString &) {
+            auto d = std::make_unique<ScriptedDevice>();
+            device = d.get();
+            return d;
+        });
+        QVERIFY(startupmodem(link.manager, kPort));
+        QVERIFY(device);
+        bool requestedInReport = false;
+        link.manager.setTransferEvent([&](qint32 status) {
+            link.events << status;
+            if (status == 4 && !requestedInReport) {
+                requestedInReport = true;
+                device->answer("C");
+            }
+            updateXferStatus(status);
+        });
+        link.manager.resumeTransfer();
+        link.manager.setXferProtocol(ModemManager::kProtocolYmodem);
+        link.manager.setFileToUpload(file);
+        const qsizetype block = 133;
+        device->answer("C");
+        QCOMPARE(device->sent.size(), block);
+        QCOMPARE(device->sent.left(3), QByteArray("\x01\x00\xff", 3));
+        device->sent.clear();
+        // The header's acknowledgement alone; the request comes inside its report.
+        device->answer("\x06");
+        QVERIFY(requestedInReport);
+        QCOMPARE(device->sent.size(), block);
+        QCOMPARE(device->sent.left(3), QByteArray("\x01\x01\xfe", 3));
+        QCOMPARE(device->sent.mid(3, data.size()), data);
+        device->sent.clear();
+        device->answer("\x06");
+        QCOMPARE(device->sent, QByteArray("\x04"));
+        device->sent.clear();
+        device->answer("\x06"
+                       "C");
+        QCOMPARE(device->sent.left(3), QByteArray("\x01\x00\xff", 3));
+        device->answer("\x06");
+        QCOMPARE(link.events, (QList<qint32>{4, 4, 0}));
+        QVERIFY(stopModem(link.manager));
+    }
+
     // A port closed under a send (not through a cancel, which ends it first) fails the send at
-    // once, not when the receiver's first request is given up a minute later.
+    // once, not when the receiver's first request is given up a minute later. So does a port
+    // closed and opened again at once (the link's open does that to an open port): the send
+    // watched the port that was closed, and the reopened one starts with nothing of it.
+    void aPortClosedUnderTheSendFailsIt_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("closed") << false;
+        QTest::newRow("closed and opened again") << true;
+    }
     void aPortClosedUnderTheSendFailsIt()
     {
+        QFETCH(bool, reopen);
         const QString file = m_home.file(QStringLiteral("closed.bin"));
         QVERIFY(TestSupport::writeFile(file, QByteArray(10, 'q')));
         TestSupport::PtyPair pty;
@@ -300,7 +398,10 @@ private slots:
         link.manager.setFileToUpload(file);
         QCoreApplication::processEvents();
         QVERIFY(link.events.isEmpty());
-        link.control.setPortOpen(false);
+        if (reopen)
+            QVERIFY(link.manager.openPort(kPort));
+        else
+            link.control.setPortOpen(false);
         QTRY_VERIFY_WITH_TIMEOUT(!link.events.isEmpty(), 10000);
         QCOMPARE(link.events, QList<qint32>{-1});
     }

@@ -3,15 +3,23 @@
 #include "WizardTestSupport.h"
 #include "configurator/core/Globals.h"
 #include "configurator/devicelink/EthernetManager.h"
+#include "configurator/project/ProjectXml.h"
 #include "configurator/wizards/frmDowConf.h"
+#include "configurator/wizards/frmUpdFw.h"
 #include "configurator/wizards/frmUplCon.h"
+#include "platform/testsupport/PtyPeer.h"
 #include "platform/testsupport/TestSupport.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTcpServer>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -51,6 +59,8 @@ private slots:
     {
         frmUplCon::instance().clickCancel();
         frmDowConf::instance().clickCancel();
+        if (frmUpdFw::instance().isVisible())
+            frmUpdFw::instance().clickCancel();
     }
 
     // Typing into an address box: digits within 0..255 stay, anything else leaves the previous
@@ -207,6 +217,147 @@ private slots:
             QVERIFY(!w->isVisible());
             QCOMPARE(caller.isVisible(), shownAgain);
         }
+    }
+
+    // A wizard taller on the page before Start (the date and time page) shrinks from the top
+    // when the transfer page comes: Cancel stays where the pointer is, and a click there right
+    // after Start, while the run waits for a silent controller, lands on Cancel and ends the
+    // run. The window stays on the screen, also when it stood at the top of it before it grew.
+    void cancelStaysUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("wizard");
+        QTest::addColumn<int>("top"); // where the window stands before it reaches the Start page
+        for (const char *w : {"upload", "download", "firmware"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, mid-screen").arg(QLatin1String(w))))
+                << QString::fromLatin1(w) << 300;
+            QTest::newRow(qPrintable(QStringLiteral("%1, top of the screen").arg(QLatin1String(w))))
+                << QString::fromLatin1(w) << 0;
+        }
+    }
+    void cancelStaysUnderThePointer()
+    {
+        QFETCH(QString, wizard);
+        QFETCH(int, top);
+        // A controller that takes the connection, or has the port open, and says nothing.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        qputenv("ZEKV510_OPEN_PORT", QByteArray::number(silent.serverPort()));
+        TestSupport::PtyPair line;
+        QVERIFY(line.isValid());
+        WizardTestSupport::pointComPortsAt(line.slavePath());
+        // A project to send: the open one in "system", and the firmware wizard's copy.
+        auto project = WizardTestSupport::templateProject();
+        project->setPwdOPEN(QStringLiteral("12345"));
+        for (const char *folder : {"system", "~tmp"}) {
+            createTmpFolder(QString::fromLatin1(folder));
+            QVERIFY(project->saveToFile(
+                WizardTestSupport::workFile(QString::fromLatin1(folder), QStringLiteral("conf.xml"))));
+        }
+        gProjectXml = project;
+        WizardFrame *w = nullptr;
+        if (wizard == QLatin1String("upload")) {
+            w = &addressPage();
+        } else if (wizard == QLatin1String("download")) {
+            frmDowConf &d = frmDowConf::instance();
+            d.projectAlreadyOpen = true;
+            d.setParent(nullptr);
+            d.showModeless();
+            d.modeOpt[0]->click();
+            d.clickNext();
+            w = &d;
+        } else {
+            frmUpdFw &f = frmUpdFw::instance();
+            f.setParent(nullptr);
+            f.showModeless();
+            w = &f;
+        }
+        w->move(200, top);
+        const QRect screen = w->screen()->availableGeometry();
+        for (int i = 0; i < 4; ++i)
+            w->ipText[i]->setText(QStringList{"127", "0", "0", "1"}.at(i));
+        w->pwdText->setText(QStringLiteral("12345"));
+        if (wizard == QLatin1String("download")) {
+            w->clickNext();
+            QCOMPARE(w->currentPage, qint16(3));
+        } else if (wizard == QLatin1String("firmware")) {
+            // The firmware wizard comes to its date and time page within a run.
+            w->currentPage = 3;
+            w->showPage();
+        }
+        const QRect before = w->frameGeometry();
+        QVERIFY(screen.contains(before));
+        const QPoint cancel = w->CancelButton->mapToGlobal(w->CancelButton->rect().center());
+        QCOMPARE(QApplication::widgetAt(cancel), w->CancelButton);
+        // Once the run waits, the installer clicks where Cancel was.
+        QPoint during;
+        QWidget *hit = nullptr;
+        WizardTestSupport::Trigger click([w] { return !w->endButton->isEnabled(); },
+                                         [&] {
+                                             during = w->CancelButton->mapToGlobal(
+                                                 w->CancelButton->rect().center());
+                                             hit = QApplication::widgetAt(cancel);
+                                             if (hit)
+                                                 QTest::mouseClick(hit, Qt::LeftButton, {},
+                                                                   hit->mapFromGlobal(cancel));
+                                         },
+                                         0);
+        w->clickEnd();
+        QVERIFY2(click.fired(), qPrintable(WizardTestSupport::shownTexts().join(QLatin1Char(0x0a))));
+        QCOMPARE(during, cancel);
+        QCOMPARE(hit, w->CancelButton);
+        QVERIFY2(WizardTestSupport::shown(82), qPrintable(WizardTestSupport::shownTexts().join('\n')));
+        // After the run too.
+        QCOMPARE(w->CancelButton->mapToGlobal(w->CancelButton->rect().center()), cancel);
+        QCOMPARE(w->frameGeometry().bottom(), before.bottom());
+        QVERIFY(screen.contains(w->frameGeometry()));
+        if (wizard != QLatin1String("upload"))
+            QVERIFY(w->frameGeometry().height() < before.height());
+        gCancelTransfer = false;
+        gProjectXml.reset();
+        WizardTestSupport::pointComPortsAt();
+        qputenv("ZEKV510_OPEN_PORT", "1");
+    }
+
+    // The firmware image's send reports after every block; its bar takes a new value at most
+    // once per frame and always ends on the latest: at once when it is the first, the maximum
+    // or the bar is hidden, else a moment later, and when its driver goes away. A bar without a
+    // frame time takes every value at once.
+    void barShowsTheLatestValue()
+    {
+        QProgressBar bar;
+        bar.resize(300, 20);
+        bar.show();
+        int shown = 0;
+        QObject context;
+        connect(&bar, &QProgressBar::valueChanged, &context, [&] { ++shown; });
+        QElapsedTimer took;
+        took.start();
+        {
+            BarProgress progress(&bar, BarProgress::kBlockFrameMs);
+            progress.setMaximum(100000);
+            progress.setValue(10);
+            QCOMPARE(bar.value(), 10);
+            for (int v = 11; v < 1000; ++v)
+                progress.setValue(v);
+            const qint64 ms = took.elapsed();
+            QVERIFY2(shown <= 2 + ms / 40, qPrintable(QStringLiteral("%1 in %2 ms").arg(shown).arg(ms)));
+            QTRY_COMPARE_WITH_TIMEOUT(bar.value(), 999, 5000);
+            progress.setValue(100000);
+            QCOMPARE(bar.value(), 100000);
+            progress.setValue(50);
+            progress.setValue(60);
+        }
+        QCOMPARE(bar.value(), 60);
+        bar.hide();
+        BarProgress hidden(&bar, BarProgress::kBlockFrameMs);
+        hidden.setValue(70);
+        hidden.setValue(80);
+        QCOMPARE(bar.value(), 80);
+        bar.show();
+        BarProgress everyValue(&bar);
+        everyValue.setValue(81);
+        everyValue.setValue(82);
+        QCOMPARE(bar.value(), 82);
     }
 
     // While a transfer holds a link, Cancel and the close box only ask it to stop.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,10 +98,24 @@ private slots:
         Clock::setScale(0.01);
         QElapsedTimer t;
         t.start();
-        QVERIFY(!Clock::waitFor(30000, [] { return false; })); // 30 s nominal, 0.3 s real
-        QVERIFY(t.elapsed() < 5000);
+        // While nothing happens the wait sleeps through its time-out instead of asking again.
         int calls = 0;
-        QVERIFY(Clock::waitFor(30000, [&] { return ++calls == 3; }));
+        QVERIFY(!Clock::waitFor(30000, [&] { return ++calls < 0; })); // 30 s nominal, 0.3 s real
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY2(calls <= 5, qPrintable(QString::number(calls)));
+        // It ends as soon as an event makes it done (the third tick of a timer), long before its
+        // time-out.
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (++ticks == 3)
+                ticker.stop();
+        });
+        ticker.start();
+        const qint64 before = Clock::nowMs();
+        QVERIFY(Clock::waitFor(30000, [&] { return ticks == 3; }));
+        QVERIFY(Clock::nowMs() - before < 30000);
         bool cancelled = true;
         QVERIFY(!Clock::waitFor(
             30000, [] { return false; }, [&] { return cancelled; }));
