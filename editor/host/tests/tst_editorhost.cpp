@@ -510,7 +510,8 @@ private slots:
         QTest::addColumn<QString>("place"); // the file's path in the work folder
         for (const char *job : {"doinfoxml", "makecsv archive", "makecsv print file"})
             for (const char *place : {"p", "sub/p", "sub/deep/p"})
-                QTest::addRow("%s, %s", job, place) << QString::fromLatin1(job) << QString::fromLatin1(place);
+                QTest::newRow((QByteArray(job) + ", " + place).constData())
+                    << QString::fromLatin1(job) << QString::fromLatin1(place);
     }
     void jobsRefuseFilesInsideWorkFolder()
     {
