@@ -532,6 +532,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         // The simulator logs the file stored just after its reply.
         QTRY_VERIFY_WITH_TIMEOUT(ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("kzweb_app.zip")), 5000);
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
@@ -566,6 +567,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
         QVERIFY2(peer.commands.last().startsWith(QStringLiteral("STOR")), qPrintable(peer.commands.join(QLatin1Char(','))));
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
@@ -591,6 +593,7 @@ private slots:
         QVERIFY(MsgBox::shown().back().title.startsWith(QStringLiteral("16")));
         QVERIFY2(saysPutMayHaveArrived(w.DescriptionBox1[4]->text(), 5024), qPrintable(w.DescriptionBox1[4]->text()));
         QCOMPARE(w.currentPage, qint16(0));
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 

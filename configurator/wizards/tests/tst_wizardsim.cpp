@@ -668,6 +668,7 @@ private slots:
         QCOMPARE(w.currentPage, qint16(0));
         QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
         QVERIFY2(peer.commands.last().startsWith(QStringLiteral("STOR")), qPrintable(peer.commands.join(QLatin1Char(','))));
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
@@ -693,6 +694,7 @@ private slots:
         QVERIFY(MsgBox::shown().back().title.startsWith(QStringLiteral("16")));
         QVERIFY2(saysPutMayHaveArrived(w.DescriptionBox1[4]->text(), 5024), qPrintable(w.DescriptionBox1[4]->text()));
         QCOMPARE(w.currentPage, qint16(0));
+        waitForEarlierOpenFrames(sim);
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!QFile::exists(workFile(QStringLiteral("system"), QStringLiteral("conf.zip"))));
     }
