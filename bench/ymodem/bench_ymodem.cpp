@@ -24,7 +24,8 @@
 // Usage: bench_ymodem [size in KiB] [runs]   (default 1024 KiB, 5 runs)
 // Keep to about 1 MiB: over that, sz on this pair of pseudo-terminals stalls partway through the
 // file (seen at 2, 3, 4 and 8 MiB) until rb gives up, which the run reports as a failed sz send.
-// BENCH_RB_EXTRA is added to rb's command line (e.g. " -vv 2>>/tmp/rb.log" to see its retries).
+// BENCH_RB_EXTRA is added to rb's command line (e.g. " -vv 2>>/tmp/rb.log" to see its retries;
+// the bench runs it with -q, as its messages would otherwise be read between our blocks).
 #include "BenchStats.h"
 #include "configurator/devicelink/ModemManager.h"
 #include "configurator/devicelink/ModemProtocolUtility.h"
@@ -255,7 +256,9 @@ Timing timeline(const std::vector<TimedLink::Chunk> &chunks, double start, doubl
 
 QString rbCommand()
 {
-    return QStringLiteral("rb --ymodem") + QString::fromLocal8Bit(qgetenv("BENCH_RB_EXTRA"));
+    // Quiet: `rb` otherwise writes a progress line for every block, which this process reads on
+    // the event loop our sender runs on (the controller has nothing of the kind to say).
+    return QStringLiteral("rb --ymodem -q") + QString::fromLocal8Bit(qgetenv("BENCH_RB_EXTRA"));
 }
 
 // Our send as the firmware wizard runs it: the boot-loader link with the transfer event going to

@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +143,40 @@ void SerialControl::output(const QByteArray &bytes)
         fail(QStringLiteral("port is not open"));
     if (m_device->write(bytes) != bytes.size())
         fail(QStringLiteral("write to COM%1 failed: %2").arg(m_port).arg(m_device->errorString()));
+}
+
+void SerialControl::outputNow(const QByteArray &bytes)
+{
+    if (!m_device)
+        fail(QStringLiteral("port is not open"));
+    auto *port = qobject_cast<QSerialPort *>(m_device.get());
+    if (!port) {
+        output(bytes);
+        return;
+    }
+    // Straight to the device while nothing is queued before the bytes: the port's own queue
+    // switches its write notifier on and off for every write, which wakes the event loop twice
+    // more per block of a transfer.
+    qsizetype done = 0;
+    const int fd = int(port->handle());
+    if (fd >= 0 && port->bytesToWrite() == 0) {
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                fail(QStringLiteral("write to COM%1 failed: %2").arg(m_port).arg(qt_error_string(errno)));
+            } else {
+                break; // the line is full: the rest waits in the port's queue
+            }
+        }
+    }
+    if (done == bytes.size())
+        return;
+    output(done == 0 ? bytes : bytes.mid(done));
+    port->flush();
 }
 
 qint64 SerialControl::outBufferCount() const

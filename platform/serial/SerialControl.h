@@ -46,6 +46,9 @@ public:
 
     // Queues the bytes for sending.
     void output(const QByteArray &bytes);
+    // Hands the bytes to the line at once (what the line cannot take yet is queued as output()
+    // queues it): for a transfer whose peer answers each block.
+    void outputNow(const QByteArray &bytes);
     // Characters still waiting to be sent.
     qint64 outBufferCount() const;
     // Everything received so far; the receive buffer is emptied.

@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSerialPort>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -125,11 +124,9 @@ void YmodemSender::expect(State state, qint64 timeoutMs)
 
 void YmodemSender::write(const QByteArray &bytes)
 {
-    m_control.output(bytes);
-    // The port writes what it holds only when its event loop turns again: hand the block to
-    // the line now, so the receiver's answer is not kept waiting a turn for every block.
-    if (auto *port = qobject_cast<QSerialPort *>(m_control.device()))
-        port->flush();
+    // Not queued for the next turn of the event loop: the receiver's answer would wait that
+    // turn for every block.
+    m_control.outputNow(bytes);
 }
 
 void YmodemSender::watchPort()

@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <poll.h>
+#include <unistd.h>
 
 class TestSerial : public QObject
 {
@@ -105,6 +107,49 @@ private slots:
         control.setPortOpen(false);
         QVERIFY(peer.waitDone(5000));
         QCOMPARE(peer.received(), payload);
+    }
+
+    // A block handed to the line at once while earlier output still waits in the port's queue
+    // goes after it, byte for byte, even when the line has room again by then.
+    void outputNowKeepsTheOrder()
+    {
+        TestSupport::TempHome home;
+        TestSupport::PtyPair pty;
+        QVERIFY(pty.isValid());
+        qputenv("ZEKV510_COM4", pty.slavePath().toLocal8Bit());
+        const QByteArray first = TestSupport::randomBytes(96 * 1024, 3); // more than the pty holds
+        const QByteArray second = TestSupport::randomBytes(1029, 4);
+        const QByteArray third = TestSupport::randomBytes(133, 5);
+        const QByteArray all = first + second + third + second;
+        SerialControl control;
+        control.setCommPort(4);
+        control.setPortOpen(true);
+        control.setSettings(QStringLiteral("115200,N,8,1"));
+        QByteArray got;
+        // Takes what the line holds now, waiting (bounded) for the first byte.
+        const auto take = [&] {
+            pollfd p{pty.masterFd(), POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0)
+                return false;
+            char buf[65536];
+            const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
+            return n > 0;
+        };
+        control.outputNow(first);
+        QVERIFY(control.outBufferCount() > 0); // the line took only part of it
+        QVERIFY(take());                       // and has room again
+        control.outputNow(second);
+        control.output(third);
+        control.outputNow(second);
+        while (got.size() < all.size()) {
+            QCoreApplication::processEvents(); // the port writes from its queue
+            QVERIFY2(take(), qPrintable(QStringLiteral("%1 of %2 bytes").arg(got.size()).arg(all.size())));
+        }
+        QCOMPARE(got.size(), all.size());
+        QVERIFY(got == all);
+        QCOMPARE(control.outBufferCount(), qint64(0));
     }
 
     void missingDevice()
