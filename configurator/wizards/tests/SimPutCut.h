@@ -120,12 +120,13 @@ inline void waitForEarlierOpenFrames(const SimProcess &sim)
 // Waits until the simulator has logged every byte the program wrote on the serial line before it
 // let go of it: a line of our own, written to the same line afterwards, follows them in the one
 // stream the simulator reads, so once the simulator logged it nothing of the program's is still
-// to come. "~" is a byte the program never sends.
-inline void waitForEarlierSerialLines(const SimProcess &sim)
+// to come. "~" is a byte the program never sends. `face` is the part of the controller that has
+// the line: its command protocol ("serial") or its boot loader ("boot").
+inline void waitForEarlierSerialLines(const SimProcess &sim, const QString &face = QStringLiteral("serial"))
 {
-    const auto markers = [&sim] {
+    const auto markers = [&sim, face] {
         int n = 0;
-        for (const QJsonObject &o : sim.inputs(QStringLiteral("serial")))
+        for (const QJsonObject &o : sim.inputs(face))
             n += o.value(QStringLiteral("data")).toString().contains(QLatin1Char('~'));
         return n;
     };

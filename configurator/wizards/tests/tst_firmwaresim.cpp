@@ -863,7 +863,11 @@ private slots:
         QCOMPARE(w.currentPage, qint16(2));
         QVERIFY(QFile::exists(workFile(QStringLiteral("tmpFW"), QStringLiteral("zImage"))));
         QVERIFY(w.serialManager() == nullptr && w.modemManager() == nullptr);
-        QCOMPARE(framesIn(sim), sentBeforeCancel);
+        // A run that ends here can take the simulator's answer to a marker of ours: everything
+        // the program wrote before letting go of the line is then logged.
+        if (!again)
+            waitForEarlierSerialLines(sim);
+        QCOMPARE(framesIn(sim), sentBeforeCancel + (again ? 0 : 1));
         QVERIFY(sim.frames(QStringLiteral("boot"), QStringLiteral("in")).isEmpty());
         QVERIFY(
             !sim.frames(QStringLiteral("serial"), QStringLiteral("in")).contains(QStringLiteral("reboot")));
@@ -957,6 +961,8 @@ private slots:
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(2));
         QCOMPARE(w.DescriptionBox1[2]->text(), text);
+        if (reopened) // nothing more is asked of this simulator: it can take a marker of ours
+            waitForEarlierSerialLines(sim, QStringLiteral("boot"));
         for (const QString &f : sim.frames(QStringLiteral("boot"), QStringLiteral("in"))) {
             QVERIFY2(!f.startsWith(QStringLiteral("fis write")) && f != QLatin1String("reset"),
                      qPrintable(f));
