@@ -2,6 +2,10 @@
 
 #include "SimHarness.h"
 #include "WizardTestSupport.h"
+#include "configurator/core/Globals.h"
+#include "configurator/wizards/WizardFrame.h"
+#include "platform/testsupport/HeldReplyFtpPeer.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -172,6 +176,34 @@ inline constexpr qint64 kGiveUpPutBytes = 16 * 1024;
 
 // The FTP reply that reports a put stored.
 inline const QByteArray kStoredReply = QByteArrayLiteral("226 Transfer complete.");
+
+// Starts the run (the wizard's Ethernet road set up, the FTP port pointed at `peer`) and presses
+// Cancel the moment the peer gave the put's completion, before the program read it: the report is
+// still read, so the box and the status line say text 82 and that the file reached the
+// controller unchecked (7320), the wizard is back on its first page, and the FTP session ends
+// after the put. Then waits until the simulator read every OPEN frame the program sent, for the
+// caller's checks that no verification frame followed.
+inline void cancelOnceStored(WizardFrame &w, TestSupport::HeldReplyFtpPeer &peer, const SimProcess &sim)
+{
+    using namespace WizardTestSupport;
+    qputenv("ZEKV510_FTP_PORT", QByteArray::number(peer.port()));
+    Trigger cancel([&] { return peer.dataEnded; },
+                   [&] {
+                       peer.sendFinalReply(kStoredReply);
+                       w.clickCancel();
+                   },
+                   0);
+    w.clickEnd();
+    QVERIFY2(cancel.fired(), qPrintable(peer.commands.join(QLatin1Char(','))));
+    QVERIFY2(MsgBox::shown().size() == 1 && saysCancelledWith(MsgBox::shown().back().text, 7320),
+             qPrintable(shownTexts().join('\n')));
+    QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
+    QVERIFY(!gCancelTransfer);
+    QCOMPARE(w.currentPage, qint16(0));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
+    QVERIFY2(peer.commands.last().startsWith(QStringLiteral("STOR")), qPrintable(peer.commands.join(QLatin1Char(','))));
+    waitForEarlierOpenFrames(sim);
+}
 
 // The outcome of a put stopped after the program handed its whole file over, while the server
 // still worked through it: either the server's completion came within the bounded wait that

@@ -652,23 +652,9 @@ private slots:
         TestSupport::HeldReplyFtpPeer peer;
         frmDowConf &w = frmDowConf::instance();
         startEthernetDownload(w, sim);
-        qputenv("ZEKV510_FTP_PORT", QByteArray::number(peer.port()));
-        Trigger cancel([&] { return peer.dataEnded; },
-                       [&] {
-                           peer.sendFinalReply(kStoredReply);
-                           w.clickCancel();
-                       },
-                       0);
-        w.clickEnd();
-        QVERIFY2(cancel.fired(), qPrintable(peer.commands.join(QLatin1Char(','))));
-        QVERIFY2(MsgBox::shown().size() == 1 && saysCancelledWith(MsgBox::shown().back().text, 7320),
-                 qPrintable(shownTexts().join('\n')));
-        QCOMPARE(w.DescriptionBox1[4]->text(), MsgBox::shown().back().text);
-        QVERIFY(!gCancelTransfer);
-        QCOMPARE(w.currentPage, qint16(0));
-        QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
-        QVERIFY2(peer.commands.last().startsWith(QStringLiteral("STOR")), qPrintable(peer.commands.join(QLatin1Char(','))));
-        waitForEarlierOpenFrames(sim);
+        cancelOnceStored(w, peer, sim);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
