@@ -333,7 +333,9 @@ bool isBootNumber(const QString &text)
 
 qint32 eraseTimeoutSeconds(qint32 size)
 {
-    return qint32(qint64(size) / 131072 * 12);
+    // Twelve seconds for every 128 KB block, rounded down only at the end: dividing first gave an
+    // area smaller than one block no time at all, after its erase command had already gone out.
+    return qint32(std::floor(double(size) * 12.0 / 131072.0));
 }
 
 qint64 minimumMarks(qint64 size)

@@ -3,6 +3,7 @@
 #include "configurator/devicelink/EthernetManager.h"
 #include "configurator/devicelink/LinkUtils.h"
 #include "configurator/devicelink/ModemManager.h"
+#include "configurator/devicelink/ModemProtocolUtility.h"
 #include "configurator/devicelink/RS232Manager.h"
 #include "configurator/devicelink/UUTools.h"
 #include "platform/base/AppError.h"
@@ -190,6 +191,27 @@ private slots:
         tcp.setState(EthernetManager::TcpState(state));
         QCOMPARE(tcp.isBusy(), busy);
         QCOMPARE(isLinkBusy(nullptr, nullptr, &tcp), busy);
+    }
+
+    // Each flash area's erase gets twelve seconds for every 128 KB block, rounded down last: an
+    // area under one block still gets its share of a block's time.
+    void eraseTimeoutFollowsTheAreaSize_data()
+    {
+        QTest::addColumn<qint32>("size");
+        QTest::addColumn<qint32>("seconds");
+        QTest::newRow("half a block (0x10000)") << qint32(0x10000) << 6;
+        QTest::newRow("a block and a half (0x30000)") << qint32(0x30000) << 18;
+        QTest::newRow("eight blocks (0x100000)") << qint32(0x100000) << 96;
+        QTest::newRow("sixteen blocks (0x200000)") << qint32(0x200000) << 192;
+        QTest::newRow("one byte short of a block") << qint32(0x1FFFF) << 11;
+        QTest::newRow("missing size") << qint32(0) << 0;
+    }
+
+    void eraseTimeoutFollowsTheAreaSize()
+    {
+        QFETCH(qint32, size);
+        QFETCH(qint32, seconds);
+        QCOMPARE(ModemProtocolUtility::eraseTimeoutSeconds(size), seconds);
     }
 };
 
