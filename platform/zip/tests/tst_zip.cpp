@@ -716,6 +716,33 @@ private slots:
             QCOMPARE(readFile(out + QStringLiteral("/zz")), QByteArray("3"));
     }
 
+    // A failed add names the item it failed on, so that a caller can tell the user which file
+    // to look at; a success and a reset name none.
+    void failedItemIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("kept"));
+        const QString missing = dir.filePath(QStringLiteral("missing \"one\""));
+        writeFile(kept, "1");
+        ZipControl zip;
+        zip.reset();
+        zip.props.ZIPFile = dir.filePath(QStringLiteral("a.zip"));
+        zip.props.NoDirectoryNamesFlag = true;
+        zip.props.ItemList = ZipControl::quotedItem(kept) + QLatin1Char(' ') + ZipControl::quotedItem(missing);
+        QCOMPARE(zip.run(ZipControl::ActionAdd), int(ZipResult::SourceFileFailed));
+        QCOMPARE(zip.failedItem(), missing);
+        zip.props.ItemList = ZipControl::quotedItem(kept);
+        QCOMPARE(zip.run(ZipControl::ActionAdd), int(ZipResult::Ok));
+        QCOMPARE(zip.failedItem(), QString());
+        QString failed = QStringLiteral("stale");
+        QCOMPARE(ZipArchive::create(dir.filePath(QStringLiteral("b.zip")), {kept, missing}, 9, QString(), &failed),
+                 int(ZipResult::SourceFileFailed));
+        QCOMPARE(failed, missing);
+        QCOMPARE(ZipArchive::create(dir.filePath(QStringLiteral("b.zip")), {kept}, 9, QString(), &failed),
+                 int(ZipResult::Ok));
+        QCOMPARE(failed, QString());
+    }
+
     void notAnArchive()
     {
         QTemporaryDir dir;
