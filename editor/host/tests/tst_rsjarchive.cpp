@@ -517,13 +517,13 @@ private slots:
     }
 
     // Two scenario folders whose names differ only in letter case would give two inner zips that
-    // unpack into one folder, and a stray file whose name holds a control character cannot go
-    // into a zip: the save refuses before the description is written and names the scenario.
+    // unpack into one folder: the save refuses before the description is written and names the
+    // scenario. (A stray file whose name holds a control character goes into the zip as the
+    // bytes of its name without the UTF-8 flag: see namesTheOpenLoadsTheSaveWrites.)
     void saveRefusesFoldersItCannotZip_data()
     {
         QTest::addColumn<QString>("strayFile");
         QTest::newRow("folders differing in case") << QString();
-        QTest::newRow("stray file with a control character") << "x\x01y";
     }
     void saveRefusesFoldersItCannotZip()
     {
