@@ -1022,6 +1022,13 @@ private slots:
                      .exitCode,
                  0);
         QCOMPARE(TestSupport::readFile(unpacked + QLatin1Char('/') + name), content);
+
+        // The host's headless re-save of the other tool's archive keeps the file too.
+        WorkFolder::ClearWorkFolder();
+        QCOMPARE(HostJobs::doInfoXml(rsj), 0);
+        QStringList resaved = TestSupport::zipEntryNames(savedInner(rsj, QStringLiteral("out3")));
+        resaved.sort();
+        QCOMPARE(resaved, expected);
     }
 
     // A save that fails on a file names that file, as a [file] value names it: here one this
