@@ -118,8 +118,8 @@ QStringList topFiles(const QString &folder)
 struct Unpacked
 {
     QString description; // the description file, or "" when the archive could not be unpacked
-    // Top-level entries whose names are too long for a file here, by folded name.
-    QSet<QString> lostFiles;
+    // Top-level entries whose names are too long for a file here, by folded name: the name.
+    QHash<QString, QString> lostFiles;
     // Scenario folders whose inner zip was not unpacked, by folded name: the name and the reason.
     QHash<QString, QPair<QString, QString>> lostFolders;
     // Top-level files removed to make room for a scenario folder of their name.
@@ -158,7 +158,7 @@ Unpacked unpack(const QString &archive, const QString &folder)
             out.lostFolders.insert(base.toCaseFolded(), {base, Labels::message(36)});
         }
         else
-            out.lostFiles.insert(name.toCaseFolded());
+            out.lostFiles.insert(name.toCaseFolded(), name);
     }
     // The index is made anew by every save: a second one loses nothing.
     for (const QString &name : replaced) {
@@ -595,8 +595,9 @@ QString withReason(const Entry &e)
 }
 
 // What the unpacking could not make or replaced and no entry lists (a listed one leaves its entry
-// out): the files of scenario folders, the folders themselves with the reason, and the entries a
-// later one of the same name replaced; one line each, saying that they will not be kept.
+// out): the files at the top and in scenario folders, the folders themselves with the reason, and
+// the entries a later one of the same name replaced; one line each, saying that they will not be
+// kept.
 QString lostFilesBeside(const Unpacked &unpacked, const QList<Entry> &entries)
 {
     QSet<QString> listed;
@@ -606,9 +607,16 @@ QString lostFilesBeside(const Unpacked &unpacked, const QList<Entry> &entries)
         listed.insert(folderName.toCaseFolded() + QLatin1Char('\\') + fileName.toCaseFolded());
         listedFolders.insert(folderName.toCaseFolded());
     }
+    QString lines;
+    QStringList files = unpacked.lostFiles.keys();
+    files.sort();
+    for (const QString &key : files)
+        if (!listed.contains(QLatin1Char('\\') + key))
+            lines += Labels::GetLabel(1757).arg(ShownText::name(unpacked.lostFiles.value(key)),
+                                                Labels::message(36)) +
+                     kCr;
     QStringList folders = unpacked.lostInner.keys();
     folders.sort();
-    QString lines;
     for (const QString &key : folders) {
         const auto &[folderName, files] = unpacked.lostInner.value(key);
         for (const QString &file : files)
@@ -1014,8 +1022,13 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
             if (!f.isSymLink())
                 files.append(f.filePath());
         const QString inner = Paths::join(t, dir.dirName() + QStringLiteral(".zip"));
-        if (files.isEmpty() || ZipArchive::create(inner, files, 9) != ZipResult::Ok) {
-            errOut = Labels::message(89) + kCr + ShownText::name(s->FileName);
+        QString failed;
+        if (files.isEmpty() || ZipArchive::create(inner, files, 9, QString(), &failed) != ZipResult::Ok) {
+            // The file that could not go in, where one is to blame, as a [file] value names it.
+            errOut = Labels::message(89) + kCr +
+                     ShownText::name(failed.isEmpty()
+                                         ? s->FileName
+                                         : dir.dirName() + QLatin1Char('\\') + QFileInfo(failed).fileName());
             return false;
         }
         innerZips.append(inner);
@@ -1042,8 +1055,12 @@ bool SaveFilePrj(const QString &archivePath, QString &errOut)
     if (QFileInfo::exists(Paths::join(t, QStringLiteral("info.xml"))))
         entries.append(Paths::join(t, QStringLiteral("info.xml")));
     entries += innerZips;
-    if (ZipArchive::create(archivePath, entries, 9, EditorSecrets::projectPassword()) != ZipResult::Ok) {
+    QString failed;
+    if (ZipArchive::create(archivePath, entries, 9, EditorSecrets::projectPassword(), &failed) !=
+        ZipResult::Ok) {
         errOut = Labels::message(89);
+        if (!failed.isEmpty())
+            errOut += kCr + ShownText::name(QFileInfo(failed).fileName());
         return false;
     }
     QCoreApplication::processEvents();

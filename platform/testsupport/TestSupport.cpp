@@ -76,6 +76,35 @@ QStringList folderEntries(const QString &folder)
                                   QDir::Name);
 }
 
+QString zipEntryName(const QByteArray &raw, bool flagged)
+{
+    return (flagged ? QStringLiteral("utf-8 ") : QStringLiteral("plain ")) + QString::fromLatin1(raw.toHex());
+}
+
+QStringList zipEntryNames(const QString &archive)
+{
+    const QByteArray d = readFile(archive);
+    const auto u16 = [&d](qsizetype at) {
+        return quint32(uchar(d.at(at))) | quint32(uchar(d.at(at + 1))) << 8;
+    };
+    const auto u32 = [&u16](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+    const qsizetype end = d.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (end < 0 || end + 22 > d.size())
+        return {};
+    QStringList names;
+    qsizetype at = u32(end + 16);
+    for (quint32 i = 0, count = u16(end + 10); i < count; ++i) {
+        if (at < 0 || at + 46 > d.size() || d.mid(at, 4) != QByteArrayView("PK\x01\x02", 4))
+            return {};
+        const qsizetype nameSize = u16(at + 28);
+        if (at + 46 + nameSize > d.size())
+            return {};
+        names.append(zipEntryName(d.mid(at + 46, nameSize), (u16(at + 8) & 0x800) != 0));
+        at += 46 + nameSize + u16(at + 30) + u16(at + 32);
+    }
+    return names;
+}
+
 bool makeNoRegularFile(const QString &path, bool fifo)
 {
     if (fifo)

@@ -48,6 +48,14 @@ bool writeFile(const QString &path, const QByteArray &data);
 // Every entry of a folder, hidden ones too, by name.
 QStringList folderEntries(const QString &folder);
 
+// The entry names of a zip archive as its central directory holds them, in its order: each as
+// "utf-8 " or "plain " (the UTF-8 flag set or not) followed by the name's bytes in hex; empty when
+// the file holds no central directory this reads (it reads no zip64 records).
+QStringList zipEntryNames(const QString &archive);
+
+// One name as zipEntryNames gives it.
+QString zipEntryName(const QByteArray &raw, bool flagged);
+
 // Bytes that do not compress, the same for the same seed.
 QByteArray randomBytes(int size, quint32 seed);
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -110,6 +111,15 @@ bool isControlByte(char c)
     return c >= 0x01 && c <= 0x1F;
 }
 
+// UTF-8 as the archive wrote it: QString::fromUtf8 would take a leading U+FEFF for a byte
+// order mark and drop it, and the name would be another one.
+QString fromUtf8Whole(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 // An entry's name. A name written with the UTF-8 flag reads as UTF-8. In a name without it,
 // every byte 0x01 to 0x1F is that control character (as the project description, read as
 // Windows-1252, names it), and the rest reads as the library's guess would read it without
@@ -130,7 +140,7 @@ std::optional<QString> entryName(zip_t *archive, zip_uint64_t index)
         const char *guessed = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
         if (!guessed)
             return std::nullopt;
-        return QString::fromUtf8(guessed);
+        return fromUtf8Whole(guessed);
     }
     QByteArray rest = raw;
     rest.removeIf(isControlByte);
@@ -140,7 +150,7 @@ std::optional<QString> entryName(zip_t *archive, zip_uint64_t index)
         for (qsizetype i = 0; i <= raw.size(); ++i) {
             if (i < raw.size() && !isControlByte(raw[i]))
                 continue;
-            name += QString::fromUtf8(raw.mid(run, i - run));
+            name += fromUtf8Whole(QByteArrayView(raw).sliced(run, i - run));
             if (i < raw.size())
                 name += QChar(char16_t(raw[i]));
             run = i + 1;
@@ -148,9 +158,9 @@ std::optional<QString> entryName(zip_t *archive, zip_uint64_t index)
         return name;
     }
     // Code page 437 reads one byte as one character: the control bytes keep their places.
-    QList<uint> characters = QString::fromUtf8(strict).toUcs4();
+    QList<uint> characters = fromUtf8Whole(strict).toUcs4();
     if (characters.size() != raw.size())
-        return QString::fromUtf8(strict);
+        return fromUtf8Whole(strict);
     for (qsizetype i = 0; i < raw.size(); ++i)
         if (isControlByte(raw[i]))
             characters[i] = uint(raw[i]);
@@ -233,23 +243,25 @@ public:
         return -1;
     }
 
-    void setFinalName(const QByteArray &temp, const QByteArray &finalName)
+    // `name` is the file's name as the archive gives it, `finalName` its bytes on disk.
+    void setFinalName(const QByteArray &temp, const QString &name)
     {
-        m_finals.push_back({temp, finalName});
+        m_finals.push_back({temp, QFile::encodeName(name), name});
     }
 
     // With `leaveOutLongNames`, a file whose name the file system refuses as too long is dropped
     // and its name added to `leftOut`; any other failure of a rename fails the whole commit.
     bool commit(bool leaveOutLongNames, QStringList &leftOut)
     {
-        for (const auto &[temp, finalName] : m_finals) {
+        for (const auto &[temp, finalName, name] : m_finals) {
             // rename replaces a link of that name itself; it never writes through it.
             if (::renameat(m_dir, temp.constData(), m_dir, finalName.constData()) != 0) {
                 if (!leaveOutLongNames || errno != ENAMETOOLONG)
                     return false;
                 ::unlinkat(m_dir, temp.constData(), 0);
                 m_temps.erase(std::remove(m_temps.begin(), m_temps.end(), temp), m_temps.end());
-                leftOut.append(QFile::decodeName(finalName));
+                // As the archive names it: the bytes decoded again would lose a leading U+FEFF.
+                leftOut.append(name);
                 continue;
             }
             m_placed.push_back(finalName);
@@ -270,7 +282,13 @@ private:
 
     int m_dir;
     std::vector<QByteArray> m_temps;
-    std::vector<std::pair<QByteArray, QByteArray>> m_finals;
+    struct Final
+    {
+        QByteArray temp;
+        QByteArray finalName;
+        QString name;
+    };
+    std::vector<Final> m_finals;
     std::vector<QByteArray> m_placed;
     bool m_committed = false;
 };
@@ -346,7 +364,7 @@ int extractEntry(zip_uint64_t index, const QString &bare, ExtractContext &ctx)
         return rc;
     if (!fd.close())
         return ZipResult::WriteFailed;
-    ctx.staged->setFinalName(tempName, QFile::encodeName(bare));
+    ctx.staged->setFinalName(tempName, bare);
     return ZipResult::Ok;
 }
 

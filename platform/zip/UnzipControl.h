@@ -33,7 +33,7 @@
 //
 // Names written with the UTF-8 flag read as UTF-8. In a name without it every byte 0x01 to 0x1F
 // reads as that control character, and the rest as UTF-8 when it forms UTF-8, else as code
-// page 437.
+// page 437. A leading U+FEFF is a character of the name like any other.
 //
 // The other properties are kept for callers that set them and have no effect.
 class UnzipControl

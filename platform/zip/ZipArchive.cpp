@@ -21,8 +21,11 @@ QString quoted(const QStringList &files)
 
 } // namespace
 
-int create(const QString &archivePath, const QStringList &files, int level, const QString &password)
+int create(const QString &archivePath, const QStringList &files, int level, const QString &password,
+           QString *failedFile)
 {
+    if (failedFile)
+        failedFile->clear();
     if (archivePath.isEmpty() || files.isEmpty())
         return ZipResult::BadArguments;
     // The zip library adds a suffix of its own to the name it is given for the file it writes
@@ -40,6 +43,8 @@ int create(const QString &archivePath, const QStringList &files, int level, cons
     }
     const int rc = zip.run(ZipControl::ActionAdd);
     if (rc != ZipResult::Ok) {
+        if (failedFile)
+            *failedFile = zip.failedItem();
         QFile::remove(temp);
         return rc;
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 #include <memory>
 #include <zip.h>
 
@@ -27,6 +28,19 @@ QString entryNameFor(const QFileInfo &file, bool bareName)
     return path;
 }
 
+// How the library is to take an entry's name. As UTF-8, flagged where it is not plain ASCII,
+// unless the name holds a control byte that the library refuses in UTF-8 (below 0x20, other than
+// TAB, CR and LF): such a name is taken as code page 437, under which the library writes its bytes
+// as they are and leaves the flag off. That is how an archive without the flag holds the name,
+// and the unzip control reads those bytes back as the same name.
+zip_flags_t nameEncoding(const QByteArray &name)
+{
+    const bool control = std::any_of(name.cbegin(), name.cend(), [](char c) {
+        return c >= 0x01 && c <= 0x1F && c != '\t' && c != '\r' && c != '\n';
+    });
+    return control ? ZIP_FL_ENC_CP437 : ZIP_FL_ENC_UTF_8;
+}
+
 bool sameFile(const QFileInfo &a, const QFileInfo &b)
 {
     if (a.absoluteFilePath() == b.absoluteFilePath())
@@ -40,11 +54,13 @@ void ZipControl::reset()
 {
     props = Settings{};
     m_errorCode = 0;
+    m_failedItem.clear();
 }
 
 int ZipControl::run(int action)
 {
     props.ActionDZ = action;
+    m_failedItem.clear();
     m_errorCode = action == ActionAdd ? add() : ZipResult::BadArguments;
     return m_errorCode;
 }
@@ -107,8 +123,10 @@ int ZipControl::add()
     const QFileInfo archiveInfo(props.ZIPFile);
     for (const QString &item : items) {
         const QFileInfo file(item);
-        if (!file.isFile() || !file.isReadable() || sameFile(file, archiveInfo))
+        if (!file.isFile() || !file.isReadable() || sameFile(file, archiveInfo)) {
+            m_failedItem = item;
             return ZipResult::SourceFileFailed;
+        }
     }
 
     int openError = 0;
@@ -118,26 +136,32 @@ int ZipControl::add()
 
     // Items that give the same entry name make one entry, at the first one's place with the
     // last one's content, so each entry's options (its password above all) are set once.
-    QList<QPair<QFileInfo, QByteArray>> entries;
+    struct Entry
+    {
+        QString item;
+        QByteArray name;
+    };
+    QList<Entry> entries;
     QHash<QByteArray, qsizetype> byName;
     for (const QString &item : items) {
-        const QFileInfo file(item);
-        const QByteArray name = entryNameFor(file, props.NoDirectoryNamesFlag).toUtf8();
+        const QByteArray name = entryNameFor(QFileInfo(item), props.NoDirectoryNamesFlag).toUtf8();
         if (const auto it = byName.constFind(name); it != byName.constEnd()) {
-            entries[*it].first = file;
+            entries[*it].item = item;
             continue;
         }
         byName.insert(name, entries.size());
-        entries.append({file, name});
+        entries.append({item, name});
     }
 
-    for (const auto &[file, name] : entries) {
+    for (const auto &[item, name] : entries) {
+        m_failedItem = item;
+        const QFileInfo file(item);
         zip_source_t *source =
             zip_source_file(archive.get(), QFile::encodeName(file.absoluteFilePath()).constData(), 0, -1);
         if (!source)
             return ZipResult::SourceFileFailed;
         const zip_int64_t index =
-            zip_file_add(archive.get(), name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            zip_file_add(archive.get(), name.constData(), source, ZIP_FL_OVERWRITE | nameEncoding(name));
         if (index < 0) {
             zip_source_free(source);
             return ZipResult::WriteFailed;
@@ -154,6 +178,8 @@ int ZipControl::add()
             zip_file_set_encryption(archive.get(), entry, ZIP_EM_TRAD_PKWARE, password.constData()) != 0)
             return ZipResult::WriteFailed;
     }
+
+    m_failedItem.clear();
 
     // The archive is written to a temporary file and renamed over the old one only when every
     // file went in; on failure the old archive stays as it was.

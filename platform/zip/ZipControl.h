@@ -11,6 +11,11 @@
 // EncryptFlag with EncryptCode (traditional PKWARE encryption), NoDirectoryNamesFlag (entries
 // under their bare file names; otherwise under the path without its leading "/"). The others
 // are kept for callers that set them and have no effect.
+//
+// A name is written as UTF-8, with the UTF-8 flag where it is not plain ASCII. A name holding a
+// control character the flag cannot carry (below U+0020, other than TAB, CR and LF) is written
+// as the same bytes without the flag, which is how an archive without the flag holds such a name
+// and how UnzipControl reads it back: the same name again.
 class ZipControl
 {
 public:
@@ -77,6 +82,10 @@ public:
 
     int errorCode() const { return m_errorCode; }
 
+    // The item of ItemList the last action failed on, or "" when it failed on none of them (or
+    // did not fail).
+    QString failedItem() const { return m_failedItem; }
+
     // The paths of an item list: each in double quotes or a single word, separated by blanks.
     // Inside double quotes a doubled quote stands for one quote of the path.
     static QStringList splitItemList(const QString &itemList);
@@ -88,4 +97,5 @@ private:
     int add();
 
     int m_errorCode = 0;
+    QString m_failedItem;
 };

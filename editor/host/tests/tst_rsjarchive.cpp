@@ -517,13 +517,13 @@ private slots:
     }
 
     // Two scenario folders whose names differ only in letter case would give two inner zips that
-    // unpack into one folder, and a stray file whose name holds a control character cannot go
-    // into a zip: the save refuses before the description is written and names the scenario.
+    // unpack into one folder: the save refuses before the description is written and names the
+    // scenario. (A stray file whose name holds a control character goes into the zip as the
+    // bytes of its name without the UTF-8 flag: see namesTheOpenLoadsTheSaveWrites.)
     void saveRefusesFoldersItCannotZip_data()
     {
         QTest::addColumn<QString>("strayFile");
         QTest::newRow("folders differing in case") << QString();
-        QTest::newRow("stray file with a control character") << "x\x01y";
     }
     void saveRefusesFoldersItCannotZip()
     {
@@ -943,6 +943,112 @@ private slots:
                              TestSupport::readFile(expected + QLatin1Char('/') + name),
                          qPrintable(folder + QLatin1Char('/') + name));
         }
+    }
+
+    // A file beside the scenario in its folder's inner zip, its name written by another tool (as
+    // makeHostile writes its inner zips: ASCII names without the UTF-8 flag, others with it): the
+    // open loads it without a word, so every save keeps it, under the bytes the archive wrote;
+    // and what one save wrote, an open and a save write again.
+    void namesTheOpenLoadsTheSaveWrites_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("U+0001") << QStringLiteral("in\u0001ner.txt");
+        QTest::newRow("U+0007") << QStringLiteral("in\u0007ner.txt");
+        QTest::newRow("U+001B") << QStringLiteral("in\u001bner.txt");
+        QTest::newRow("U+0001 to U+001F, TAB, CR and LF among them")
+            << QString::fromUtf16(u"\u0001\u0002\u0003\u0004\u0005\u0006\u0007\u0008\u0009\u000a\u000b"
+                                  u"\u000c\u000d\u000e\u000f\u0010\u0011\u0012\u0013\u0014\u0015\u0016"
+                                  u"\u0017\u0018\u0019\u001a\u001b\u001c\u001d\u001e\u001f.txt");
+        QTest::newRow("leading U+FEFF") << QChar(0xFEFF) + QStringLiteral("note.txt");
+    }
+    void namesTheOpenLoadsTheSaveWrites()
+    {
+        QFETCH(QString, name);
+        const QString src = m_home->file(QStringLiteral("named"));
+        QDir().mkpath(src);
+        Fixture::writeDescription(src + QStringLiteral("/h.prj"),
+                                  {QStringLiteral("[generale]"), QStringLiteral("nome=H"),
+                                   QStringLiteral("[file]"), QStringLiteral("file1=S.spt\\S.rsx")});
+        const QByteArray content("the user's file\x00\xff\r\n", 20);
+        const QString inner = src + QStringLiteral("/S.spt.zip");
+        QVERIFY(pythonZip(inner, {{QStringLiteral("S.rsx"), Fixture::scenarioText(QStringLiteral("s"))},
+                                  {name, content}}));
+        const QStringList written = TestSupport::zipEntryNames(inner);
+        QCOMPARE(written.size(), 2);
+        const QString rsj = m_home->file(QStringLiteral("named.rsj"));
+        QCOMPARE(runTool(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-9"),
+                                                 QStringLiteral("-P"), QStringLiteral("VANTOLDQ"), rsj,
+                                                 src + QStringLiteral("/h.prj"), inner})
+                     .exitCode,
+                 0);
+        // The inner zip of a saved archive, unpacked with Info-ZIP.
+        const auto savedInner = [this](const QString &archive, const QString &folder) {
+            const QString out = m_home->file(folder);
+            const auto r = runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-P"),
+                                                             QStringLiteral("VANTOLDQ"), archive,
+                                                             QStringLiteral("S.spt.zip"), QStringLiteral("-d"), out});
+            return r.exitCode == 0 ? out + QStringLiteral("/S.spt.zip") : QString();
+        };
+        NumberedMessages numbered;
+        QString err;
+        QVERIFY(ProjectArchive::LoadFilePrj(rsj, err));
+        QCOMPARE(err, QString());
+        QCOMPARE(TestSupport::readFile(work() + QStringLiteral("/S.spt/") + name), content);
+        const QString first = m_home->file(QStringLiteral("first.rsj"));
+        QVERIFY2(ProjectArchive::SaveFilePrj(first, err), qPrintable(err));
+        const QString firstInner = savedInner(first, QStringLiteral("out1"));
+        QVERIFY(!firstInner.isEmpty());
+        // Byte for byte: the names as the other tool wrote them (the save writes them in its own order).
+        QStringList names = TestSupport::zipEntryNames(firstInner);
+        names.sort();
+        QStringList expected = written;
+        expected.sort();
+        QCOMPARE(names, expected);
+
+        WorkFolder::ClearWorkFolder();
+        QVERIFY(ProjectArchive::LoadFilePrj(first, err));
+        QCOMPARE(err, QString());
+        QCOMPARE(TestSupport::readFile(work() + QStringLiteral("/S.spt/") + name), content);
+        const QString second = m_home->file(QStringLiteral("second.rsj"));
+        QVERIFY2(ProjectArchive::SaveFilePrj(second, err), qPrintable(err));
+        const QString secondInner = savedInner(second, QStringLiteral("out2"));
+        QVERIFY(!secondInner.isEmpty());
+        QCOMPARE(TestSupport::zipEntryNames(secondInner), TestSupport::zipEntryNames(firstInner));
+        const QString unpacked = m_home->file(QStringLiteral("unpacked"));
+        QVERIFY(QDir().mkpath(unpacked));
+        // "-^": control characters kept in the names of the files written.
+        QCOMPARE(runTool(QStringLiteral("unzip"),
+                         {QStringLiteral("-q"), QStringLiteral("-^"), secondInner, QStringLiteral("-d"), unpacked})
+                     .exitCode,
+                 0);
+        QCOMPARE(TestSupport::readFile(unpacked + QLatin1Char('/') + name), content);
+
+        // The host's headless re-save of the other tool's archive keeps the file too.
+        WorkFolder::ClearWorkFolder();
+        QCOMPARE(HostJobs::doInfoXml(rsj), 0);
+        QStringList resaved = TestSupport::zipEntryNames(savedInner(rsj, QStringLiteral("out3")));
+        resaved.sort();
+        QCOMPARE(resaved, expected);
+    }
+
+    // A save that fails on a file names that file, as a [file] value names it: here one this
+    // user cannot read.
+    void saveFailureNamesTheFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file (the zip test checks the item named)");
+        const QString rsj = makeArchive();
+        NumberedMessages numbered;
+        QString err;
+        QVERIFY(ProjectArchive::LoadFilePrj(rsj, err));
+        const QString locked = work() + QStringLiteral("/A.spt/locked \u00e8.txt");
+        QVERIFY(TestSupport::writeFile(locked, "not for the save"));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+        const QString saved = m_home->file(QStringLiteral("saved.rsj"));
+        QVERIFY(!ProjectArchive::SaveFilePrj(saved, err));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(err, Labels::message(89) + QStringLiteral("\rA.spt\\locked \u00e8.txt"));
+        QVERIFY(!QFileInfo::exists(saved));
     }
 
     // A list entry without a folder: the file and its compiled results move into a folder of

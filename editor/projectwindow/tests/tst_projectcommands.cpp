@@ -1853,6 +1853,37 @@ private slots:
              saved,
              oneLoaded,
              {{"B.spt", "q\u0002.spt"}, {"C.spt", "Q\u0002.spt"}}},
+            // Control characters in the names of other files of a scenario's folder, written
+            // without the UTF-8 flag: the open loads them without a word, and the save keeps them.
+            {"unflagged control characters in files beside a scenario",
+             {"A.spt/A.rsx", "A.spt/x.txt", "A.spt/y.txt", "A.spt/z.txt"},
+             oneValue,
+             {},
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"A.spt/x.txt", "in\u0001ner.txt"}, {"A.spt/y.txt", "in\u0007ner.txt"},
+              {"A.spt/z.txt", "in\u001bner.txt"}}},
+            {"file of 300 letters beside the description",
+             {"A.spt/A.rsx", "x.txt"},
+             oneValue,
+             "{L1757:" + QString(300, QLatin1Char('L')) + "|{36}}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"x.txt", QString(300, QLatin1Char('L'))}}},
+            // Read as the archive wrote it: another folder than "A.spt".
+            {"inner zip whose name begins with U+FEFF",
+             {"A.spt/A.rsx", "B.spt/x.rsx"},
+             oneValue,
+             "{L1714:[U+FEFF]A.spt}\r",
+             {},
+             {},
+             saved,
+             oneLoaded,
+             {{"B.spt", QChar(0xFEFF) + QStringLiteral("A.spt")}}},
         };
         for (const Road &r : roads)
             QTest::newRow(r.name) << r.layout << r.values << r.openShown << r.action << r.actionShown

@@ -454,40 +454,60 @@ private slots:
 
     // Entry names as the bytes and the UTF-8 flag give them: without the flag a control byte is
     // that control character (as the project description reads it), never a code page 437
-    // picture; the rest reads as before. `raw` is written as it is, with or without the flag.
+    // picture; the rest reads as before, a leading U+FEFF included. `raw` is written as it is,
+    // with or without the flag. The file unpacked under that name, zipped again, gives an entry
+    // of the bytes `back` (flagged or not), which read as the same name: a name holding a control
+    // character the flag cannot carry goes back as the bytes it came from.
     void entryNamesReadAsWritten_data()
     {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<bool>("flagged");
         QTest::addColumn<QString>("name");
-        QTest::newRow("control in an ASCII name") << QByteArray("Cuisine\x01soir.spt") << false
-                                                  << QStringLiteral("Cuisine\u0001soir.spt");
-        QTest::newRow("every control byte")
-            << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
-                          "\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1fz")
-            << false
-            << QString::fromUtf16(u"\u0001\u0002\u0003\u0004\u0005\u0006\u0007\u0008\u0009\u000a\u000b"
-                                  u"\u000c\u000d\u000e\u000f\u0010\u0011\u0012\u0013\u0014\u0015\u0016"
-                                  u"\u0017\u0018\u0019\u001a\u001b\u001c\u001d\u001e\u001fz");
-        QTest::newRow("tab alone") << QByteArray("a\tb") << false << QStringLiteral("a\tb");
+        QTest::addColumn<QByteArray>("back");
+        QTest::addColumn<bool>("backFlagged");
+        const auto same = [](const char *row, const QByteArray &raw, bool flagged, const QString &name) {
+            QTest::newRow(row) << raw << flagged << name << raw << flagged;
+        };
+        same("control in an ASCII name", "Cuisine\x01soir.spt", false, QStringLiteral("Cuisine\u0001soir.spt"));
+        same("U+0007 in an ASCII name", "in\x07ner.txt", false, QStringLiteral("in\u0007ner.txt"));
+        same("U+001B in an ASCII name", "in\x1bner.txt", false, QStringLiteral("in\u001bner.txt"));
+        same("every control byte",
+             "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10"
+             "\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1fz",
+             false,
+             QString::fromUtf16(u"\u0001\u0002\u0003\u0004\u0005\u0006\u0007\u0008\u0009\u000a\u000b"
+                                u"\u000c\u000d\u000e\u000f\u0010\u0011\u0012\u0013\u0014\u0015\u0016"
+                                u"\u0017\u0018\u0019\u001a\u001b\u001c\u001d\u001e\u001fz"));
+        same("tab alone", "a\tb", false, QStringLiteral("a\tb"));
         QTest::newRow("tab, CR and LF with a code page 437 letter")
-            << QByteArray("a\t\r\n\x82") << false << QStringLiteral("a\t\r\n\u00e9");
+            << QByteArray("a\t\r\n\x82") << false << QStringLiteral("a\t\r\n\u00e9")
+            << QByteArray("a\t\r\n\xc3\xa9") << true;
         QTest::newRow("control between code page 437 letters")
-            << QByteArray("\x82\x01\x81") << false << QStringLiteral("\u00e9\u0001\u00fc");
-        QTest::newRow("control beside UTF-8") << QByteArray("\xc3\xa9\x01x") << false
-                                              << QStringLiteral("\u00e9\u0001x");
+            << QByteArray("\x82\x01\x81") << false << QStringLiteral("\u00e9\u0001\u00fc")
+            << QByteArray("\xc3\xa9\x01\xc3\xbc") << false;
+        same("control beside UTF-8", "\xc3\xa9\x01x", false, QStringLiteral("\u00e9\u0001x"));
         QTest::newRow("code page 437 without control") << QByteArray("\x82t\x82") << false
-                                                       << QStringLiteral("\u00e9t\u00e9");
+                                                       << QStringLiteral("\u00e9t\u00e9")
+                                                       << QByteArray("\xc3\xa9t\xc3\xa9") << true;
         QTest::newRow("UTF-8 without flag") << QByteArray("\xc3\xa9t\xc3\xa9") << false
-                                            << QStringLiteral("\u00e9t\u00e9");
-        QTest::newRow("flagged UTF-8") << QByteArray("t\xc3\xa9") << true << QStringLiteral("t\u00e9");
-        QTest::newRow("DEL with a control") << QByteArray("a\x7f\x01") << false << QStringLiteral("a\u007f\u0001");
+                                            << QStringLiteral("\u00e9t\u00e9") << QByteArray("\xc3\xa9t\xc3\xa9")
+                                            << true;
+        same("flagged UTF-8", "t\xc3\xa9", true, QStringLiteral("t\u00e9"));
+        same("DEL with a control", "a\x7f\x01", false, QStringLiteral("a\u007f\u0001"));
+        same("leading U+FEFF, flagged", "\xef\xbb\xbf" "A.spt.zip", true, QChar(0xFEFF) + QStringLiteral("A.spt.zip"));
+        QTest::newRow("leading U+FEFF, not flagged")
+            << QByteArray("\xef\xbb\xbf" "A.spt.zip") << false << QChar(0xFEFF) + QStringLiteral("A.spt.zip")
+            << QByteArray("\xef\xbb\xbf" "A.spt.zip") << true;
+        same("U+FEFF after a control byte", "\x01\xef\xbb\xbfx", false,
+             QStringLiteral("\u0001") + QChar(0xFEFF) + QLatin1Char('x'));
     }
     void entryNamesReadAsWritten()
     {
         QFETCH(QByteArray, raw);
         QFETCH(bool, flagged);
         QFETCH(QString, name);
+        QFETCH(QByteArray, back);
+        QFETCH(bool, backFlagged);
         QTemporaryDir root;
         const QString archive = root.filePath(QStringLiteral("names.zip"));
         // zipfile sets the flag for any name that is not ASCII: the name's bytes are given
@@ -512,6 +532,13 @@ private slots:
         unzip.props.Destination = root.filePath(QStringLiteral("out"));
         QCOMPARE(unzip.run(UnzipControl::ActionExtract), int(ZipResult::Ok));
         QCOMPARE(folderEntries(unzip.props.Destination), QStringList{name});
+
+        const QString again = root.filePath(QStringLiteral("again.zip"));
+        QCOMPARE(ZipArchive::create(again, {unzip.props.Destination + QLatin1Char('/') + name}, 9), int(ZipResult::Ok));
+        QCOMPARE(TestSupport::zipEntryNames(again), QStringList{TestSupport::zipEntryName(back, backFlagged)});
+        QStringList names;
+        QCOMPARE(ZipArchive::list(again, names), int(ZipResult::Ok));
+        QCOMPARE(names, QStringList{name});
     }
 
     // The declared sizes are checked before the first byte is written (no write may happen
@@ -656,6 +683,9 @@ private slots:
                                            << QStringList{};
         QTest::newRow("reset turns it off") << e128 << "on, then reset" << int(ZipResult::WriteFailed)
                                             << QStringList{} << QStringList{};
+        QTest::newRow("on: a leading U+FEFF stays in the name told")
+            << QChar(0xFEFF) + e128 << "on" << int(ZipResult::Ok) << QStringList{"ok", "zz"}
+            << QStringList{QChar(0xFEFF) + e128};
     }
     void longNamesLeftOutOnlyWhenAsked()
     {
@@ -684,6 +714,33 @@ private slots:
         QCOMPARE(unzip.leftOutNames(), leftOut);
         if (written.contains(QStringLiteral("zz")))
             QCOMPARE(readFile(out + QStringLiteral("/zz")), QByteArray("3"));
+    }
+
+    // A failed add names the item it failed on, so that a caller can tell the user which file
+    // to look at; a success and a reset name none.
+    void failedItemIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral("kept"));
+        const QString missing = dir.filePath(QStringLiteral("missing \"one\""));
+        writeFile(kept, "1");
+        ZipControl zip;
+        zip.reset();
+        zip.props.ZIPFile = dir.filePath(QStringLiteral("a.zip"));
+        zip.props.NoDirectoryNamesFlag = true;
+        zip.props.ItemList = ZipControl::quotedItem(kept) + QLatin1Char(' ') + ZipControl::quotedItem(missing);
+        QCOMPARE(zip.run(ZipControl::ActionAdd), int(ZipResult::SourceFileFailed));
+        QCOMPARE(zip.failedItem(), missing);
+        zip.props.ItemList = ZipControl::quotedItem(kept);
+        QCOMPARE(zip.run(ZipControl::ActionAdd), int(ZipResult::Ok));
+        QCOMPARE(zip.failedItem(), QString());
+        QString failed = QStringLiteral("stale");
+        QCOMPARE(ZipArchive::create(dir.filePath(QStringLiteral("b.zip")), {kept, missing}, 9, QString(), &failed),
+                 int(ZipResult::SourceFileFailed));
+        QCOMPARE(failed, missing);
+        QCOMPARE(ZipArchive::create(dir.filePath(QStringLiteral("b.zip")), {kept}, 9, QString(), &failed),
+                 int(ZipResult::Ok));
+        QCOMPARE(failed, QString());
     }
 
     void notAnArchive()
