@@ -484,7 +484,9 @@ private slots:
     {
         QFETCH(int, bytes);
         QFETCH(int, clickMs);
-        Clock::setScale(0.2);
+        // The program's waits at their nominal length: it waits for the server's last reply
+        // (30 s) while the server works through the slowed put (up to 21 s).
+        Clock::setScale(1);
         setFirmwareVersionSP(QStringLiteral("2.2.0"));
         writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")),

@@ -592,6 +592,9 @@ private slots:
     {
         QFETCH(int, bytes);
         QFETCH(int, clickMs);
+        // The program's waits at their nominal length: it waits for the server's last reply
+        // (30 s) while the server works through the slowed put (up to 21 s).
+        Clock::setScale(1);
         const QByteArray previous = projectArchive();
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
                                        TestSupport::randomBytes(int(bytes - previous.size()), 34)));
