@@ -45,9 +45,9 @@ def final_name(path):
 # The file takes its own name before the "226" reply goes out (the library renames nothing and
 # calls its hooks only after replying): a client that reads the file, or asks the controller to
 # check it, right after the reply finds the whole file under its name.
-# A client that cuts a put closes its control connection before its data connection, and a
-# data connection that ends looks the same either way: an end of file already waiting on the
-# control connection tells a cut put from a finished one.
+# A client that cuts a put closes its control connection before its data connection, which may
+# then end as normally as a finished put's: an end of file already waiting on the control
+# connection tells a cut put from a finished one.
 def peer_gone(channel):
     try:
         return channel.socket.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""

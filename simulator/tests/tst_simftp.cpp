@@ -171,6 +171,7 @@ private slots:
         QVERIFY2(done.startsWith("226"), done.constData());
         // Generous below the nominal time; no bound above: a busy machine only makes it longer.
         QVERIFY2(took >= bound * 8 / 10, qPrintable(QStringLiteral("%1 ms, nominal %2 ms").arg(took).arg(bound)));
+        qInfo("%d bytes at %d B/s: %lld ms from STOR to the 226 reply (nominal %lld ms)", bytes, rate, took, bound);
         QCOMPARE(TestSupport::readFile(QDir(sim.home()).filePath(QStringLiteral("conf.zip"))), file);
         QTRY_VERIFY_WITH_TIMEOUT(!ftpEvent(sim, QStringLiteral("stored"), QStringLiteral("conf.zip")).isEmpty(), 5000);
     }
