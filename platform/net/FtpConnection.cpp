@@ -256,8 +256,8 @@ curl_socket_t onOpenSocket(void *user, curlsocktype, struct curl_sockaddr *addre
     if (s == CURL_SOCKET_BAD)
         return s;
     sockets->open.push_back({s});
-    // What the system holds for sending still goes out after a stop: a small send buffer keeps
-    // that to a few pieces (and ample for a controller on the local network).
+    // A small send buffer keeps what a put has handed over close to what the server took (and
+    // is ample for a controller on the local network).
     const int sendBuffer = int(FtpConnection::kSendBufferBytes);
     ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     return s;
