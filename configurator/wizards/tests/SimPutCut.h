@@ -109,7 +109,7 @@ inline bool ftpEvent(const SimProcess &sim, const QString &event, const QString 
 // which any data already waiting on another session was read too.
 // `simStart`, when given, receives the simulator's start (ms since the epoch) as that frame ties
 // its log times to this clock: the moment the frame was said less the time logged for it (early by
-// the simulator's delay in logging it, a millisecond or so).
+// the simulator's delay in logging it: a few milliseconds, some more on a busy machine).
 inline void waitForEarlierOpenFrames(const SimProcess &sim, qint64 *simStart = nullptr)
 {
     const QByteArray marker = "*#*1##";
