@@ -7,9 +7,9 @@
 
 namespace {
 const char *kScript = R"PY(
-import json, os, socket, sys, threading, logging
+import errno, json, os, socket, sys, threading, time, logging
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, PassiveDTP, _FileReadWriteError
 from pyftpdlib.servers import FTPServer
 
 cfg = json.loads(sys.stdin.readline())
@@ -18,6 +18,18 @@ logging.basicConfig(level=logging.ERROR)
 def emit(obj):
     sys.stdout.write(json.dumps(obj) + "\n")
     sys.stdout.flush()
+
+# A controller's network stack has small buffers: the window it offers on a data connection
+# follows what its FTP server has read, so a client's system keeps the bytes the controller has
+# no room for. The size is asked of the listening socket before the client connects, since the
+# window offered in the handshake and the accepted connection's buffer come from it (Linux
+# doubles the figure; the window is a few kilobytes).
+RECEIVE_BUFFER = 4096
+
+# The data of a transfer at `--ftp-rate` bytes per second, each way: a piece is read (or sent)
+# when the transfer's start plus the bytes so far at that rate is due, ten pieces a second.
+RATE = float(cfg["rate"])
+PIECE = int(min(max(RATE / 10, 1), 65536)) if RATE > 0 else 65536
 
 # A file being stored lands under a hidden name and takes its own name only once the whole of
 # it arrived: a cut transfer leaves the previous file as it was.
@@ -33,9 +45,9 @@ def final_name(path):
 # The file takes its own name before the "226" reply goes out (the library renames nothing and
 # calls its hooks only after replying): a client that reads the file, or asks the controller to
 # check it, right after the reply finds the whole file under its name.
-# A client that cuts a put closes its control connection before its data connection, and a
-# data connection that ends looks the same either way: an end of file already waiting on the
-# control connection tells a cut put from a finished one.
+# A client that cuts a put closes its control connection before its data connection, which may
+# then end as normally as a finished put's: an end of file already waiting on the control
+# connection tells a cut put from a finished one.
 def peer_gone(channel):
     try:
         return channel.socket.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT) == b""
@@ -58,8 +70,103 @@ def finish_store(dtp):
     if final and os.path.exists(f.name):
         os.replace(f.name, final)
 
-class StoringDTP(DTPHandler):
+RETRY = (errno.EAGAIN, errno.EWOULDBLOCK, errno.EINTR)
+
+class ControllerPassiveDTP(PassiveDTP):
+    def listen(self, num):
+        self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, RECEIVE_BUFFER)
+        PassiveDTP.listen(self, num)
+
+# The data connection of a transfer. A put ends with the end of its data connection (the
+# client's FIN); a reset of that connection is the client's abort, never the end of the file,
+# whatever had arrived: the put is incomplete ("426") and the previous file stays.
+class ControllerDTP(DTPHandler):
+    def __init__(self, sock, cmd_channel):
+        self._reset = False
+        self._began = None
+        self._waker = None
+        DTPHandler.__init__(self, sock, cmd_channel)
+        self.ac_in_buffer_size = PIECE
+        self.ac_out_buffer_size = PIECE
+
+    def use_sendfile(self):
+        return RATE <= 0 and DTPHandler.use_sendfile(self)
+
+    # True while the next piece is not yet due: the channel then leaves the poller, and a timer
+    # brings it back when the piece is due.
+    def _not_yet(self, done):
+        if RATE <= 0:
+            return False
+        now = time.monotonic()
+        if self._began is None:
+            self._began = now
+        wait = self._began + done / RATE - now
+        if wait <= 0:
+            return False
+        self.del_channel()
+        self._cancel_waker()
+        self._waker = self.ioloop.call_later(max(wait, 0.001), self._wake, _errback=self.handle_error)
+        return True
+
+    def _wake(self):
+        self._waker = None
+        if not self._closed:
+            self.add_channel(events=self.ioloop.READ if self.receive else self.ioloop.WRITE)
+
+    def handle_read(self):
+        if self._not_yet(self.tot_bytes_received):
+            return
+        try:
+            chunk = self.socket.recv(self.ac_in_buffer_size)
+        except socket.error as err:
+            if err.errno in RETRY:
+                return
+            self._reset = True
+            self.handle_close()
+            return
+        if not chunk:
+            self.handle_close()
+            return
+        self.tot_bytes_received += len(chunk)
+        if self._data_wrapper is not None:
+            chunk = self._data_wrapper(chunk)
+        try:
+            self.file_obj.write(chunk)
+            # At a slowed pace the stored part grows piece by piece, as the bytes come in.
+            if RATE > 0:
+                self.file_obj.flush()
+        except OSError as err:
+            raise _FileReadWriteError(err)
+
+    handle_read_event = handle_read
+
+    def initiate_send(self):
+        if self._not_yet(self.tot_bytes_sent):
+            return
+        DTPHandler.initiate_send(self)
+
+    def handle_close(self):
+        if self._closed:
+            return
+        if self.receive and not self._reset:
+            try:
+                self._reset = self.socket.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR) != 0
+            except OSError:
+                self._reset = True
+        if self.receive and self._reset:
+            self.transfer_finished = False
+            self._resp = ("426 Connection reset; transfer aborted.", logging.debug)
+            self.close()
+            return
+        DTPHandler.handle_close(self)
+
+    def _cancel_waker(self):
+        if self._waker is not None and not self._waker.cancelled:
+            self._waker.cancel()
+        self._waker = None
+
     def close(self):
+        self._cancel_waker()
         finish_store(self)
         DTPHandler.close(self)
 
@@ -96,20 +203,8 @@ auth.add_user(cfg["user"], cfg["password"], cfg["home"], perm="elrw")
 Handler.authorizer = auth
 Handler.banner = "KV510 FTP ready."
 Handler.permit_foreign_addresses = False
-Handler.dtp_handler = StoringDTP
-if cfg["rate"] > 0:
-    class Throttled(ThrottledDTPHandler):
-        read_limit = cfg["rate"]
-        write_limit = cfg["rate"]
-        def __init__(self, sock, cmd_channel):
-            ThrottledDTPHandler.__init__(self, sock, cmd_channel)
-            # A controller's buffers are small: without this the system would take megabytes
-            # ahead of the slowed reader and the sender would not feel the rate.
-            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
-        def close(self):
-            finish_store(self)
-            ThrottledDTPHandler.close(self)
-    Handler.dtp_handler = Throttled
+Handler.passive_dtp = ControllerPassiveDTP
+Handler.dtp_handler = ControllerDTP
 server = FTPServer(("127.0.0.1", cfg["port"]), Handler)
 
 def watch_parent():

@@ -1,10 +1,11 @@
-// Measures how soon an FTP put ends once the caller's stop test says stop: while the data flows
-// and while the server's final reply is awaited (the server, an in-process peer, takes the whole
-// file and then stays silent). A click is seen at the next ask of the stop test, at most
-// FtpConnection::kStopTestPeriodMs later; the figures are the time from the first "stop" to the
-// return of the call. Once the whole file is out, the reply is still read for
-// FtpConnection::kStoppedReplyWaitMs, so the second phase lasts that bound and a little more.
-// Prints the median and the largest of each phase.
+// Measures how soon an FTP put ends once the caller's stop test says stop: while the data flows,
+// while a file that this side's send buffer took at once waits for the server's small window
+// (a controller's few kilobytes, read slowly), and while the server's final reply is awaited
+// (the server, an in-process peer, takes the whole file and then stays silent). A click is seen
+// at the next ask of the stop test, at most FtpConnection::kStopTestPeriodMs later; the figures
+// are the time from the first "stop" to the return of the call. Once every byte has left, the
+// reply is still read for FtpConnection::kStoppedReplyWaitMs, so the last phase lasts that
+// bound and a little more. Prints the median and the largest of each phase.
 //
 // Usage: bench_ftpstop [iterations]   (default 20)
 #include "platform/net/FtpConnection.h"
@@ -19,10 +20,13 @@
 #include <vector>
 
 namespace {
-// Milliseconds from the first "stop" to the end of the put; -1 when the put did not stop.
-double stopLatencyMs(const QString &source, bool awaitReply)
+// Milliseconds from the first "stop" to the end of the put; -1 when the put did not stop. A
+// window above 0 is the peer's receive buffer, read a kilobyte every few milliseconds.
+double stopLatencyMs(const QString &source, bool awaitReply, int window = 0)
 {
-    TestSupport::HeldReplyFtpPeer peer;
+    TestSupport::HeldReplyFtpPeer peer(window);
+    if (window > 0)
+        peer.readPiece = 1024;
     FtpConnection ftp;
     bool putting = false;
     QElapsedTimer sinceStop;
@@ -56,24 +60,30 @@ int main(int argc, char **argv)
     QTemporaryDir local;
     const QString small = local.filePath(QStringLiteral("small"));
     const QString big = local.filePath(QStringLiteral("big"));
+    const QString archive = local.filePath(QStringLiteral("archive"));
     if (!TestSupport::writeFile(small, TestSupport::randomBytes(8 * 1024, 1)) ||
-        !TestSupport::writeFile(big, TestSupport::randomBytes(8 * 1024 * 1024, 2)))
+        !TestSupport::writeFile(big, TestSupport::randomBytes(8 * 1024 * 1024, 2)) ||
+        !TestSupport::writeFile(archive, TestSupport::randomBytes(24000, 3)))
         return 1;
     std::vector<double> flowing;
+    std::vector<double> waiting;
     std::vector<double> awaiting;
     for (int i = 0; i < iterations; ++i) {
         const double f = stopLatencyMs(big, false);
+        const double w = stopLatencyMs(archive, false, 4096);
         const double a = stopLatencyMs(small, true);
-        if (f < 0 || a < 0) {
+        if (f < 0 || w < 0 || a < 0) {
             std::fprintf(stderr, "a put did not stop\n");
             return 1;
         }
         flowing.push_back(f);
+        waiting.push_back(w);
         awaiting.push_back(a);
     }
     std::printf("stop test asked every %d ms; final reply read for %lld ms after a stop once the file is out\n",
                 FtpConnection::kStopTestPeriodMs, static_cast<long long>(FtpConnection::kStoppedReplyWaitMs));
     report("while the data flows", flowing);
+    report("while 24 KB wait for a 4 KB window", waiting);
     report("while the final reply is awaited", awaiting);
     return 0;
 }

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <linux/sockios.h>
 #include <mutex>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -51,21 +53,89 @@ QRegularExpression patternToRegex(const QString &pattern)
 
 struct FtpConnection::Sockets
 {
+    struct Entry
+    {
+        int fd = -1;
+        // libcurl closed it during a put: it is ours now, kept (shut for writing, as a close
+        // would) so that the put's outcome can still ask what left.
+        bool released = false;
+        // Reset by a cut; closing it later sends nothing more.
+        bool reset = false;
+    };
     std::mutex lock;
-    std::vector<int> open; // oldest first
-    bool cut = false;      // no new connection once the session was cut
+    std::vector<Entry> open; // oldest first: the control connection, then a transfer's data
+    bool keepReleased = false; // during a put
+    bool cut = false;          // no new connection once the session was cut
 
-    // Every connection ends at once, the control connection (the oldest) first: a server that
-    // saw the data connection close while the session still stood would take a cut file for a
-    // complete one. Nothing more is said on the control connection either (the reply to a QUIT
-    // would come only after the transfer). A socket closes only under the lock, so no number
-    // the system has given again is touched.
+    // The data connection of the running transfer: the newest of two or more.
+    Entry *data()
+    {
+        return open.size() >= 2 ? &open.back() : nullptr;
+    }
+
+    // How many bytes written to the data connection have not left this machine yet (the end
+    // of the stream counts as one once shut); -1 when there is no data connection or the
+    // system cannot tell.
+    qint64 notLeft()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        const Entry *d = data();
+        int n = 0;
+        if (!d || d->reset || ::ioctl(d->fd, SIOCOUTQNSD, &n) != 0)
+            return -1;
+        return n;
+    }
+
+    // Every connection ends at once, the control connection first: a server that saw the data
+    // connection end while the session still stood would take a cut file for a complete one.
+    // Nothing more is said on the control connection (the reply to a QUIT would come only
+    // after the transfer). Then the data connection is reset, so that nothing it still holds
+    // leaves: the queued bytes are dropped, not sent. A socket closes only under the lock, so
+    // no number the system has given again is touched; one libcurl still holds stays open,
+    // reset in place, until libcurl closes it.
     void cutAll()
     {
         const std::lock_guard<std::mutex> guard(lock);
         cut = true;
-        for (const int s : open)
-            ::shutdown(s, SHUT_RDWR);
+        Entry *const d = data();
+        for (Entry &e : open)
+            if (&e != d)
+                ::shutdown(e.fd, SHUT_RDWR);
+        if (!d || d->reset)
+            return;
+        const linger hard{1, 0};
+        ::setsockopt(d->fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        d->reset = true;
+        if (d->released) {
+            ::close(d->fd);
+            open.pop_back();
+            return;
+        }
+        // Dissolving the connection resets it now, as the close with a zero linger would,
+        // whether or not libcurl is waiting on it. Should the system refuse, a blank socket
+        // takes the number over: the connection then closes, with its reset, once no call
+        // uses it any more.
+        sockaddr none{};
+        none.sa_family = AF_UNSPEC;
+        if (::connect(d->fd, &none, sizeof none) == 0)
+            return;
+        const int blank = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (blank < 0 || ::dup2(blank, d->fd) < 0)
+            ::shutdown(d->fd, SHUT_RDWR);
+        if (blank >= 0)
+            ::close(blank);
+    }
+
+    // Closes what libcurl released during a put, and keeps no more.
+    void closeReleased()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        keepReleased = false;
+        for (const Entry &e : open)
+            if (e.released)
+                ::close(e.fd);
+        open.erase(std::remove_if(open.begin(), open.end(), [](const Entry &e) { return e.released; }),
+                   open.end());
     }
 };
 
@@ -92,6 +162,9 @@ struct FtpConnection::Transfer
     curl_off_t size = -1;
     bool storeAnnounced = false;
     std::atomic<bool> handedOver{false};
+    // Every byte of the file, and the end of the data, had left this machine: when a stop came,
+    // or when the put ended without its final reply. Only then can the server hold the file.
+    bool everyByteLeft = false;
     std::atomic<bool> finalReply{false};
     std::atomic<bool> stored{false};
     // The transfer was given up for making no progress (the reply that ends it included).
@@ -182,19 +255,32 @@ curl_socket_t onOpenSocket(void *user, curlsocktype, struct curl_sockaddr *addre
     const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
     if (s == CURL_SOCKET_BAD)
         return s;
-    sockets->open.push_back(s);
-    // What the system holds for sending still goes out after a stop: a small send buffer keeps
-    // that to a few pieces (and ample for a controller on the local network).
+    sockets->open.push_back({s});
+    // A small send buffer keeps what a put has handed over close to what the server took (and
+    // is ample for a controller on the local network).
     const int sendBuffer = int(FtpConnection::kSendBufferBytes);
     ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     return s;
 }
 
+// libcurl closes a put's data connection as soon as the last byte is written, long before the
+// server's final reply: during a put a released socket is only shut for writing (the server
+// sees the end of the file all the same) and kept, so that a stop or the end of the put can ask
+// whether every byte left this machine. It is closed once the put ended.
 int onCloseSocket(void *user, curl_socket_t s)
 {
     auto *sockets = static_cast<FtpConnection::Sockets *>(user);
     const std::lock_guard<std::mutex> guard(sockets->lock);
-    sockets->open.erase(std::remove(sockets->open.begin(), sockets->open.end(), s), sockets->open.end());
+    const auto it = std::find_if(sockets->open.begin(), sockets->open.end(),
+                                 [s](const FtpConnection::Sockets::Entry &e) { return e.fd == s; });
+    if (it != sockets->open.end() && sockets->keepReleased && !it->released) {
+        if (!it->reset)
+            ::shutdown(s, SHUT_WR);
+        it->released = true;
+        return 0;
+    }
+    if (it != sockets->open.end())
+        sockets->open.erase(it);
     return ::close(s);
 }
 
@@ -362,6 +448,10 @@ void FtpConnection::createHandles()
 
 void FtpConnection::destroyHandles()
 {
+    {
+        const std::lock_guard<std::mutex> guard(m_sockets->lock);
+        m_sockets->keepReleased = false;
+    }
     // The connections live in the multi handle's cache: they close with it.
     if (m_curl)
         curl_easy_cleanup(handleOf(m_curl));
@@ -369,8 +459,12 @@ void FtpConnection::destroyHandles()
         curl_multi_cleanup(static_cast<CURLM *>(m_multi));
     m_curl = nullptr;
     m_multi = nullptr;
-    // Every socket closed with the handles; no number is kept that the system may give again.
+    // Every socket libcurl held closed with the handles; what it released during a put is
+    // closed here. No number is kept that the system may give again.
     const std::lock_guard<std::mutex> guard(m_sockets->lock);
+    for (const Sockets::Entry &e : m_sockets->open)
+        if (e.released)
+            ::close(e.fd);
     m_sockets->open.clear();
     m_sockets->cut = false;
 }
@@ -509,24 +603,40 @@ bool FtpConnection::perform(const QString &remoteName, Transfer &t)
 
     t.multi = static_cast<CURLM *>(m_multi);
     t.easy = c;
+    const bool isPut = t.kind == Transfer::Put;
+    {
+        const std::lock_guard<std::mutex> guard(m_sockets->lock);
+        m_sockets->keepReleased = isPut;
+    }
     const CURLcode rc = m_stop ? CURLcode(runWatched(t)) : runToEnd(t);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    // The whole file left and no final reply came because this side stopped waiting (after a
-    // stop, or past the wait for progress, also when that ran out during the wait after a
-    // stop): the server may have stored it. A refusal, or the server ending the connection,
-    // says it did not.
-    m_unconfirmed = t.kind == Transfer::Put && t.handedOver && !t.finalReply &&
+    // Asked before anything closes (a stop decided it when it came).
+    if (isPut && !t.stopAsked)
+        t.everyByteLeft = t.handedOver && m_sockets->notLeft() <= 0;
+    // Every byte of the file left this machine and no final reply came because this side
+    // stopped waiting (after a stop, or past the wait for progress, also when that ran out
+    // during the wait after a stop): the server may have stored it. A refusal, the server
+    // ending the connection, or bytes still here say it did not.
+    m_unconfirmed = isPut && t.handedOver && t.everyByteLeft && !t.finalReply &&
                     (t.replyWaitRanOut || t.stalled || rc == CURLE_OPERATION_TIMEDOUT);
-    if (t.stopAsked) {
+    // A put given up without its final reply while part of its file is still here is cut as a
+    // stop is: the rest must not reach the server later, nor the server take the data
+    // connection's end for the file's end.
+    const bool cutShort = isPut && t.storeAnnounced && !t.finalReply && !t.everyByteLeft;
+    if (t.stopAsked || cutShort) {
         // A transfer cut in the middle leaves the control connection waiting for a reply that
         // belongs to it: the session is dropped rather than reused, without a farewell (one
         // that completed while its reply was read says nothing more either).
-        m_stopped = true;
-        m_lastError = QStringLiteral("stopped by the caller");
         m_open = false;
         m_sockets->cutAll();
         destroyHandles();
         createHandles();
+    } else {
+        m_sockets->closeReleased();
+    }
+    if (t.stopAsked) {
+        m_stopped = true;
+        m_lastError = QStringLiteral("stopped by the caller");
         return t.stored;
     }
     if (rc == CURLE_OK)
@@ -563,9 +673,12 @@ int FtpConnection::runWatched(Transfer &t)
             if (!stop)
                 continue;
             t.stopAsked = true;
-            // libcurl never reads the final reply of a transfer it was told to abort: once the
-            // whole file is out, the stop waits so that its own wait for that reply can end it.
-            if (t.kind == Transfer::Put && t.handedOver) {
+            // While any byte of the file is still on this machine the server cannot hold the
+            // whole file: the put is cut at once. Once every byte has left, the server may hold
+            // it and be deciding; libcurl never reads the final reply of a transfer it was told
+            // to abort, so the stop waits and lets libcurl's own wait for that reply end it.
+            if (t.kind == Transfer::Put && t.handedOver && m_sockets->notLeft() <= 0) {
+                t.everyByteLeft = true;
                 sinceStop.start();
                 continue;
             }

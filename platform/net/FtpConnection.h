@@ -23,7 +23,7 @@ public:
     static constexpr qint64 kStallTimeoutMs = 30000;
     // A name listing longer than this is refused rather than kept in memory.
     static constexpr qint64 kMaxListingBytes = 1 << 20;
-    // The system's send buffer of each connection: what still leaves after a stop.
+    // The system's send buffer of each connection (ample for a controller on the local network).
     static constexpr qint64 kSendBufferBytes = 64 * 1024;
 
     FtpConnection();
@@ -48,25 +48,31 @@ public:
     bool get(const QString &remote, const QString &localPath, bool ascii = false);
     // Copies a local file to a remote name. True when the server reported the whole file stored,
     // even when a stop was asked before that report was read: the file is on the server then.
+    // A put that ends without the server's final reply while bytes of its file have not left
+    // this machine is cut like a stopped one (below), and the session closed: the server never
+    // gets the rest, nor takes a part for the whole.
     bool put(const QString &localPath, const QString &remote, bool ascii = false);
 
     // Asked on the calling thread before a call and then every kStopTestPeriodMs while it runs;
     // when it answers true the call is abandoned (every connection of the session cut, the
-    // control connection first: the session must be opened again) and answers false, but for a
-    // put the server reported stored (above). A put whose whole file was already handed over is
-    // not cut at once: the server has its data and may be deciding, so its final reply is still
-    // read for kStoppedReplyWaitMs (nominal, scaled); a completion then makes the put true, a
-    // refusal, the connection's end or the time running out false. Before the whole file was
-    // handed over the cut is immediate. The test may let the caller's events through (it is
-    // asked on during that wait too); it must not use this connection.
+    // control connection first, then a data connection reset so that nothing it still holds
+    // leaves: the session must be opened again) and answers false, but for a put the server
+    // reported stored (above). A put is judged by what has left this machine, not by what was
+    // handed to its socket: while any byte of the file (or its end) is still here, the server
+    // cannot hold the whole file and the cut is immediate. Once every byte has left, the server
+    // may have the file and be deciding, so its final reply is still read for
+    // kStoppedReplyWaitMs (nominal, scaled); a completion then makes the put true, a refusal,
+    // the connection's end or the time running out false. The test may let the caller's events
+    // through (it is asked on during that wait too); it must not use this connection.
     void setStopTest(std::function<bool()> stop) { m_stop = std::move(stop); }
     static constexpr int kStopTestPeriodMs = 10;
     static constexpr qint64 kStoppedReplyWaitMs = 500;
     // True when the stop test asked the last call to stop.
     bool lastStopped() const { return m_stopped; }
-    // True when the last put handed the whole file over and then ended without the server's
-    // final reply, because this side stopped waiting for it (the wait after a stop ran out, or
-    // the server said nothing within the reply time-out): the server may hold the file.
+    // True when every byte of the last put's file had left this machine and the put then ended
+    // without the server's final reply, because this side stopped waiting for it (the wait
+    // after a stop ran out, or the server said nothing within the reply time-out): the server
+    // may hold the file.
     bool lastUnconfirmed() const { return m_unconfirmed; }
 
     // libcurl's description of the last failure (for diagnostics; never holds the password).

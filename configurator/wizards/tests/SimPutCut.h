@@ -7,6 +7,7 @@
 #include "platform/testsupport/HeldReplyFtpPeer.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,7 +26,7 @@ namespace SimPutCut {
 
 inline constexpr qint64 kFtpRate = 256 * 1024;
 inline constexpr qint64 kPutBytes = 2 * 1024 * 1024;
-// The simulator reads its data connection in pieces of this size.
+// The simulator reads its data connection in pieces of at most this size.
 inline constexpr qint64 kReadPiece = 64 * 1024;
 
 // The put of `name` was cut: the simulator reports it incomplete and keeps no part of it, and
@@ -51,14 +52,14 @@ inline void checkPutCut(const SimProcess &sim, const QString &name, qint64 atPre
     QVERIFY(!QFile::exists(QDir(sim.home()).filePath(QLatin1Char('.') + name + QStringLiteral(".part"))));
 }
 
-// A small put at a slow rate, cut in its last second. The slowed server takes a first piece of
-// kSlowPiece bytes at once and then keeps the rate, so a put of about kSmallPutBytes lasts some
-// two seconds from the reply that opens its data; the program hands the whole file over at once
-// and then waits for the server's last reply. The click comes `beforeReplyMs` (half a second
-// unless said) before that reply is due.
+// A small put at a slow rate, cut in its last second. The slowed server reads the data at a
+// steady rate from the moment it opened it, so a put of about kSmallPutBytes lasts some 2.6 s
+// from the reply that opens its data. The controller's window takes such a file whole once the
+// server has read its first kilobytes, so in that last second every byte has left this machine
+// and the program waits for the server's last reply. The click comes `beforeReplyMs` (half a
+// second unless said) before that reply is due.
 inline constexpr qint64 kSlowRate = 3000;
-inline constexpr qint64 kSmallPutBytes = 8 * 1024;
-inline constexpr qint64 kSlowPiece = 2048;
+inline constexpr qint64 kSmallPutBytes = 7800;
 
 // True once the simulator's FTP server has opened the data of a transfer.
 inline bool dataOpened(const SimProcess &sim)
@@ -69,12 +70,10 @@ inline bool dataOpened(const SimProcess &sim)
     return false;
 }
 
-// Clicks in the last second of a slowed put of `bytes`, counted from the reply opening its data.
-inline std::unique_ptr<WizardTestSupport::Trigger> clickInLastSecond(const SimProcess &sim, qint64 bytes,
-                                                                     std::function<void()> click,
-                                                                     qint64 beforeReplyMs = 500)
+// Clicks `clickMs` after the reply opening the data of a put.
+inline std::unique_ptr<WizardTestSupport::Trigger> clickIntoPut(const SimProcess &sim, qint64 clickMs,
+                                                                std::function<void()> click)
 {
-    const qint64 clickMs = (bytes - kSlowPiece) * 1000 / kSlowRate - beforeReplyMs;
     auto sinceData = std::make_shared<QElapsedTimer>();
     return std::make_unique<WizardTestSupport::Trigger>(
         [&sim, sinceData, clickMs] {
@@ -83,6 +82,14 @@ inline std::unique_ptr<WizardTestSupport::Trigger> clickInLastSecond(const SimPr
             return sinceData->isValid() && sinceData->elapsed() >= clickMs;
         },
         std::move(click));
+}
+
+// Clicks in the last second of a slowed put of `bytes`, counted from the reply opening its data.
+inline std::unique_ptr<WizardTestSupport::Trigger> clickInLastSecond(const SimProcess &sim, qint64 bytes,
+                                                                     std::function<void()> click,
+                                                                     qint64 beforeReplyMs = 500)
+{
+    return clickIntoPut(sim, bytes * 1000 / kSlowRate - beforeReplyMs, std::move(click));
 }
 
 // True when the simulator logged this event for the file.
@@ -100,7 +107,10 @@ inline bool ftpEvent(const SimProcess &sim, const QString &event, const QString 
 // session of our own connects and, once the simulator logged that connection, says one frame: the
 // simulator reads it in a later turn of its event loop than the one that took the connection, in
 // which any data already waiting on another session was read too.
-inline void waitForEarlierOpenFrames(const SimProcess &sim)
+// `simStart`, when given, receives the simulator's start (ms since the epoch) as that frame ties
+// its log times to this clock: the moment the frame was said less the time logged for it (early by
+// the simulator's delay in logging it: a few milliseconds, some more on a busy machine).
+inline void waitForEarlierOpenFrames(const SimProcess &sim, qint64 *simStart = nullptr)
 {
     const QByteArray marker = "*#*1##";
     const auto count = [&sim](const QString &key, const QString &value) {
@@ -116,9 +126,18 @@ inline void waitForEarlierOpenFrames(const SimProcess &sim)
     session.connectToHost(QHostAddress::LocalHost, quint16(sim.openPort()));
     QVERIFY2(session.waitForConnected(5000), qPrintable(session.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("event"), QStringLiteral("connected")) > connections, 5000);
+    const qint64 said = QDateTime::currentMSecsSinceEpoch();
     session.write(marker);
     QVERIFY2(session.waitForBytesWritten(5000), qPrintable(session.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("data"), QString::fromLatin1(marker)) > markers, 5000);
+    if (simStart) {
+        qint64 logged = 0;
+        for (const QJsonObject &o : sim.log())
+            if (o.value(QStringLiteral("face")) == QLatin1String("open") &&
+                o.value(QStringLiteral("data")) == QString::fromLatin1(marker))
+                logged = qint64(o.value(QStringLiteral("t")).toDouble());
+        *simStart = said - logged;
+    }
 }
 
 // Waits until the simulator has logged every byte the program wrote on the serial line before it
@@ -168,11 +187,13 @@ inline bool saysPutMayHaveArrived(const QString &text, int failureId)
            lines.first().contains(QStringLiteral("5024")) && WizardTestSupport::isText(7330, lines.last());
 }
 
-// A put given up on once the whole file went out: at a clock scale of kGiveUpScale the program's
-// wait for progress (30 s nominal) passes while the server, slowed to kSlowRate, still works
-// through a file of kGiveUpPutBytes (some five seconds).
+// A put given up on once the whole file went out: the controller's window takes the whole of a
+// file of kGiveUpPutBytes once the server has read its first two kilobytes or so (some 1.4 s at
+// kGiveUpRate), and at a clock scale of kGiveUpScale the program's wait for the server (30 s
+// nominal) passes while the server still works through the file (some five seconds).
 inline constexpr double kGiveUpScale = 0.1;
-inline constexpr qint64 kGiveUpPutBytes = 16 * 1024;
+inline constexpr qint64 kGiveUpPutBytes = 7800;
+inline constexpr qint64 kGiveUpRate = 1500;
 
 // The FTP reply that reports a put stored.
 inline const QByteArray kStoredReply = QByteArrayLiteral("226 Transfer complete.");
@@ -229,6 +250,29 @@ inline void checkLastSecondCut(const SimProcess &sim, const QString &name, const
     else
         QCOMPARE(TestSupport::readFile(stored), previous);
     QVERIFY(!QFile::exists(QDir(sim.home()).filePath(QLatin1Char('.') + name + QStringLiteral(".part"))));
+}
+
+// A Cancel early in a slowed put, while most of the file is still on this machine: the put is
+// cut at once, the box and the status line say text 82 alone, the simulator reports the put
+// incomplete and keeps `previous`; and the time from the click (`pressedAt`, ms since the
+// epoch) to the put's end at the simulator, printed for the record.
+inline void checkEarlyCut(const SimProcess &sim, const QString &name, const QByteArray &previous, qint64 atPress,
+                          qint64 pressedAt, const QString &box, const QString &status)
+{
+    QVERIFY2(saysCancelled(box, false), qPrintable(box));
+    QCOMPARE(status, box);
+    checkPutCut(sim, name, atPress);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(TestSupport::readFile(QDir(sim.home()).filePath(name)), previous);
+    qint64 simStart = 0;
+    waitForEarlierOpenFrames(sim, &simStart);
+    for (const QJsonObject &o : sim.log())
+        if (o.value(QStringLiteral("face")) == QLatin1String("ftp") &&
+            o.value(QStringLiteral("event")) == QLatin1String("incomplete"))
+            qInfo("click to the put's end at the simulator: %lld ms (%lld of %s's bytes had arrived)",
+                  simStart + qint64(o.value(QStringLiteral("t")).toDouble()) - pressedAt,
+                  qint64(o.value(QStringLiteral("bytes")).toDouble()), qPrintable(name));
 }
 
 } // namespace SimPutCut

@@ -468,6 +468,57 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
     }
 
+    // Cancel early in a small package's put at a controller's pace: its window holds a few
+    // kilobytes, the rest of the package is still on this machine, so the put is cut at once and
+    // the box and the status line say text 82 alone; the simulator reports the put incomplete,
+    // keeps its previous package, and no verification frame follows.
+    void incrementalEthernetCancelEarlyInSlowPut_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("clickMs");
+        QTest::newRow("26 KB, a second in") << 26 * 1024 << 1000;
+        QTest::newRow("62 KB, in its first half") << 62 * 1024 << 8000;
+    }
+
+    void incrementalEthernetCancelEarlyInSlowPut()
+    {
+        QFETCH(int, bytes);
+        QFETCH(int, clickMs);
+        // The program's waits at their nominal length: it waits for the server's last reply
+        // (30 s) while the server works through the slowed put (up to 21 s).
+        Clock::setScale(1);
+        setFirmwareVersionSP(QStringLiteral("2.2.0"));
+        writeServicePack("[GENERAL]\r\nTYPE_UPGRADE=INCREMENTAL\r\n", {QStringLiteral("kzweb_app.zip")});
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")),
+                                       TestSupport::randomBytes(bytes, 26)));
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        const QByteArray previous = TestSupport::randomBytes(5000, 27);
+        QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("kzweb_app.zip")), previous));
+        frmUpdFw &w = frmUpdFw::instance();
+        startEthernetRun(w, sim);
+        const QString part = QDir(sim.home()).filePath(QStringLiteral(".kzweb_app.zip.part"));
+        qint64 atPress = -1;
+        qint64 pressedAt = 0;
+        const auto cancel = clickIntoPut(sim, clickMs, [&] {
+            atPress = QFileInfo(part).size();
+            pressedAt = QDateTime::currentMSecsSinceEpoch();
+            w.clickCancel();
+        });
+        w.clickEnd();
+        QVERIFY(cancel->fired());
+        QVERIFY2(MsgBox::shown().size() == 1 && !shown(4076) && !shown(4080),
+                 qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        checkEarlyCut(sim, QStringLiteral("kzweb_app.zip"), previous, atPress, pressedAt,
+                      MsgBox::shown().back().text, w.DescriptionBox1[4]->text());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));
+    }
+
     // Cancel in the last moments of a small package put at a slow rate, while the program waits
     // for the server's last reply (the whole package is out): the reply is still read for a
     // bounded time. When it reports the package stored within it, the box and the status line
@@ -569,7 +620,7 @@ private slots:
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("tmpFW"), QStringLiteral("kzweb_app.zip")),
                                        TestSupport::randomBytes(kGiveUpPutBytes, 25)));
         SimProcess sim(
-            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kGiveUpRate)});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         frmUpdFw &w = frmUpdFw::instance();
         startEthernetRun(w, sim);

@@ -25,6 +25,7 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -573,6 +574,57 @@ private slots:
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
     }
 
+    // Cancel early in a small archive's put at a controller's pace: its window holds a few
+    // kilobytes, the rest of the archive is still on this machine, so the put is cut at once and
+    // the box and the status line say text 82 alone; the simulator reports the put incomplete,
+    // keeps its previous configuration, and no verification frame follows.
+    void ethernetDownloadCancelEarlyInSlowPut_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("clickMs");
+        QTest::newRow("26 KB, a second in") << 26 * 1024 << 1000;
+        QTest::newRow("26 KB, in its first half") << 26 * 1024 << 3000;
+        QTest::newRow("62 KB, a second in") << 62 * 1024 << 1000;
+        QTest::newRow("62 KB, in its first half") << 62 * 1024 << 8000;
+    }
+
+    void ethernetDownloadCancelEarlyInSlowPut()
+    {
+        QFETCH(int, bytes);
+        QFETCH(int, clickMs);
+        // The program's waits at their nominal length: it waits for the server's last reply
+        // (30 s) while the server works through the slowed put (up to 21 s).
+        Clock::setScale(1);
+        const QByteArray previous = projectArchive();
+        QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
+                                       TestSupport::randomBytes(int(bytes - previous.size()), 34)));
+        SimProcess sim(
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+        QVERIFY2(sim.isReady(), qPrintable(sim.error()));
+        QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("conf.zip")), previous));
+        frmDowConf &w = frmDowConf::instance();
+        startEthernetDownload(w, sim);
+        const QString part = QDir(sim.home()).filePath(QStringLiteral(".conf.zip.part"));
+        qint64 atPress = -1;
+        qint64 pressedAt = 0;
+        const auto cancel = clickIntoPut(sim, clickMs, [&] {
+            atPress = QFileInfo(part).size();
+            pressedAt = QDateTime::currentMSecsSinceEpoch();
+            w.clickCancel();
+        });
+        w.clickEnd();
+        QVERIFY2(cancel->fired(), qPrintable(shownTexts().join('\n')));
+        QVERIFY2(MsgBox::shown().size() == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!gCancelTransfer);
+        QCOMPARE(w.currentPage, qint16(0));
+        checkEarlyCut(sim, QStringLiteral("conf.zip"), previous, atPress, pressedAt, MsgBox::shown().back().text,
+                      w.DescriptionBox1[4]->text());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#32*")));
+        QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#22*")));
+    }
+
     // Cancel once the put was done, just before the verification frame goes out: the archive is
     // on the controller, which was not asked to check or apply it; the box and the status line
     // say so beside text 82, and no verification frame follows.
@@ -670,7 +722,7 @@ private slots:
         QVERIFY(TestSupport::writeFile(workFile(QStringLiteral("system"), QStringLiteral("padding.bin")),
                                        TestSupport::randomBytes(int(kGiveUpPutBytes - previous.size()), 33)));
         SimProcess sim(
-            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kSlowRate)});
+            {QStringLiteral("--no-serial"), QStringLiteral("--ftp-rate"), QString::number(kGiveUpRate)});
         QVERIFY2(sim.isReady(), qPrintable(sim.error()));
         frmDowConf &w = frmDowConf::instance();
         startEthernetDownload(w, sim);

@@ -7,6 +7,7 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -277,27 +278,38 @@ private slots:
     }
 
     // A stop cuts a put in every phase; the server sees the session end without a further word
-    // after the STOR (without the STOR itself when the stop came before the call). Once the whole
-    // file is out, the server's final reply is still read for a bounded time: a completion in
-    // that time means the file is stored and the put answers true; a refusal, or silence past
-    // the bound, false; only the silence leaves it unknown whether the server kept the file.
+    // after the STOR (without the STOR itself when the stop came before the call). What decides
+    // is whether every byte of the file has left this machine, not whether it was handed to the
+    // socket: while some is still here (a server with a small window and a slow reader, a file
+    // that fits this side's send buffer at once) the cut is immediate, the control connection
+    // first and then the data connection reset, so that a server cannot take the data's end for
+    // the file's end and nothing more reaches it. Once every byte has left, the server's final
+    // reply is still read for a bounded time: a completion in that time means the file is
+    // stored and the put answers true; a refusal, or silence past the bound, false; only the
+    // silence leaves it unknown whether the server kept the file.
     void stopCutsAPutInEveryPhase_data()
     {
         QTest::addColumn<int>("phase");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("unconfirmed");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("size");
         // Phases: 0 before the call, 1 while the data flows, 2 once the data ended (the reply
         // comes at the first ask after the stop), 3 once the reply went out at the data's end.
-        QTest::newRow("before the call") << 0 << QByteArray() << false << false;
-        QTest::newRow("while the data flows") << 1 << QByteArray() << false << false;
+        // A window above 0 is the server's receive buffer, read a piece at a time.
+        QTest::newRow("before the call") << 0 << QByteArray() << false << false << 0 << 8000;
+        QTest::newRow("while the data flows") << 1 << QByteArray() << false << false << 0 << 8 * 1024 * 1024;
+        QTest::newRow("while the data waits for the server's small window")
+            << 1 << QByteArray() << false << false << 4096 << 24000;
         QTest::newRow("while the final reply is awaited: silence past the bound")
-            << 2 << QByteArray() << false << true;
+            << 2 << QByteArray() << false << true << 0 << 8000;
         QTest::newRow("while the final reply is awaited: 226 within the bound")
-            << 2 << QByteArray("226 Transfer complete.") << true << false;
+            << 2 << QByteArray("226 Transfer complete.") << true << false << 0 << 8000;
         QTest::newRow("while the final reply is awaited: 451 within the bound")
-            << 2 << QByteArray("451 Local error.") << false << false;
-        QTest::newRow("once the 226 went out") << 3 << QByteArray("226 Transfer complete.") << true << false;
+            << 2 << QByteArray("451 Local error.") << false << false << 0 << 8000;
+        QTest::newRow("once the 226 went out") << 3 << QByteArray("226 Transfer complete.") << true << false << 0
+                                                << 8000;
     }
 
     void stopCutsAPutInEveryPhase()
@@ -306,20 +318,28 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(bool, stored);
         QFETCH(bool, unconfirmed);
+        QFETCH(int, window);
+        QFETCH(int, size);
         // The program's own bound (half a second): a reply given right after the stop arrives
         // well within it on a busy machine.
         Clock::setScale(1.0);
         const auto restore = qScopeGuard([] { Clock::setScale(0.2); });
+        // The wait for the final reply after a stop the program promises: half a second.
+        const qint64 replyWait = Clock::scaled(500);
         QTemporaryDir local;
         const QString source = local.filePath(QStringLiteral("conf.zip"));
-        const qint64 size = phase == 1 ? 8 * 1024 * 1024 : 8000;
-        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(int(size), 5)));
-        TestSupport::HeldReplyFtpPeer peer;
+        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(size, 5)));
+        // This side's send buffer takes the whole file at once; the server's window does not.
+        QVERIFY(window == 0 || (size < FtpConnection::kSendBufferBytes && size > 4 * window));
+        TestSupport::HeldReplyFtpPeer peer(window);
+        if (window > 0)
+            peer.readPiece = 1024;
         if (phase == 3)
             peer.replyAtDataEnd = reply;
         FtpConnection ftp;
         bool putting = false;
         bool stopSaid = false;
+        QElapsedTimer sinceStop;
         ftp.setStopTest([&] {
             QCoreApplication::processEvents();
             if (!putting)
@@ -340,39 +360,67 @@ private slots:
                 stopSaid = stopSaid || peer.finalReplySent;
                 break;
             }
+            if (stopSaid && !sinceStop.isValid())
+                sinceStop.start();
             return stopSaid;
         });
         QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), peer.port(), kUser, kPassword));
         putting = true;
         QCOMPARE(ftp.put(source, QStringLiteral("conf.zip")), stored);
+        const qint64 stopToEnd = sinceStop.elapsed();
+        // Where the stop found the data connection open, the peer saw the session end first and
+        // then the data connection reset (read before the peer is served again, which may close
+        // a socket whose end it saw).
+        if (phase == 1) {
+            QVERIFY(peer.waitForEnds(2, 5000));
+            QCOMPARE(peer.endOrder(),
+                     (std::vector<int>{TestSupport::HeldReplyFtpPeer::Control, TestSupport::HeldReplyFtpPeer::Data}));
+            QVERIFY(peer.dataWasReset());
+        }
         QVERIFY2(ftp.lastStopped(), qPrintable(ftp.lastError() + QLatin1Char(' ') + peer.commands.join(QLatin1Char(','))));
         QCOMPARE(ftp.lastUnconfirmed(), unconfirmed);
+        // A cut is at once; only the wait for the final reply lasts, and no longer than its
+        // bound (twice it, for a busy machine); silence lasts the whole bound.
+        const QString timing = QStringLiteral("%1 ms after the stop").arg(stopToEnd);
+        QVERIFY2(stopToEnd < 2 * replyWait, qPrintable(timing));
+        if (phase <= 1)
+            QVERIFY2(stopToEnd < replyWait * 2 / 5, qPrintable(timing));
+        if (unconfirmed)
+            QVERIFY2(stopToEnd >= replyWait, qPrintable(timing));
         QCOMPARE(peer.finalReplySent, !reply.isEmpty());
         QVERIFY(!ftp.isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(peer.sessionClosed, 5000);
         QVERIFY2(phase == 0 ? !peer.commands.join(QLatin1Char(',')).contains(QStringLiteral("STOR"))
                             : peer.commands.last().startsWith(QStringLiteral("STOR")),
                  qPrintable(peer.commands.join(QLatin1Char(','))));
-        if (phase >= 2)
-            QCOMPARE(peer.received, size);
-        else
+        if (phase >= 2) {
+            QCOMPARE(peer.received, qint64(size));
+        } else {
+            // Nothing the cut left on this side reaches the peer afterwards.
+            QTRY_VERIFY_WITH_TIMEOUT(phase == 0 || peer.dataEnded, 5000);
             QVERIFY(peer.received < size);
+        }
     }
 
-    // A put whose whole file went out and that ends without the server's final reply is left
-    // unconfirmed only when this side gave up waiting for that reply: past the wait for
-    // progress the server may still store the file; a refusal or the server ending the
-    // session says it did not; a completion makes the put true.
+    // A put that ends without the server's final reply is left unconfirmed only when every
+    // byte of the file had left this machine and this side gave up waiting for that reply:
+    // past the wait for progress the server may still store the file; a refusal or the server
+    // ending the session says it did not; a completion makes the put true. A put given up
+    // while bytes of it were still here (the server's window shut) plainly failed: its session
+    // is cut, and the rest never reaches the server, even once it reads again.
     void putLeftWithoutItsFinalReply_data()
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("endSession");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("unconfirmed");
-        QTest::newRow("silence past the wait") << QByteArray() << false << false << true;
-        QTest::newRow("the server ends the session") << QByteArray() << true << false << false;
-        QTest::newRow("451") << QByteArray("451 Local error.") << false << false << false;
-        QTest::newRow("226") << QByteArray("226 Transfer complete.") << false << true << false;
+        QTest::addColumn<int>("window");
+        QTest::newRow("silence past the wait") << QByteArray() << false << false << true << 0;
+        QTest::newRow("the server ends the session") << QByteArray() << true << false << false << 0;
+        QTest::newRow("451") << QByteArray("451 Local error.") << false << false << false << 0;
+        QTest::newRow("226") << QByteArray("226 Transfer complete.") << false << true << false << 0;
+        QTest::newRow("bytes still here: the server's window stays shut")
+            << QByteArray() << false << false << false << 4096;
     }
 
     void putLeftWithoutItsFinalReply()
@@ -381,27 +429,40 @@ private slots:
         QFETCH(bool, endSession);
         QFETCH(bool, stored);
         QFETCH(bool, unconfirmed);
+        QFETCH(int, window);
         // The wait for progress (30 s nominal) in 0.6 s.
         Clock::setScale(0.02);
         const auto restore = qScopeGuard([] { Clock::setScale(0.2); });
         QTemporaryDir local;
         const QString source = local.filePath(QStringLiteral("conf.zip"));
-        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(8000, 6)));
-        TestSupport::HeldReplyFtpPeer peer;
+        const qint64 size = window > 0 ? 24000 : 8000;
+        QVERIFY(TestSupport::writeFile(source, TestSupport::randomBytes(int(size), 6)));
+        TestSupport::HeldReplyFtpPeer peer(window);
         peer.replyAtDataEnd = reply;
+        if (window > 0)
+            peer.readPiece = 1024;
         FtpConnection ftp;
-        // The peer is served while the put lets events through; the test never says stop.
+        // The peer is served while the put lets events through; the test never says stop. A
+        // peer with a small window stops reading after its first piece.
         ftp.setStopTest([&] {
             QCoreApplication::processEvents();
             if (endSession && peer.dataEnded && !peer.sessionClosed)
                 peer.endSession();
+            peer.holdData = window > 0 && peer.received > 0;
             return false;
         });
         QVERIFY(ftp.open(QStringLiteral("127.0.0.1"), peer.port(), kUser, kPassword));
         QCOMPARE(ftp.put(source, QStringLiteral("conf.zip")), stored);
         QVERIFY(!ftp.lastStopped());
         QCOMPARE(ftp.lastUnconfirmed(), unconfirmed);
-        QCOMPARE(peer.received, qint64(8000));
+        if (window == 0) {
+            QCOMPARE(peer.received, size);
+            return;
+        }
+        QVERIFY(!ftp.isOpen());
+        peer.holdData = false;
+        QTRY_VERIFY_WITH_TIMEOUT(peer.dataEnded && peer.sessionClosed, 5000);
+        QVERIFY2(peer.received < size, qPrintable(QString::number(peer.received)));
     }
 
     // A server that accepts the connection and never greets ends the login within the scaled
