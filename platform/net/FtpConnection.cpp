@@ -63,15 +63,12 @@ struct FtpConnection::Sockets
         bool reset = false;
     };
     std::mutex lock;
-    std::vector<Entry> open; // oldest first: the control connection, then a transfer's data
+    std::vector<Entry> open;   // oldest first: the control connection, then a transfer's data
     bool keepReleased = false; // during a put
     bool cut = false;          // no new connection once the session was cut
 
     // The data connection of the running transfer: the newest of two or more.
-    Entry *data()
-    {
-        return open.size() >= 2 ? &open.back() : nullptr;
-    }
+    Entry *data() { return open.size() >= 2 ? &open.back() : nullptr; }
 
     // How many bytes written to the data connection have not left this machine yet (the end
     // of the stream counts as one once shut); -1 when there is no data connection or the

@@ -55,7 +55,8 @@ bool ConnectionEnds::wasReset(int name) const
 bool ConnectionEnds::waitForEnds(int count, int ms) const
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    return m_noted.wait_for(guard, std::chrono::milliseconds(ms), [&] { return int(m_order.size()) >= count; });
+    return m_noted.wait_for(guard, std::chrono::milliseconds(ms),
+                            [&] { return int(m_order.size()) >= count; });
 }
 
 void ConnectionEnds::run()

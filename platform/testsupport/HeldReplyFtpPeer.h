@@ -110,8 +110,8 @@ private:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0 ||
-            ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
-            !m_data.setSocketDescriptor(fd)) {
+            ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(fd, 4) != 0 || !m_data.setSocketDescriptor(fd)) {
             if (fd >= 0)
                 ::close(fd);
         }

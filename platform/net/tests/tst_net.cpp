@@ -308,8 +308,8 @@ private slots:
             << 2 << QByteArray("226 Transfer complete.") << true << false << 0 << 8000;
         QTest::newRow("while the final reply is awaited: 451 within the bound")
             << 2 << QByteArray("451 Local error.") << false << false << 0 << 8000;
-        QTest::newRow("once the 226 went out") << 3 << QByteArray("226 Transfer complete.") << true << false << 0
-                                                << 8000;
+        QTest::newRow("once the 226 went out")
+            << 3 << QByteArray("226 Transfer complete.") << true << false << 0 << 8000;
     }
 
     void stopCutsAPutInEveryPhase()
@@ -373,8 +373,8 @@ private slots:
         // a socket whose end it saw).
         if (phase == 1) {
             QVERIFY(peer.waitForEnds(2, 5000));
-            QCOMPARE(peer.endOrder(),
-                     (std::vector<int>{TestSupport::HeldReplyFtpPeer::Control, TestSupport::HeldReplyFtpPeer::Data}));
+            QCOMPARE(peer.endOrder(), (std::vector<int>{TestSupport::HeldReplyFtpPeer::Control,
+                                                        TestSupport::HeldReplyFtpPeer::Data}));
             QVERIFY(peer.dataWasReset());
         }
         QVERIFY2(ftp.lastStopped(), qPrintable(ftp.lastError() + QLatin1Char(' ') + peer.commands.join(QLatin1Char(','))));
