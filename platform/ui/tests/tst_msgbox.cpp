@@ -138,9 +138,13 @@ private slots:
         // UTF-16 units, a vowel sign after its letter.
         QTest::newRow("Khmer sign before a regional indicator")
             << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u17C7\U0001F1EE")).repeated(60)) << false;
+        // The spacing marks (U+0F3E after U+0F40, U+093E after U+0906) fall where the added break
+        // places would go, were a break allowed before them.
         QTest::newRow("Tibetan letters with their vowel signs and marks")
-            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u0F40\u0F72\u0F66\u0F3E\u0F42\u0F39")).repeated(30))
+            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u0F66\u0F72\u0F42\u0F39\u0F40\u0F3E")).repeated(30))
             << false;
+        QTest::newRow("Devanagari letter with its spacing vowel sign")
+            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u0906\u093E")).repeated(60)) << false;
         QTest::newRow("letters glued by no-break spaces")
             << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u00E9\u00A0")).repeated(80)) << false;
         QTest::newRow("ordinary words")
