@@ -130,6 +130,14 @@ private slots:
             << editorLabel(QStringLiteral("POR"), "1707", kLongName) << false;
         QTest::newRow("Flemish, a folder and its file")
             << editorLabel(QStringLiteral("FIA"), "1707", kLongName + QStringLiteral("\\B.rsx")) << false;
+        QTest::newRow("Italian, a file in the work folder")
+            << editorLabel(QStringLiteral("ITA"), "1750", QStringLiteral("/home/utente/") + kLongName + QStringLiteral("/p.rsj"))
+                   .arg(QStringLiteral("/home/utente/.local/share/Velmar20/temp"))
+            << false;
+        QTest::newRow("German, a file in the work folder")
+            << editorLabel(QStringLiteral("GER"), "1750", QStringLiteral("/home/benutzer/") + kLongName + QStringLiteral("/p.rsj"))
+                   .arg(QStringLiteral("/home/benutzer/.local/share/Velmar20/temp"))
+            << false;
         QTest::newRow("letters with combining accents")
             << QStringLiteral("\"%1\"\r\nThe name is too long.")
                    .arg(QString(QStringLiteral("e\u0301")).repeated(124))
