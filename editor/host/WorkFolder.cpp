@@ -106,6 +106,11 @@ void removeTree(const QString &folder)
         QFile::remove(folder);
         return;
     }
+    // A folder mounted where it stands is another file system's: left whole.
+    const std::optional<Mount> own = mountOf(folder);
+    const std::optional<Mount> holder = mountOf(info.absolutePath());
+    if (!own || !holder || !sameMount(*own, *holder))
+        return;
     removeBelow(folder); // removes links themselves, never their targets
     QDir().rmdir(folder);
 }

@@ -642,6 +642,10 @@ private slots:
         QCOMPARE(TestSupport::readFile(work + QStringLiteral("/M/m.rsx")), QByteArray("kept by the open"));
         QCOMPARE(TestSupport::readFile(shown + QStringLiteral("/keep.rsj")), QByteArray("keep too"));
 
+        // Nor does the removal of a folder that is itself mounted (a scenario's folder, say).
+        WorkFolder::removeTree(work + QStringLiteral("/M"));
+        QCOMPARE(TestSupport::readFile(work + QStringLiteral("/M/m.rsx")), QByteArray("kept by the open"));
+
         QVERIFY(TestSupport::writeFile(work + QStringLiteral("/sub/gone.txt"), "x"));
         WorkFolder::ClearWorkFolder();
         QCOMPARE(TestSupport::readFile(shown + QStringLiteral("/keep.rsj")), QByteArray("keep too"));
