@@ -15,6 +15,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace WorkFolder {
@@ -40,10 +41,18 @@ std::optional<Mount> mountOf(const QString &path)
     struct statx sx
     {
     };
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0)
-        return std::nullopt;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::statx(AT_FDCWD, encoded.constData(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0) {
+        // A system without statx tells the device only.
+        struct stat st
+        {
+        };
+        if (::lstat(encoded.constData(), &st) != 0)
+            return std::nullopt;
+        return Mount{quint64(st.st_dev), 0, false};
+    }
     Mount m;
-    m.device = (quint64(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    m.device = quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor)); // as lstat tells it
     m.mountKnown = (sx.stx_mask & STATX_MNT_ID) != 0;
     m.mountId = m.mountKnown ? quint64(sx.stx_mnt_id) : 0;
     return m;
