@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -763,18 +764,21 @@ private slots:
         QTest::addColumn<QString>("cancel");
         QTest::addColumn<QString>("lookIn");
         QTest::addColumn<QString>("fileName");
+        // The type the file dialog shows for a folder: only the German catalogue has a text for
+        // it (README says so).
+        QTest::addColumn<QString>("folder");
         const auto row = [](const char *language, const QString &yes, const QString &cancel,
-                            const QString &lookIn, const QString &fileName) {
+                            const QString &lookIn, const QString &fileName, const QString &folder) {
             QTest::newRow(language) << QStringLiteral("ZeKV510_0100Lang") + QLatin1String(language) << yes
-                                    << cancel << lookIn << fileName;
+                                    << cancel << lookIn << fileName << folder;
         };
-        row("ITA", QStringLiteral("&S\u00EC"), "Annulla", "Cerca in:", "&Nome del file:");
-        row("FRA", "&Oui", "Annuler", "Voir dans :", "&Nom de fichier :");
-        row("ENG", "&Yes", "Cancel", "Look in:", "File &name:");
-        row("SPA", QStringLiteral("&S\u00ED"), "Cancelar", "Ver en:", "&Nombre de fichero:");
-        row("FIA", "&Ja", "Annuleren", "Zoeken in:", "Bestands&naam:");
-        row("GER", "&Ja", "Abbrechen", "Suchen in:", "Datei&name:");
-        row("POR", "&Sim", "Cancelar", "Procurar em:", "&Nome do Ficheiro:");
+        row("ITA", QStringLiteral("&S\u00EC"), "Annulla", "Cerca in:", "&Nome del file:", "Folder");
+        row("FRA", "&Oui", "Annuler", "Voir dans :", "&Nom de fichier :", "Folder");
+        row("ENG", "&Yes", "Cancel", "Look in:", "File &name:", "Folder");
+        row("SPA", QStringLiteral("&S\u00ED"), "Cancelar", "Ver en:", "&Nombre de fichero:", "Folder");
+        row("FIA", "&Ja", "Annuleren", "Zoeken in:", "Bestands&naam:", "Folder");
+        row("GER", "&Ja", "Abbrechen", "Suchen in:", "Datei&name:", "Verzeichnis");
+        row("POR", "&Sim", "Cancelar", "Procurar em:", "&Nome do Ficheiro:", "Folder");
     }
     void platformTextsFollowTheLanguage()
     {
@@ -783,6 +787,7 @@ private slots:
         QFETCH(QString, cancel);
         QFETCH(QString, lookIn);
         QFETCH(QString, fileName);
+        QFETCH(QString, folder);
         const bool english = library.endsWith(QLatin1String("ENG"));
         QCOMPARE(installPlatformTranslations(library), !english);
         QMessageBox box;
@@ -795,6 +800,7 @@ private slots:
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
         QCOMPARE(dialog.labelText(QFileDialog::LookIn), lookIn);
         QCOMPARE(dialog.labelText(QFileDialog::FileName), fileName);
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), folder);
         // Back to English: every catalogue of the language is taken out again.
         QVERIFY(!installPlatformTranslations(QStringLiteral("ZeKV510_0100LangENG")));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));

@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 class TstEditorHost : public QObject
@@ -485,6 +487,183 @@ private slots:
         QCOMPARE(TestSupport::folderEntries(outside), (QStringList{"deep", "o.rsj"}));
     }
 
+    // Whether a path lies inside the work folder is judged by the place the system reaches with
+    // it: each link followed where it stands, before a ".." after it, then compared by identity.
+    // "{work}" is the work folder, "{home}" a folder outside it; the links are made as written.
+    void liesInsideByWhatThePathReaches_data()
+    {
+        QTest::addColumn<QStringList>("links"); // link, target, link, target...
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("plain path in the work folder") << QStringList() << "{work}/p.rsj" << true;
+        QTest::newRow("plain path outside") << QStringList() << "{home}/p.rsj" << false;
+        QTest::newRow("link to the work folder") << QStringList{"{home}/to-work", "{work}"}
+                                                 << "{home}/to-work/p.rsj" << true;
+        QTest::newRow("link to a folder of the work folder, then ..")
+            << QStringList{"{home}/lnk", "{work}/sub"} << "{home}/lnk/../p.rsj" << true;
+        QTest::newRow("new file through a link, then ..")
+            << QStringList{"{home}/lnk", "{work}/sub"} << "{home}/lnk/../new.rsj" << true;
+        QTest::newRow("two links in a row, then .. twice")
+            << QStringList{"{home}/a", "{home}/b", "{home}/b", "{work}/sub/deep"} << "{home}/a/../../p.rsj"
+            << true;
+        QTest::newRow("relative link, then ..") << QStringList{"{home}/rel", "work-relative:sub/deep"}
+                                                 << "{home}/rel/../p.rsj" << true;
+        QTest::newRow("relative path through a link, then ..")
+            << QStringList{"{home}/lnk", "{work}/sub"} << "cwd={home}:lnk/../p.rsj" << true;
+        QTest::newRow("link out of the work folder, then ..")
+            << QStringList{"{work}/sub/out", "{home}/elsewhere/deep"} << "{work}/sub/out/../p.rsj" << false;
+        QTest::newRow("link in the work folder to a file outside")
+            << QStringList{"{work}/to-file.rsj", "{home}/p.rsj"} << "{work}/to-file.rsj" << true;
+        QTest::newRow("link outside leading nowhere yet, in the work folder")
+            << QStringList{"{home}/dangling.rsj", "{work}/made.rsj"} << "{home}/dangling.rsj" << true;
+        QTest::newRow("link outside leading nowhere yet, outside")
+            << QStringList{"{home}/dangling.rsj", "{home}/made.rsj"} << "{home}/dangling.rsj" << false;
+    }
+    void liesInsideByWhatThePathReaches()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, path);
+        QFETCH(bool, inside);
+        const QString work = EditorPaths::workFolder();
+        const QString home = m_home->file(QStringLiteral("user"));
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/sub/deep")));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/elsewhere/deep")));
+        QVERIFY(TestSupport::writeFile(work + QStringLiteral("/p.rsj"), "in the work folder"));
+        QVERIFY(TestSupport::writeFile(home + QStringLiteral("/p.rsj"), "outside"));
+        QVERIFY(TestSupport::writeFile(home + QStringLiteral("/elsewhere/p.rsj"), "outside"));
+        auto place = [&](QString text) {
+            return text.replace(QStringLiteral("{work}"), work).replace(QStringLiteral("{home}"), home);
+        };
+        for (qsizetype i = 0; i + 1 < links.size(); i += 2) {
+            QString target = place(links[i + 1]);
+            if (target.startsWith(QLatin1String("work-relative:")))
+                target = QDir(home).relativeFilePath(work + QLatin1Char('/') + target.section(QLatin1Char(':'), 1));
+            QVERIFY2(QFile::link(target, place(links[i])), qPrintable(links[i]));
+        }
+        const QString before = QDir::currentPath();
+        const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+        if (path.startsWith(QLatin1String("cwd="))) {
+            QVERIFY(QDir::setCurrent(place(path.section(QLatin1Char(':'), 0, 0).mid(4))));
+            path = path.section(QLatin1Char(':'), 1);
+        }
+        QCOMPARE(WorkFolder::liesInside(place(path)), inside);
+        QCOMPARE(WorkFolder::refusalOf(place(path)).isEmpty(), !inside);
+    }
+
+    // The clearing never crosses into another file system: a folder mounted inside the work
+    // folder is left with everything in it, by the device and, for a bind mount of the same
+    // device, by the mount.
+    void sameMountDecides_data()
+    {
+        QTest::addColumn<quint64>("deviceA");
+        QTest::addColumn<quint64>("mountA");
+        QTest::addColumn<quint64>("deviceB");
+        QTest::addColumn<quint64>("mountB");
+        QTest::addColumn<bool>("same");
+        // A mount id of 0 stands for one the system does not tell.
+        QTest::newRow("one mount") << quint64(8) << quint64(21) << quint64(8) << quint64(21) << true;
+        QTest::newRow("another device") << quint64(8) << quint64(21) << quint64(9) << quint64(21) << false;
+        QTest::newRow("bind mount of the same device") << quint64(8) << quint64(21) << quint64(8) << quint64(40)
+                                                       << false;
+        QTest::newRow("mount not told, same device") << quint64(8) << quint64(0) << quint64(8) << quint64(40)
+                                                     << true;
+        QTest::newRow("mount not told, another device") << quint64(8) << quint64(0) << quint64(9) << quint64(0)
+                                                        << false;
+    }
+    void sameMountDecides()
+    {
+        QFETCH(quint64, deviceA);
+        QFETCH(quint64, mountA);
+        QFETCH(quint64, deviceB);
+        QFETCH(quint64, mountB);
+        QFETCH(bool, same);
+        const WorkFolder::Mount a{deviceA, mountA, mountA != 0};
+        const WorkFolder::Mount b{deviceB, mountB, mountB != 0};
+        QCOMPARE(WorkFolder::sameMount(a, b), same);
+        QCOMPARE(WorkFolder::sameMount(b, a), same);
+    }
+
+    // With real mounts (needs root; in a mount namespace of this test's own, gone when it ends):
+    // a folder bind-mounted or a file system mounted in the work folder keeps its files through
+    // the clearing and the open's removal, and the work folder mounted elsewhere is one folder.
+    void mountsInsideTheWorkFolderAreLeft_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("bind mount of a folder of the same file system") << "bind";
+        QTest::newRow("file system of its own") << "tmpfs";
+    }
+    void mountsInsideTheWorkFolderAreLeft()
+    {
+        QFETCH(QString, kind);
+        if (::geteuid() != 0)
+            QSKIP("mounting needs root");
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            QSKIP("no mount namespace of the test's own");
+        const QString work = EditorPaths::workFolder();
+        const QString other = m_home->file(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other + QStringLiteral("/deep")));
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/sub/mnt")));
+        QVERIFY(QDir().mkpath(work + QStringLiteral("/M")));
+        QVERIFY(QDir().mkpath(m_home->file(QStringLiteral("view"))));
+        QStringList mounted;
+        const auto unmount = qScopeGuard([&mounted] {
+            for (auto m = mounted.crbegin(); m != mounted.crend(); ++m)
+                ::umount2(QFile::encodeName(*m).constData(), MNT_DETACH);
+        });
+        auto mountAt = [&](const QString &where) {
+            const QByteArray to = QFile::encodeName(where);
+            const int rc = kind == QLatin1String("bind")
+                               ? ::mount(QFile::encodeName(other).constData(), to.constData(), nullptr, MS_BIND, nullptr)
+                               : ::mount("kvtest", to.constData(), "tmpfs", 0, nullptr);
+            if (rc == 0)
+                mounted.append(where);
+            return rc == 0;
+        };
+        if (!mountAt(work + QStringLiteral("/sub/mnt")) || !mountAt(work + QStringLiteral("/M")))
+            QSKIP("mount refused");
+        const QString shown = work + QStringLiteral("/sub/mnt");
+        QVERIFY(QDir().mkpath(shown + QStringLiteral("/deep")));
+        QVERIFY(TestSupport::writeFile(shown + QStringLiteral("/deep/keep.rsx"), "keep"));
+        QVERIFY(TestSupport::writeFile(shown + QStringLiteral("/keep.rsj"), "keep too"));
+        QVERIFY(TestSupport::writeFile(work + QStringLiteral("/M/m.rsx"), "kept by the open"));
+        QVERIFY(TestSupport::writeFile(work + QStringLiteral("/sub/gone.txt"), "x"));
+        QVERIFY(TestSupport::writeFile(work + QStringLiteral("/gone.txt"), "x"));
+        Fixture::addScenario(work, QStringLiteral("A"), QStringLiteral("d"), true);
+
+        // The open's removal of what it did not load: the mounted folder is not the work
+        // folder's, and not named as removed.
+        const QList<WorkFolder::Removed> removed =
+            WorkFolder::removeAllBut(work, {}, [](const QString &) { return false; });
+        QStringList names;
+        for (const WorkFolder::Removed &r : removed)
+            names.append(r.name);
+        QCOMPARE(names, (QStringList{"A.spt", "gone.txt", "sub"}));
+        QCOMPARE(removed.back().files, QStringList{"gone.txt"}); // what the mount holds stayed
+        QCOMPARE(TestSupport::readFile(work + QStringLiteral("/M/m.rsx")), QByteArray("kept by the open"));
+        QCOMPARE(TestSupport::readFile(shown + QStringLiteral("/keep.rsj")), QByteArray("keep too"));
+
+        // Nor does the removal of a folder that is itself mounted (a scenario's folder, say).
+        WorkFolder::removeTree(work + QStringLiteral("/M"));
+        QCOMPARE(TestSupport::readFile(work + QStringLiteral("/M/m.rsx")), QByteArray("kept by the open"));
+
+        QVERIFY(TestSupport::writeFile(work + QStringLiteral("/sub/gone.txt"), "x"));
+        WorkFolder::ClearWorkFolder();
+        QCOMPARE(TestSupport::readFile(shown + QStringLiteral("/keep.rsj")), QByteArray("keep too"));
+        QCOMPARE(TestSupport::readFile(shown + QStringLiteral("/deep/keep.rsx")), QByteArray("keep"));
+        QCOMPARE(TestSupport::readFile(work + QStringLiteral("/M/m.rsx")), QByteArray("kept by the open"));
+        QCOMPARE(TestSupport::folderEntries(work), (QStringList{"M", "sub"}));
+        QCOMPARE(TestSupport::folderEntries(work + QStringLiteral("/sub")), QStringList{"mnt"});
+
+        // The work folder shown elsewhere too is still the work folder.
+        const QString view = m_home->file(QStringLiteral("view"));
+        if (::mount(QFile::encodeName(work).constData(), QFile::encodeName(view).constData(), nullptr, MS_BIND,
+                    nullptr) == 0)
+            mounted.append(view);
+        QVERIFY(mounted.contains(view));
+        QVERIFY(WorkFolder::liesInside(view + QStringLiteral("/p.rsj")));
+        QVERIFY(!WorkFolder::liesInside(m_home->file(QStringLiteral("p.rsj"))));
+    }
+
     // The stand-in project window's start refuses a file to open inside the work folder, before
     // clearing it.
     void standInWindowRefusesArchiveInsideWorkFolder()
@@ -508,15 +687,20 @@ private slots:
     {
         QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("place"); // the file's path in the work folder
+        // Named through a link outside that leads to a folder beside the file, and "..".
+        QTest::addColumn<bool>("throughALink");
         for (const char *job : {"doinfoxml", "makecsv archive", "makecsv print file"})
             for (const char *place : {"p", "sub/p", "sub/deep/p"})
-                QTest::newRow((QByteArray(job) + ", " + place).constData())
-                    << QString::fromLatin1(job) << QString::fromLatin1(place);
+                for (const bool link : {false, true})
+                    QTest::newRow((QByteArray(job) + ", " + place + (link ? ", through a link and .." : ""))
+                                      .constData())
+                        << QString::fromLatin1(job) << QString::fromLatin1(place) << link;
     }
     void jobsRefuseFilesInsideWorkFolder()
     {
         QFETCH(QString, job);
         QFETCH(QString, place);
+        QFETCH(bool, throughALink);
         const QString work = EditorPaths::workFolder();
         // A valid project outside, and the file in the work folder.
         const QString src = m_home->file(QStringLiteral("src"));
@@ -532,13 +716,21 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(inside).path()));
         QVERIFY(QFile::copy(outsideRsj, inside));
         const QByteArray before = TestSupport::readFile(inside);
+        QString named = inside;
+        if (throughALink) {
+            const QString beside = QFileInfo(inside).path() + QStringLiteral("/beside");
+            QVERIFY(QDir().mkpath(beside));
+            QVERIFY(QFile::link(beside, m_home->file(QStringLiteral("lnk"))));
+            named = m_home->file(QStringLiteral("lnk/../")) + QFileInfo(inside).fileName();
+            QCOMPARE(TestSupport::readFile(named), before);
+        }
         qint32 result = -1;
         if (job == QLatin1String("doinfoxml"))
-            result = HostJobs::doInfoXml(inside);
+            result = HostJobs::doInfoXml(named);
         else if (job == QLatin1String("makecsv archive"))
-            result = HostJobs::makeCsv(inside, m_home->file(QStringLiteral("p.csv")));
+            result = HostJobs::makeCsv(named, m_home->file(QStringLiteral("p.csv")));
         else
-            result = HostJobs::makeCsv(outsideRsj, inside);
+            result = HostJobs::makeCsv(outsideRsj, named);
         QCOMPARE(result, 2);
         QCOMPARE(TestSupport::readFile(inside), before);
         QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("p.csv"))));

@@ -2038,27 +2038,41 @@ private slots:
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<QString>("shown"); // "{k}" message k, "{where}" the file, "{work}" the work folder
+        // The file named through a link outside that leads to a folder beside it, and "..": the
+        // place the system reaches is what counts.
+        QTest::addColumn<bool>("throughALink");
         const QString refusal = QStringLiteral("{L1750:{where}|{work}}");
-        QTest::newRow("recent project") << "recent" << "{9}\r" + refusal;
-        QTest::newRow("import from a project") << "import" << "{9}\r" + refusal;
-        QTest::newRow("start with a file to open") << "start" << "{9}\r" + refusal;
-        QTest::newRow("start with the host's file") << "start embedded" << "{9}\r" + refusal;
-        QTest::newRow("save as") << "save as" << "{20}\r" + refusal;
-        QTest::newRow("save") << "save" << "{20}\r" + refusal;
+        for (const bool link : {false, true}) {
+            const QByteArray how = link ? ", through a link and .." : "";
+            QTest::newRow("recent project" + how) << "recent" << "{9}\r" + refusal << link;
+            QTest::newRow("import from a project" + how) << "import" << "{9}\r" + refusal << link;
+            QTest::newRow("start with a file to open" + how) << "start" << "{9}\r" + refusal << link;
+            QTest::newRow("start with the host's file" + how) << "start embedded" << "{9}\r" + refusal << link;
+            QTest::newRow("save as" + how) << "save as" << "{20}\r" + refusal << link;
+            QTest::newRow("save" + how) << "save" << "{20}\r" + refusal << link;
+            QTest::newRow("open" + how) << "open" << "{9}\r" + refusal << link;
+        }
     }
     void roadsRefuseFilesInsideWorkFolder()
     {
         QFETCH(QString, road);
         QFETCH(QString, shown);
+        QFETCH(bool, throughALink);
         WindowFixture f;
         f.newProject();
         QVERIFY(f.newScenario(QStringLiteral("A")) != 0);
         g().collezione->Nome = QStringLiteral("Casa");
         g().projectModified = false;
         const QString work = EditorPaths::workFolder();
-        const QString inside = work + QStringLiteral("/sub/p.rsj");
-        QVERIFY(QDir().mkpath(QFileInfo(inside).path()));
-        QVERIFY(TestSupport::writeFile(inside, "the user's archive"));
+        const QString file = work + QStringLiteral("/sub/p.rsj");
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QVERIFY(TestSupport::writeFile(file, "the user's archive"));
+        QString inside = file;
+        if (throughALink) {
+            QVERIFY(QDir().mkpath(work + QStringLiteral("/sub/beside")));
+            QVERIFY(QFile::link(work + QStringLiteral("/sub/beside"), f.home().file(QStringLiteral("lnk"))));
+            inside = f.home().file(QStringLiteral("lnk/../p.rsj"));
+        }
         const QMap<QString, QByteArray> before = scenarioFolderFiles();
         EditorFileDialog::setHandler([inside](QWidget *, const EditorFileDialog::Request &) { return inside; });
         MsgBox::clearShown();
@@ -2074,13 +2088,15 @@ private slots:
             f.window().AutoStart();
         } else if (road == QLatin1String("save as")) {
             f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnusaveas"));
+        } else if (road == QLatin1String("open")) {
+            f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnuapriprj"));
         } else {
             g().projectFile = inside;
             f.window().ActiveBar21_ToolClick(QStringLiteral("popmnufile"), QStringLiteral("mnusaveprj"));
         }
         shown.replace(QStringLiteral("{where}"), inside).replace(QStringLiteral("{work}"), work);
         QCOMPARE(shownTexts().section(QStringLiteral("\n--\n"), 0, 0), withMessages(shown));
-        QCOMPARE(TestSupport::readFile(inside), QByteArray("the user's archive"));
+        QCOMPARE(TestSupport::readFile(file), QByteArray("the user's archive"));
         // Nothing of the work folder was cleared.
         const QMap<QString, QByteArray> after = scenarioFolderFiles();
         for (auto it = before.cbegin(); it != before.cend(); ++it)

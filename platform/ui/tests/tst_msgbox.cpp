@@ -130,6 +130,14 @@ private slots:
             << editorLabel(QStringLiteral("POR"), "1707", kLongName) << false;
         QTest::newRow("Flemish, a folder and its file")
             << editorLabel(QStringLiteral("FIA"), "1707", kLongName + QStringLiteral("\\B.rsx")) << false;
+        QTest::newRow("Italian, a file in the work folder")
+            << editorLabel(QStringLiteral("ITA"), "1750", QStringLiteral("/home/utente/") + kLongName + QStringLiteral("/p.rsj"))
+                   .arg(QStringLiteral("/home/utente/.local/share/Velmar20/temp"))
+            << false;
+        QTest::newRow("German, a file in the work folder")
+            << editorLabel(QStringLiteral("GER"), "1750", QStringLiteral("/home/benutzer/") + kLongName + QStringLiteral("/p.rsj"))
+                   .arg(QStringLiteral("/home/benutzer/.local/share/Velmar20/temp"))
+            << false;
         QTest::newRow("letters with combining accents")
             << QStringLiteral("\"%1\"\r\nThe name is too long.")
                    .arg(QString(QStringLiteral("e\u0301")).repeated(124))
@@ -138,9 +146,13 @@ private slots:
         // UTF-16 units, a vowel sign after its letter.
         QTest::newRow("Khmer sign before a regional indicator")
             << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u17C7\U0001F1EE")).repeated(60)) << false;
+        // The spacing marks (U+0F3E after U+0F40, U+093E after U+0906) fall where the added break
+        // places would go, were a break allowed before them.
         QTest::newRow("Tibetan letters with their vowel signs and marks")
-            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u0F40\u0F72\u0F66\u0F3E\u0F42\u0F39")).repeated(30))
+            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u0F66\u0F72\u0F42\u0F39\u0F40\u0F3E")).repeated(30))
             << false;
+        QTest::newRow("Devanagari letter with its spacing vowel sign")
+            << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u0906\u093E")).repeated(60)) << false;
         QTest::newRow("letters glued by no-break spaces")
             << QStringLiteral("\"%1\"").arg(QString(QStringLiteral("\u00E9\u00A0")).repeated(80)) << false;
         QTest::newRow("ordinary words")
