@@ -137,9 +137,11 @@ private slots:
         link.manager.resumeTransfer();
         link.manager.setXferProtocol(ModemManager::kProtocolYmodem);
         link.manager.setFileToUpload(file);
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && (link.events.isEmpty() || link.events.last() == 4))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // rb loses a block that reaches it before it has emptied its input, and asks again only
+        // after 5 seconds (13 before the first data block), so a loaded machine adds those
+        // seconds now and then: the wait ends when the sender has been silent for longer.
+        waitWhileNews([&] { return !link.events.isEmpty() && link.events.last() != 4; },
+                      [&] { return link.events.size(); }, 30000);
         QVERIFY2(!link.events.isEmpty() && link.events.last() == 0,
                  qPrintable(QString::number(link.events.value(link.events.size() - 1, 99))));
         // Only progress reports before the completion.
@@ -227,6 +229,9 @@ private slots:
 
     void sendProcedureShowsProgressAndSucceeds()
     {
+        // The procedure's 20 seconds without progress in full: they outlast rb's own wait
+        // before it asks again for a block it lost.
+        const ClockScale realTime(1.0);
         TestSupport::SocatPty pty;
         QVERIFY(pty.isValid());
         mapPort(kPort, pty.a());
