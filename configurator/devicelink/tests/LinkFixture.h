@@ -98,6 +98,20 @@ private:
     double m_old;
 };
 
+// Lets events through, asleep between them, until `done` or `timeoutMs` of real time: for what
+// another process or thread writes. True when `done`.
+template <typename Done>
+bool waitUntil(Done done, qint64 timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        Clock::waitForEvent(deadline.remainingTime());
+    }
+    return true;
+}
+
 // Lets events through, asleep between them, until `done` or `timeoutMs` of real time without
 // news: `news` (a count that grows with each report) restarts the time. True when `done`.
 template <typename Done, typename News>

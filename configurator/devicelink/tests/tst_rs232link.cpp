@@ -187,20 +187,36 @@ private slots:
         QCOMPARE(answer, QByteArray());
     }
 
+    void readsUntilThePattern_data()
+    {
+        QTest::addColumn<int>("peerBytesPerSecond");
+        QTest::newRow("peer at full speed") << 0;
+        // It takes "go" in 150 ms, longer than the first read lasts.
+        QTest::newRow("slow peer") << 20;
+    }
+
     void readsUntilThePattern()
     {
+        QFETCH(int, peerBytesPerSecond);
         // The head arrives before the prompt: the tokens must come in order.
-        PtyPeer peer({{"go\r", ":00*1^11\r"}, {"", ":)\r"}, {"more\r", ":00*2*0*6^20\rtail"}});
+        const QByteArray head = ":00*1^11\r";
+        PtyPeer peer({{"go\r", head}, {"", kAckR}, {"more\r", ":00*2*0*6^20\rtail"}}, peerBytesPerSecond);
         mapPort(1, peer.path());
         SerialLink link;
         QVERIFY(link.manager.openPort(1));
         QByteArray answer;
         link.manager.writeData("go\r", false, 1, 0, kAckR, answer);
+        // The head and the prompt are both there before the read that must refuse them begins:
+        // one that ended before they came would leave them to the next read.
+        QVERIFY(waitUntil([&] { return link.control.device()->bytesAvailable() >= head.size() + kAckR.size(); },
+                          10000));
         const QByteArray pattern = QByteArray(":)\r\xA7:00*\xA7\r");
         QVERIFY_THROWS_EXCEPTION(AppError, link.manager.readData(1, pattern));
         link.manager.writeData("more\r", false, 1, 0, kAckR, answer);
-        const QByteArray got = link.manager.readData(5, ":00*2\xA7\r");
-        QVERIFY(got.startsWith(":00*2*0*6^20\r"));
+        // The read ends as soon as the pattern is complete; its time-out only bounds a peer
+        // that a loaded machine keeps waiting.
+        const QByteArray got = link.manager.readData(30, ":00*2\xA7\r");
+        QVERIFY2(got.startsWith(":00*2*0*6^20\r"), got.constData());
     }
 
     void readWithoutPatternTakesItsTime()
