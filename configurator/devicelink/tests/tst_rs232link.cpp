@@ -123,7 +123,8 @@ private slots:
         QVERIFY(link.manager.openPort(5));
         QByteArray answer;
         QVERIFY(link.manager.writeData("ping\r", false, 1, 0, kAckR, answer));
-        QCOMPARE(link.manager.readData(3, "pong"), QByteArray("pong\r"));
+        // The read ends with the pattern: its time-out only bounds a peer kept waiting.
+        QCOMPARE(link.manager.readData(30, "pong"), QByteArray("pong\r"));
         QFile::remove(m_home.filePath("ZeKV510_local.ini"));
     }
 
@@ -179,8 +180,11 @@ private slots:
         SerialLink link;
         QVERIFY(link.manager.openPort(1));
         QByteArray answer;
-        QVERIFY(link.manager.writeData("hello\r", true, 2, 3, kAckR, answer));
+        // The answer ends the first attempt; its time-out only bounds a peer kept waiting.
+        QVERIFY(link.manager.writeData("hello\r", true, 2, 30, kAckR, answer));
         QCOMPARE(answer, QByteArray("noise :)\r"));
+        // The peer had the request before it answered: it went out once.
+        QCOMPARE(peer.received(), QByteArray("hello\r"));
         // No answer at all: true after every attempt, with what came (nothing).
         answer = "old";
         QVERIFY(link.manager.writeData("again\r", true, 2, 1, kAckR, answer));
