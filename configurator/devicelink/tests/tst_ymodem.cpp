@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstring>
@@ -274,10 +273,13 @@ private slots:
         auto reply = [&](const QByteArray &bytes) {
             QCOMPARE(::write(pty.masterFd(), bytes.constData(), size_t(bytes.size())), bytes.size());
         };
-        QElapsedTimer lostAt;
+        bool asked = false;
         QTimer askAgain;
         askAgain.setSingleShot(true);
-        QObject::connect(&askAgain, &QTimer::timeout, [&] { reply("\x15"); });
+        QObject::connect(&askAgain, &QTimer::timeout, [&] {
+            asked = true;
+            reply("\x15");
+        });
         QByteArray rx;
         int stage = 0;
         QSocketNotifier input(pty.masterFd(), QSocketNotifier::Read);
@@ -300,11 +302,11 @@ private slots:
                     // Lost: nothing is answered until the receiver's own wait is over.
                     QCOMPARE(rx.left(3), QByteArray("\x02\x02\xfd", 3));
                     rx.remove(0, block);
-                    lostAt.start();
                     askAgain.start(5000);
                 } else if (stage == 3 && rx.size() >= block) {
+                    // Sent again for the receiver's request, after its wait.
+                    QVERIFY(asked);
                     QCOMPARE(rx.left(3 + 976), QByteArray("\x02\x02\xfd", 3) + data.mid(1024));
-                    QVERIFY(lostAt.elapsed() >= 5000);
                     rx.remove(0, block);
                     reply("\x06");
                 } else if (stage == 4 && !rx.isEmpty()) {
