@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -68,14 +69,9 @@ QByteArray PtyPeer::received() const
 
 bool PtyPeer::waitDone(int timeoutMs) const
 {
-    QElapsedTimer t;
-    t.start();
-    while (m_stepsDone.load() < int(m_steps.size())) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_stepDone.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [this] { return m_stepsDone.load() >= int(m_steps.size()); });
 }
 
 void PtyPeer::run()
@@ -109,7 +105,11 @@ void PtyPeer::run()
                     break;
             }
             ++step;
-            m_stepsDone = int(step);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_stepsDone = int(step);
+            }
+            m_stepDone.notify_all();
         }
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 5) <= 0)

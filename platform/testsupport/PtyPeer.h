@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <initializer_list>
 #include <mutex>
 #include <thread>
@@ -65,6 +66,7 @@ private:
     int m_bytesPerSecond;
     int m_lifetimeMs;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_stepDone; // told under m_mutex each time a step is done
     QByteArray m_received;
     std::atomic<int> m_stepsDone{0};
     std::atomic<bool> m_stop{false};

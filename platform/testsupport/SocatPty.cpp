@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <csignal>
 
 namespace TestSupport {
@@ -26,20 +25,25 @@ SocatPty::SocatPty(int lifetimeSeconds)
 {
     if (!m_dir.isValid())
         return;
-    m_socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_socat.start(QStringLiteral("timeout"), {QString::number(lifetimeSeconds), QStringLiteral("socat"),
-                                              QStringLiteral("pty,raw,echo=0,link=") + a(),
-                                              QStringLiteral("pty,raw,echo=0,link=") + b()});
+    // socat tells (at its notice level) when both ends exist and it relays between them: the
+    // pair is ready then, not merely when the links appear.
+    m_socat.setReadChannel(QProcess::StandardError);
+    m_socat.start(QStringLiteral("timeout"),
+                  {QString::number(lifetimeSeconds), QStringLiteral("socat"), QStringLiteral("-d"),
+                   QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0,link=") + a(),
+                   QStringLiteral("pty,raw,echo=0,link=") + b()});
     if (!m_socat.waitForStarted(5000))
         return;
-    const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired() && m_socat.state() == QProcess::Running) {
-        if (QFileInfo::exists(a()) && QFileInfo::exists(b())) {
-            m_valid = true;
+    // A loaded machine may take seconds to start a process.
+    const QDeadlineTimer deadline(20000);
+    QByteArray said;
+    while (!said.contains("starting data transfer loop")) {
+        if (deadline.hasExpired() || m_socat.state() != QProcess::Running ||
+            !m_socat.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
             return;
-        }
-        QThread::msleep(10);
+        said += m_socat.readAllStandardError();
     }
+    m_valid = QFileInfo::exists(a()) && QFileInfo::exists(b());
 }
 
 SocatPty::~SocatPty()

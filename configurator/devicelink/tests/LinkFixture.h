@@ -10,6 +10,7 @@
 #include "platform/testsupport/TestSupport.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTest>
@@ -79,6 +80,55 @@ inline void startLinkTests(const QString &home)
     Clock::setScale(0.1);
     qputenv("ZEKV510_HOME", home.toLocal8Bit());
     gLogEnabled = true;
+}
+
+// The clock of a scope at another scale, the earlier one back at its end. A procedure whose peer
+// keeps real time runs at 1.0: lrzsz's rb empties its input right after each answer, so a block
+// that reaches it first is lost, and it asks again only after 5 seconds of silence (13 before the
+// first data block); the procedure's 20 seconds without progress, scaled down, give up sooner.
+class ClockScale
+{
+public:
+    explicit ClockScale(double scale) : m_old(Clock::scale()) { Clock::setScale(scale); }
+    ~ClockScale() { Clock::setScale(m_old); }
+    ClockScale(const ClockScale &) = delete;
+    ClockScale &operator=(const ClockScale &) = delete;
+
+private:
+    double m_old;
+};
+
+// Lets events through, asleep between them, until `done` or `timeoutMs` of real time: for what
+// another process or thread writes. True when `done`.
+template <typename Done>
+bool waitUntil(Done done, qint64 timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        Clock::waitForEvent(deadline.remainingTime());
+    }
+    return true;
+}
+
+// Lets events through, asleep between them, until `done` or `timeoutMs` of real time without
+// news: `news` (a count that grows with each report) restarts the time. True when `done`.
+template <typename Done, typename News>
+bool waitWhileNews(Done done, News news, qint64 timeoutMs)
+{
+    auto seen = news();
+    QDeadlineTimer silence(timeoutMs);
+    while (!done()) {
+        if (news() != seen) {
+            seen = news();
+            silence.setRemainingTime(timeoutMs);
+        }
+        if (silence.hasExpired())
+            return false;
+        Clock::waitForEvent(silence.remainingTime());
+    }
+    return true;
 }
 
 // Before each test: no cancel, checks on, an empty log.

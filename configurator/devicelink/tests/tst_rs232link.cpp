@@ -123,7 +123,8 @@ private slots:
         QVERIFY(link.manager.openPort(5));
         QByteArray answer;
         QVERIFY(link.manager.writeData("ping\r", false, 1, 0, kAckR, answer));
-        QCOMPARE(link.manager.readData(3, "pong"), QByteArray("pong\r"));
+        // The read ends with the pattern: its time-out only bounds a peer kept waiting.
+        QCOMPARE(link.manager.readData(30, "pong"), QByteArray("pong\r"));
         QFile::remove(m_home.filePath("ZeKV510_local.ini"));
     }
 
@@ -179,28 +180,47 @@ private slots:
         SerialLink link;
         QVERIFY(link.manager.openPort(1));
         QByteArray answer;
-        QVERIFY(link.manager.writeData("hello\r", true, 2, 3, kAckR, answer));
+        // The answer ends the first attempt; its time-out only bounds a peer kept waiting.
+        QVERIFY(link.manager.writeData("hello\r", true, 2, 30, kAckR, answer));
         QCOMPARE(answer, QByteArray("noise :)\r"));
+        // The peer had the request before it answered: it went out once.
+        QCOMPARE(peer.received(), QByteArray("hello\r"));
         // No answer at all: true after every attempt, with what came (nothing).
         answer = "old";
         QVERIFY(link.manager.writeData("again\r", true, 2, 1, kAckR, answer));
         QCOMPARE(answer, QByteArray());
     }
 
+    void readsUntilThePattern_data()
+    {
+        QTest::addColumn<int>("peerBytesPerSecond");
+        QTest::newRow("peer at full speed") << 0;
+        // It takes "go" in 150 ms, longer than the first read lasts.
+        QTest::newRow("slow peer") << 20;
+    }
+
     void readsUntilThePattern()
     {
+        QFETCH(int, peerBytesPerSecond);
         // The head arrives before the prompt: the tokens must come in order.
-        PtyPeer peer({{"go\r", ":00*1^11\r"}, {"", ":)\r"}, {"more\r", ":00*2*0*6^20\rtail"}});
+        const QByteArray head = ":00*1^11\r";
+        PtyPeer peer({{"go\r", head}, {"", kAckR}, {"more\r", ":00*2*0*6^20\rtail"}}, peerBytesPerSecond);
         mapPort(1, peer.path());
         SerialLink link;
         QVERIFY(link.manager.openPort(1));
         QByteArray answer;
         link.manager.writeData("go\r", false, 1, 0, kAckR, answer);
+        // The head and the prompt are both there before the read that must refuse them begins:
+        // one that ended before they came would leave them to the next read.
+        QVERIFY(waitUntil([&] { return link.control.device()->bytesAvailable() >= head.size() + kAckR.size(); },
+                          10000));
         const QByteArray pattern = QByteArray(":)\r\xA7:00*\xA7\r");
         QVERIFY_THROWS_EXCEPTION(AppError, link.manager.readData(1, pattern));
         link.manager.writeData("more\r", false, 1, 0, kAckR, answer);
-        const QByteArray got = link.manager.readData(5, ":00*2\xA7\r");
-        QVERIFY(got.startsWith(":00*2*0*6^20\r"));
+        // The read ends as soon as the pattern is complete; its time-out only bounds a peer
+        // that a loaded machine keeps waiting.
+        const QByteArray got = link.manager.readData(30, ":00*2\xA7\r");
+        QVERIFY2(got.startsWith(":00*2*0*6^20\r"), got.constData());
     }
 
     void readWithoutPatternTakesItsTime()

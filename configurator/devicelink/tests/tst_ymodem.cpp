@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstring>
 #include <memory>
@@ -137,9 +138,11 @@ private slots:
         link.manager.resumeTransfer();
         link.manager.setXferProtocol(ModemManager::kProtocolYmodem);
         link.manager.setFileToUpload(file);
-        const QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && (link.events.isEmpty() || link.events.last() == 4))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // rb loses a block that reaches it before it has emptied its input, and asks again only
+        // after 5 seconds (13 before the first data block), so a loaded machine adds those
+        // seconds now and then: the wait ends when the sender has been silent for longer.
+        waitWhileNews([&] { return !link.events.isEmpty() && link.events.last() != 4; },
+                      [&] { return link.events.size(); }, 30000);
         QVERIFY2(!link.events.isEmpty() && link.events.last() == 0,
                  qPrintable(QString::number(link.events.value(link.events.size() - 1, 99))));
         // Only progress reports before the completion.
@@ -227,6 +230,9 @@ private slots:
 
     void sendProcedureShowsProgressAndSucceeds()
     {
+        // The procedure's 20 seconds without progress in full: they outlast rb's own wait
+        // before it asks again for a block it lost.
+        const ClockScale realTime(1.0);
         TestSupport::SocatPty pty;
         QVERIFY(pty.isValid());
         mapPort(kPort, pty.a());
@@ -247,6 +253,82 @@ private slots:
         QCOMPARE(bar.maximum, 5000.0);
         QVERIFY(rb.wait(30000) == 0);
         QCOMPARE(TestSupport::readFile(recvDir + QStringLiteral("/kzweb_only.gz")), data);
+        stopModem(link.manager);
+    }
+
+    // What rb does now and then on a loaded machine, here on cue: a data block that reached it
+    // before it emptied its input is lost, and it asks for the block again only after 5 seconds
+    // of silence. The send procedure waits that out and completes.
+    void sendProcedureOutlastsAReceiverAskingAgainLate()
+    {
+        const ClockScale realTime(1.0);
+        const QString file = m_home.file(QStringLiteral("late.bin"));
+        const QByteArray data = TestSupport::randomBytes(2000, 9);
+        QVERIFY(TestSupport::writeFile(file, data));
+        TestSupport::PtyPair pty;
+        QVERIFY(pty.isValid());
+        mapPort(kPort, pty.slavePath());
+        ModemLink link;
+        QVERIFY(startupmodem(link.manager, kPort));
+        auto reply = [&](const QByteArray &bytes) {
+            QCOMPARE(::write(pty.masterFd(), bytes.constData(), size_t(bytes.size())), bytes.size());
+        };
+        bool asked = false;
+        QTimer askAgain;
+        askAgain.setSingleShot(true);
+        QObject::connect(&askAgain, &QTimer::timeout, [&] {
+            asked = true;
+            reply("\x15");
+        });
+        QByteArray rx;
+        int stage = 0;
+        QSocketNotifier input(pty.masterFd(), QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, [&] {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(pty.masterFd(), buf, sizeof buf)) > 0;)
+                rx.append(buf, n);
+            const qsizetype header = 133, block = 1029; // the file's 2000 bytes in two STX blocks
+            for (bool more = true; more;) {
+                if (stage == 0 && rx.size() >= header) {
+                    QCOMPARE(rx.left(3), QByteArray("\x01\x00\xff", 3));
+                    rx.remove(0, header);
+                    reply("\x06"
+                          "C");
+                } else if (stage == 1 && rx.size() >= block) {
+                    QCOMPARE(rx.left(3), QByteArray("\x02\x01\xfe", 3));
+                    rx.remove(0, block);
+                    reply("\x06");
+                } else if (stage == 2 && rx.size() >= block) {
+                    // Lost: nothing is answered until the receiver's own wait is over.
+                    QCOMPARE(rx.left(3), QByteArray("\x02\x02\xfd", 3));
+                    rx.remove(0, block);
+                    askAgain.start(5000);
+                } else if (stage == 3 && rx.size() >= block) {
+                    // Sent again for the receiver's request, after its wait.
+                    QVERIFY(asked);
+                    QCOMPARE(rx.left(3 + 976), QByteArray("\x02\x02\xfd", 3) + data.mid(1024));
+                    rx.remove(0, block);
+                    reply("\x06");
+                } else if (stage == 4 && !rx.isEmpty()) {
+                    QCOMPARE(rx.at(0), '\x04');
+                    rx.remove(0, 1);
+                    reply("\x06"
+                          "C");
+                } else if (stage == 5 && rx.size() >= header) {
+                    QCOMPARE(rx.left(3 + 128), QByteArray("\x01\x00\xff", 3) + QByteArray(128, '\0'));
+                    rx.remove(0, header);
+                    reply("\x06");
+                } else {
+                    more = false;
+                    continue;
+                }
+                ++stage;
+            }
+        });
+        reply("C"); // waiting in the port when the send begins
+        QVERIFY(sendFileYmodem(link.manager, file));
+        QCOMPARE(stage, 6);
+        QVERIFY(!link.events.contains(-1));
         stopModem(link.manager);
     }
 

@@ -4,7 +4,7 @@
 #include "platform/testsupport/PtyPeer.h"
 #include "platform/testsupport/TestSupport.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <poll.h>
 #include <unistd.h>
@@ -76,12 +76,12 @@ private slots:
         control.setSettings(QStringLiteral("115200,N,8,1"));
         control.setRTSEnable(false); // a pty has no modem lines: not an error
         control.output(all);
+        // The answer comes when the peer's thread has read everything: wait for it, bounded,
+        // asleep until the port has more.
         QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < expected.size() && t.elapsed() < 10000) {
-            QCoreApplication::processEvents();
-            QTest::qWait(2);
+        const QDeadlineTimer deadline(10000);
+        while (got.size() < expected.size() && !deadline.hasExpired()) {
+            control.device()->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
             got += control.input();
         }
         QCOMPARE(got, expected);
