@@ -84,6 +84,26 @@ inline std::unique_ptr<WizardTestSupport::Trigger> clickIntoPut(const SimProcess
         std::move(click));
 }
 
+// What the simulator held of a put when Cancel was pressed, and when (ms since the epoch).
+struct PutPress
+{
+    qint64 partBytes = -1;
+    qint64 at = 0;
+};
+
+// Clicks `clickMs` into the put of `name`, noting in `press` what the simulator held then.
+inline std::unique_ptr<WizardTestSupport::Trigger> pressIntoPut(const SimProcess &sim, const QString &name,
+                                                                qint64 clickMs, PutPress &press,
+                                                                std::function<void()> click)
+{
+    const QString part = QDir(sim.home()).filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
+    return clickIntoPut(sim, clickMs, [part, &press, click = std::move(click)] {
+        press.partBytes = QFileInfo(part).size();
+        press.at = QDateTime::currentMSecsSinceEpoch();
+        click();
+    });
+}
+
 // Clicks in the last second of a slowed put of `bytes`, counted from the reply opening its data.
 inline std::unique_ptr<WizardTestSupport::Trigger> clickInLastSecond(const SimProcess &sim, qint64 bytes,
                                                                      std::function<void()> click,
@@ -254,14 +274,14 @@ inline void checkLastSecondCut(const SimProcess &sim, const QString &name, const
 
 // A Cancel early in a slowed put, while most of the file is still on this machine: the put is
 // cut at once, the box and the status line say text 82 alone, the simulator reports the put
-// incomplete and keeps `previous`; and the time from the click (`pressedAt`, ms since the
-// epoch) to the put's end at the simulator, printed for the record.
-inline void checkEarlyCut(const SimProcess &sim, const QString &name, const QByteArray &previous, qint64 atPress,
-                          qint64 pressedAt, const QString &box, const QString &status)
+// incomplete and keeps `previous`; and the time from the click to the put's end at the
+// simulator, printed for the record.
+inline void checkEarlyCut(const SimProcess &sim, const QString &name, const QByteArray &previous,
+                          const PutPress &press, const QString &box, const QString &status)
 {
     QVERIFY2(saysCancelled(box, false), qPrintable(box));
     QCOMPARE(status, box);
-    checkPutCut(sim, name, atPress);
+    checkPutCut(sim, name, press.partBytes);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(TestSupport::readFile(QDir(sim.home()).filePath(name)), previous);
@@ -271,7 +291,7 @@ inline void checkEarlyCut(const SimProcess &sim, const QString &name, const QByt
         if (o.value(QStringLiteral("face")) == QLatin1String("ftp") &&
             o.value(QStringLiteral("event")) == QLatin1String("incomplete"))
             qInfo("click to the put's end at the simulator: %lld ms (%lld of %s's bytes had arrived)",
-                  simStart + qint64(o.value(QStringLiteral("t")).toDouble()) - pressedAt,
+                  simStart + qint64(o.value(QStringLiteral("t")).toDouble()) - press.at,
                   qint64(o.value(QStringLiteral("bytes")).toDouble()), qPrintable(name));
 }
 

@@ -498,22 +498,17 @@ private slots:
         QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("kzweb_app.zip")), previous));
         frmUpdFw &w = frmUpdFw::instance();
         startEthernetRun(w, sim);
-        const QString part = QDir(sim.home()).filePath(QStringLiteral(".kzweb_app.zip.part"));
-        qint64 atPress = -1;
-        qint64 pressedAt = 0;
-        const auto cancel = clickIntoPut(sim, clickMs, [&] {
-            atPress = QFileInfo(part).size();
-            pressedAt = QDateTime::currentMSecsSinceEpoch();
-            w.clickCancel();
-        });
+        PutPress press;
+        const auto cancel =
+            pressIntoPut(sim, QStringLiteral("kzweb_app.zip"), clickMs, press, [&] { w.clickCancel(); });
         w.clickEnd();
         QVERIFY(cancel->fired());
         QVERIFY2(MsgBox::shown().size() == 1 && !shown(4076) && !shown(4080),
                  qPrintable(shownTexts().join('\n')));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
-        checkEarlyCut(sim, QStringLiteral("kzweb_app.zip"), previous, atPress, pressedAt,
-                      MsgBox::shown().back().text, w.DescriptionBox1[4]->text());
+        checkEarlyCut(sim, QStringLiteral("kzweb_app.zip"), previous, press, MsgBox::shown().back().text,
+                      w.DescriptionBox1[4]->text());
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!sentFrame(sim, QStringLiteral("open"), QStringLiteral("*#13**#35*")));

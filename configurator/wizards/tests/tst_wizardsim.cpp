@@ -604,20 +604,15 @@ private slots:
         QVERIFY(TestSupport::writeFile(QDir(sim.home()).filePath(QStringLiteral("conf.zip")), previous));
         frmDowConf &w = frmDowConf::instance();
         startEthernetDownload(w, sim);
-        const QString part = QDir(sim.home()).filePath(QStringLiteral(".conf.zip.part"));
-        qint64 atPress = -1;
-        qint64 pressedAt = 0;
-        const auto cancel = clickIntoPut(sim, clickMs, [&] {
-            atPress = QFileInfo(part).size();
-            pressedAt = QDateTime::currentMSecsSinceEpoch();
-            w.clickCancel();
-        });
+        PutPress press;
+        const auto cancel =
+            pressIntoPut(sim, QStringLiteral("conf.zip"), clickMs, press, [&] { w.clickCancel(); });
         w.clickEnd();
         QVERIFY2(cancel->fired(), qPrintable(shownTexts().join('\n')));
         QVERIFY2(MsgBox::shown().size() == 1 && !shown(4109) && !shown(68), qPrintable(shownTexts().join('\n')));
         QVERIFY(!gCancelTransfer);
         QCOMPARE(w.currentPage, qint16(0));
-        checkEarlyCut(sim, QStringLiteral("conf.zip"), previous, atPress, pressedAt, MsgBox::shown().back().text,
+        checkEarlyCut(sim, QStringLiteral("conf.zip"), previous, press, MsgBox::shown().back().text,
                       w.DescriptionBox1[4]->text());
         if (QTest::currentTestFailed())
             return;
